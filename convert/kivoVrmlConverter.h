@@ -1,0 +1,77 @@
+// kivoVrmlConverter: walks every entity of a read drawing (INSERTs expanded),
+// resolves the colour each is drawn in, tessellates it into the colour's
+// bucket with the conversion routine of its kind, and writes the buckets as
+// VRML text in increasing colour number.
+#ifndef KIVO_VRML_CONVERTER_H
+#define KIVO_VRML_CONVERTER_H
+
+#include <cstdio>
+
+#include "model/kivoTraversalState.h"
+
+class kivoArc;
+class kivoCircle;
+class kivoColorBucket;
+class kivoDrawing;
+class kivoEllipse;
+class kivoEntity;
+class kivoFaceEntity;
+class kivoLine;
+class kivoLWPolyline;
+class kivoPoint;
+class kivoPolyline;
+class kivoVertex;
+class kivoWideSegment;
+struct kivoVec3;
+
+class kivoVrmlConverter {
+public:
+    kivoVrmlConverter();
+    // Deletes every bucket that still exists.
+    ~kivoVrmlConverter();
+    kivoVrmlConverter(const kivoVrmlConverter&) = delete;
+    kivoVrmlConverter& operator=(const kivoVrmlConverter&) = delete;
+
+    // fillMode from the HEADER's "$FILLMODE" (group 70) when present.
+    void readHeaderSettings(const kivoDrawing& drawing);
+    // Empties the buckets and converts every entity; false when the walk failed.
+    bool convert(kivoDrawing& drawing);
+    // The header line and every bucket's group, colours 1 to 255; the buckets
+    // are deleted as they are written. False when a write to stream failed.
+    bool writeVrml(FILE* stream, bool vrml1, bool flatten2d);
+
+    // The traversal callback; userData is the converter. Always true.
+    static bool entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData);
+    // The bucket of the entity's resolved colour, created on first use.
+    // Prints "Illegal color number %d. Changed to 7 (white)\n" for colours
+    // outside 1 to 255.
+    kivoColorBucket* bucketFor(const kivoEntity* entity);
+
+    // Conversion routines, one per drawn kind.
+    void convertPolyline(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convert3DFace(const kivoFaceEntity* face, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertSolid(const kivoFaceEntity* solid, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void addExtrudedFace(const kivoVec3* corners, const kivoVec3& extrusionDir, float thickness,
+                         const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertLine(const kivoLine* line, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertPoint(const kivoPoint* point, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertLWPolyline(const kivoLWPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertCircle(const kivoCircle* circle, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertArc(const kivoArc* arc, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state, kivoColorBucket* bucket);
+
+    // Polyline helpers.
+    void convertPolygonMesh(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convert2DPolyline(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
+    kivoWideSegment vertexSegment(const kivoPolyline* polyline, const kivoVertex* v, const kivoVertex* w) const;
+
+    kivoColorBucket* buckets[255]; // slot i: colour i + 1; created on first use
+    float maxError;                // largest chord error of a tessellation; 0.1
+    int currentColor;              // what colour 0 (BYBLOCK) resolves to; 7
+    const kivoEntity* currentPolyline; // the last POLYLINE handed to the callback
+    int numSubdivisions;           // segments of a full circle; <= 0: from maxError; -1
+    bool fillMode;                 // SOLID, TRACE, wide POLYLINE segments as faces; true
+    bool useLayerColor;            // colour from the layer only; false
+};
+
+#endif

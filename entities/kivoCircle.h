@@ -1,0 +1,66 @@
+// kivoCircle (CIRCLE), kivoArc (ARC) and kivoEllipse (ELLIPSE): the curve
+// entities, kept as read; the converter tessellates them.
+#ifndef KIVO_CIRCLE_H
+#define KIVO_CIRCLE_H
+
+#include "entities/kivoExtrusionEntity.h"
+
+class kivoCircle : public kivoExtrusionEntity {
+public:
+    kivoCircle() : radius(0) {}
+    int classId() const override { return 29; }
+    bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    bool write(kivoWriter& writer) const override;
+    int recordCount() const override { return kivoExtrusionEntity::recordCount() + 5; }
+    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
+    const char* entityName() const override { return "CIRCLE"; }
+    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+    void print() const override;
+    int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
+                        kivoVec3& extrusion, float& thickness) const override;
+
+    kivoVec3 center; // 10, 20, 30
+    float radius;    // 40; 0
+};
+
+class kivoArc : public kivoExtrusionEntity {
+public:
+    kivoArc() : radius(0), start(0), end(6.2831855f) {}
+    int classId() const override { return 30; }
+    bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    bool write(kivoWriter& writer) const override;
+    int recordCount() const override { return kivoExtrusionEntity::recordCount() + 7; }
+    // Also consumes 100/"AcDbArc".
+    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
+    const char* entityName() const override { return "ARC"; }
+    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+    void print() const override;
+    int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
+                        kivoVec3& extrusion, float& thickness) const override;
+
+    kivoVec3 center; // 10, 20, 30
+    float radius;    // 40; 0
+    float start;     // 50, degrees; 0
+    float end;       // 51, degrees; 6.2831855 when absent (not 360)
+};
+
+class kivoEllipse : public kivoExtrusionEntity {
+public:
+    kivoEllipse() : majorAxisEnd(0, 0, 1), ratio(1), startParam(0), endParam(6.2831855f) {}
+    int classId() const override { return 32; }
+    bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    bool write(kivoWriter& writer) const override;
+    int recordCount() const override { return kivoExtrusionEntity::recordCount() + 10; }
+    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
+    const char* entityName() const override { return "ELLIPSE"; }
+    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+    void print() const override;
+
+    kivoVec3 center;       // 10, 20, 30
+    kivoVec3 majorAxisEnd; // 11, 21, 31: end of the major axis relative to the centre; (0, 0, 1)
+    float ratio;           // 40: minor / major; 1
+    float startParam;      // 41, radians; 0
+    float endParam;        // 42, radians; 6.2831855
+};
+
+#endif

@@ -1,0 +1,117 @@
+// kivoEntity: the base of every graphical object of a drawing. It carries the
+// common DXF groups (layer 8, colour 62, a flag word recording which optional
+// groups were read), reads and writes them, offers the traversal hook and the
+// copy rules. Also here: kivoUnknownEntity, which keeps any other entity type
+// verbatim, the entity factory and the list helpers.
+#ifndef KIVO_ENTITY_H
+#define KIVO_ENTITY_H
+
+#include <cstdint>
+
+#include "base/kivoList.h"
+#include "base/kivoVec3.h"
+#include "io/kivoRecordHolder.h"
+#include "model/kivoTraversalState.h"
+
+class kivoDrawing;
+struct kivoLayer;
+
+const int KIVO_ENTITY_ID = 15;
+
+// Bits of kivoEntity::entityFlags.
+const uint16_t DELETED = 0x0001;          // counts as removed: not traversed, copied or written
+const uint16_t READING = 0x0002;          // set during read: group 8 goes to the layer-name buffer
+const uint16_t ENTITIES_FOLLOW = 0x0004;  // POLYLINE group 66: VERTEX entities follow
+const uint16_t COLOR_SET = 0x0010;        // group 62 was read
+const uint16_t SUBCLASS_MARKER = 0x0020;  // a group 100 was read
+const uint16_t HAS_HANDLE = 0x0040;       // group 5
+const uint16_t HAS_REACTORS = 0x0080;     // group 330
+const uint16_t HAS_XDICTIONARY = 0x0100;  // group 360
+const uint16_t PAPER_SPACE = 0x0200;      // group 67
+const uint16_t HAS_LINETYPE = 0x0400;     // group 6
+
+// Geometry kinds returned by collectGeometry.
+const int GEOMETRY_NONE = 0;
+const int GEOMETRY_FACES = 1;
+const int GEOMETRY_LINE_STRIP = 2;
+const int GEOMETRY_POINT = 3;
+
+class kivoEntity : public kivoRecordHolder {
+public:
+    kivoEntity();
+    // True for 15, 10, the own identifier and 1.
+    bool isKindOf(int id) const override;
+    // 8: the layer's name; 62: colorNumber; else the stored records.
+    bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    // Reads the groups up to the next group 0, then resolves the layer
+    // (addLayer(name, 7, 0), or the default layer without a group 8).
+    bool read(kivoReader& reader) override;
+    // Stored records plus 1 for the layer, plus 1 when colorNumber is not 256.
+    int recordCount() const override;
+    // Takes 8, 62, 67, 102 and 100/"AcDbEntity"; flags 5, 6, 330, 360, 100.
+    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
+    // False for 5, 6, 100, 330, 360 (written by writeEntityData).
+    bool writesStoredRecord(int groupCode) const override;
+
+    // Null means the default layer.
+    virtual void setLayer(kivoLayer* newLayer);
+    // The DXF entity name written after group 0.
+    virtual const char* entityName() const = 0;
+    // Deep copy belonging to targetDrawing (its arena when it has one); null on failure.
+    virtual kivoEntity* clone(kivoDrawing* targetDrawing) const = 0;
+    // Dump of the fields to standard error (nothing here).
+    virtual void print() const {}
+    // The entity's own outline in its own coordinates; returns a GEOMETRY_
+    // kind. Here: both lists emptied, extrusion (0, 0, 1), thickness 0, 0.
+    virtual int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
+                                kivoVec3& extrusion, float& thickness) const;
+    // Hands this entity to callback unless DELETED.
+    virtual bool traverse(kivoTraversalState& state, traversalCallback callback, void* userData);
+    // Binds references by name after the whole file is read (INSERT, BLOCK).
+    virtual void resolveReferences(kivoDrawing* drawing) { (void)drawing; }
+
+    bool isDeleted() const { return (entityFlags & DELETED) != 0; }
+    const char* layerName() const;
+    // The common groups (0/name, 5, reactors, xdictionary, 100, 67, 8, 6, 62, 100s).
+    bool writeEntityData(kivoWriter& writer) const;
+    // Stored records, layer (by name in the target), flags and colour into target.
+    bool copyEntityData(kivoEntity* target, kivoDrawing* targetDrawing) const;
+
+    kivoLayer* layer;     // not owned; never null
+    uint16_t entityFlags; // DELETED, COLOR_SET, ...
+    int16_t colorNumber;  // 62; 256 (by layer) when absent
+};
+
+// Any entity type the library does not interpret (ENDBLK, SEQEND, ATTRIB, MTEXT, ...).
+class kivoUnknownEntity : public kivoEntity {
+public:
+    kivoUnknownEntity(const char* name, kivoArena* arena);
+    ~kivoUnknownEntity() override;
+    int classId() const override { return 16; }
+    bool write(kivoWriter& writer) const override;
+    int recordCount() const override { return kivoEntity::recordCount() + 1; }
+    const char* entityName() const override { return typeName; }
+    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+
+    char* typeName; // arena or heap copy of the DXF name
+    kivoArena* arena;
+};
+
+// A new entity of the class for name (exact), in the arena when given, else
+// on the heap; unknown names give a kivoUnknownEntity. Null when out of arena.
+kivoEntity* createEntity(const char* name, kivoArena* arena);
+// Destroys an entity unless it lives in an arena (arena given).
+void destroyEntity(kivoEntity* entity, kivoArena* arena);
+
+// Reads entities into list until a group 0 whose name is endName (consumed).
+// Messages: "error creating entity: %s\n", "error reading entity: %s.\n",
+// "Error reading groupcode: %d\n".
+bool readEntities(kivoReader& reader, kivoList<kivoEntity*>& list, const char* endName);
+// Clones the entities that are not DELETED into targetList (storage replaced).
+bool copyEntityList(kivoEntity* const* entities, int count, kivoDrawing* targetDrawing,
+                    kivoList<kivoEntity*>& targetList);
+// A new array of clones of the entities that are not DELETED; count becomes
+// their number. Null when there are none or a copy fails.
+kivoEntity** copyEntityArray(kivoEntity* const* entities, int& count, kivoDrawing* targetDrawing);
+
+#endif

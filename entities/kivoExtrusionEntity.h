@@ -1,0 +1,38 @@
+// kivoExtrusionEntity: the planar entities that carry an extrusion direction
+// (210/220/230, the normal of their plane) and a thickness (39). The
+// direction defines the entity's object coordinate system through the
+// arbitrary axis algorithm, given here as arbitraryAxis.
+#ifndef KIVO_EXTRUSION_ENTITY_H
+#define KIVO_EXTRUSION_ENTITY_H
+
+#include "base/kivoMatrix4.h"
+#include "entities/kivoEntity.h"
+
+const int KIVO_EXTRUSION_ENTITY_ID = 20;
+
+class kivoExtrusionEntity : public kivoEntity {
+public:
+    kivoExtrusionEntity() : extrusionDir(0, 0, 1), thickness(0) {}
+    // True for 20, otherwise as kivoEntity.
+    bool isKindOf(int id) const override;
+    bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    // The kivoEntity count, + 1 for a thickness, + 3 for a direction not (0, 0, 1).
+    int recordCount() const override;
+    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
+
+    void copyExtrusionData(kivoExtrusionEntity* target) const;
+    // 39 when thickness is not 0; 210/220/230 when the direction is not (0, 0, 1).
+    bool writeExtrusionData(kivoWriter& writer) const;
+    // True when extrusionDir is not exactly (0, 0, 1) (NaN counts as different).
+    bool hasExtrusion() const;
+
+    kivoVec3 extrusionDir; // 210, 220, 230; (0, 0, 1)
+    float thickness;       // 39; 0
+};
+
+// The object-to-world matrix of an extrusion direction N (not normalised):
+// columns Ax, Ay, N with Ax = W × N normalised (W the world Y axis when |Nx|
+// and |Ny| are below 1/64, else the world Z axis) and Ay = N × Ax normalised.
+void arbitraryAxis(const kivoVec3& extrusion, kivoMatrix4& matrix);
+
+#endif

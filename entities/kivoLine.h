@@ -1,0 +1,40 @@
+// kivoLine (LINE) and kivoPoint (POINT): the two simplest planar entities.
+#ifndef KIVO_LINE_H
+#define KIVO_LINE_H
+
+#include "entities/kivoExtrusionEntity.h"
+
+class kivoLine : public kivoExtrusionEntity {
+public:
+    int classId() const override { return 24; }
+    bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    bool write(kivoWriter& writer) const override;
+    int recordCount() const override { return kivoExtrusionEntity::recordCount() + 7; }
+    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
+    const char* entityName() const override { return "LINE"; }
+    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+    void print() const override;
+    // Line strip (2): start, end.
+    int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
+                        kivoVec3& extrusion, float& thickness) const override;
+
+    kivoVec3 coords[2]; // start 10/20/30, end 11/21/31
+};
+
+class kivoPoint : public kivoExtrusionEntity {
+public:
+    int classId() const override { return 26; }
+    bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    bool write(kivoWriter& writer) const override;
+    int recordCount() const override { return kivoExtrusionEntity::recordCount() + 4; }
+    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
+    const char* entityName() const override { return "POINT"; }
+    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+    // Single point (3).
+    int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
+                        kivoVec3& extrusion, float& thickness) const override;
+
+    kivoVec3 coords; // 10, 20, 30
+};
+
+#endif

@@ -1,0 +1,78 @@
+// kivoPolyline (POLYLINE) and kivoVertex (VERTEX): a polyline is one POLYLINE
+// entity followed by VERTEX entities and a SEQEND. The polyline reads its
+// vertices itself and sorts them into coordinate vertices, polyface face
+// records and spline frame vertices. One entity kind covers 2D and 3D
+// polylines, polygon meshes and polyface meshes, chosen by its flags.
+#ifndef KIVO_POLYLINE_H
+#define KIVO_POLYLINE_H
+
+#include <cstdint>
+
+#include "entities/kivoExtrusionEntity.h"
+
+class kivoVertex : public kivoEntity {
+public:
+    kivoVertex();
+    int classId() const override { return 18; }
+    bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    bool write(kivoWriter& writer) const override;
+    int recordCount() const override;
+    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
+    const char* entityName() const override { return "VERTEX"; }
+    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+
+    // For a face record (bit 128 set, bit 64 clear, first index not 0): the
+    // leading non-zero indices (at most 4); 0 for every other vertex.
+    int numIndices() const;
+    int faceIndex(int i) const { return indices[i]; }
+    bool isFrameVertex() const { return (flags & 16) != 0; }
+
+    int16_t flags;      // 70; 0
+    int16_t indices[4]; // 71, 72, 73, 74: polyface face indices; 0
+    kivoVec3 coords;    // 10, 20, 30
+};
+
+// Bits of kivoPolyline::flags that the system interprets.
+const int POLYLINE_CLOSED = 1;     // closed (in M for meshes)
+const int POLYLINE_3D = 8;         // 3D polyline
+const int POLYLINE_MESH = 16;      // 3D polygon mesh
+const int POLYLINE_CLOSED_N = 32;  // mesh closed in N
+const int POLYLINE_POLYFACE = 64;  // polyface mesh
+
+class kivoPolyline : public kivoExtrusionEntity {
+public:
+    kivoPolyline();
+    // Destroys seqend and every vertex (coordinate, face, frame lists).
+    ~kivoPolyline() override;
+    int classId() const override { return 17; }
+    bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    // Own groups, then (with 66) the VERTEX entities up to SEQEND. Messages:
+    // "error creating vertex\n", "error reading vertex.\n", "Error reading groupcode: %d\n".
+    bool read(kivoReader& reader) override;
+    bool write(kivoWriter& writer) const override;
+    int recordCount() const override;
+    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
+    // Also relayers every vertex (not the seqend).
+    void setLayer(kivoLayer* newLayer) override;
+    const char* entityName() const override { return "POLYLINE"; }
+    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+    int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
+                        kivoVec3& extrusion, float& thickness) const override;
+    // The polyline (answer ignored), then its vertices with TRAVERSE_VERTICES.
+    bool traverse(kivoTraversalState& state, traversalCallback callback, void* userData) override;
+
+    int16_t flags;        // 70; 0
+    int16_t countM;       // 71: mesh M count; polyface vertex count
+    int16_t countN;       // 72: mesh N count; polyface face count
+    int16_t smoothCountM; // 73
+    int16_t smoothCountN; // 74
+    int16_t surfaceType;  // 75
+    int32_t numCoordVertices, numFaceRecords, numFrameVertices;
+    kivoVertex** coordVertices; // the coordinate list
+    kivoVertex** faceRecords;   // the face list
+    kivoVertex** frameVertices; // the frame list
+    kivoEntity* seqend;         // the SEQEND entity, or null
+    kivoVec3 elevation;         // 10, 20, 30; its z is the elevation
+};
+
+#endif

@@ -1,0 +1,41 @@
+// kivoSpline (SPLINE): knots, weights, control points and fit points in
+// arrays sized by the counts read before them; kept, copied and written back.
+// The converter draws nothing for it.
+#ifndef KIVO_SPLINE_H
+#define KIVO_SPLINE_H
+
+#include <cstdint>
+
+#include "entities/kivoEntity.h"
+
+class kivoSpline : public kivoEntity {
+public:
+    kivoSpline();
+    // Frees the four arrays (heap entities only).
+    ~kivoSpline() override;
+    int classId() const override { return 33; }
+    bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    bool write(kivoWriter& writer) const override;
+    int recordCount() const override;
+    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
+    const char* entityName() const override { return "SPLINE"; }
+    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+    void print() const override;
+
+    int16_t flags;            // 70; 8
+    int16_t degree;           // 71; 3
+    int16_t numKnots;         // 72; 0
+    int16_t numControlPoints; // 73; 0
+    int16_t numFitPoints;     // 74; 0
+    float knotTolerance;      // 42; 1e-7
+    float fitTolerance;       // 44; 1e-7
+    float controlTolerance;   // 43; 1e-7
+    float* knots;             // 40, numKnots entries, or null
+    float* weights;           // 41, numControlPoints entries, or null
+    kivoVec3* controlPoints;  // 10, 20, 30, numControlPoints entries, or null
+    kivoVec3* fitPoints;      // 11, 21, 31, numFitPoints entries, or null
+    int16_t knotIndex, fitIndex, controlIndex, weightIndex; // read progress
+    kivoArena* arena;         // where the arrays come from, or null
+};
+
+#endif

@@ -1,0 +1,102 @@
+// kivoReader: turns a DXF file, ASCII or binary, into group codes and typed
+// values. It buffers the input in 64 KiB blocks, lets callers put one group
+// code back, counts lines (ASCII) or bytes (binary) for error positions, and
+// tells the model which drawing (and arena) it is reading into.
+#ifndef KIVO_READER_H
+#define KIVO_READER_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "base/kivoList.h"
+#include "io/kivoValue.h"
+
+class kivoArena;
+class kivoDrawing;
+class kivoRecord;
+
+class kivoReader {
+public:
+    // No stream, no buffer, counter 0, nothing pending.
+    kivoReader();
+    // Releases the buffer and closes the stream if the reader opened it.
+    ~kivoReader();
+    kivoReader(const kivoReader&) = delete;
+    kivoReader& operator=(const kivoReader&) = delete;
+
+    // Opens path read-only in binary mode, resets, detects binary DXF.
+    // False when the file cannot be opened or is empty.
+    bool openFile(const char* path);
+    // Uses stream (not closed by the reader), resets, detects binary DXF.
+    bool openStream(FILE* stream);
+
+    // The next group code (a put-back one first). ASCII comments (999) are
+    // skipped. False at end of input or on a malformed code.
+    bool readGroupCode(int& code);
+    // The next readGroupCode returns code without touching the input.
+    void putBackGroupCode(int code);
+
+    // The text value (leading blanks skipped), in storage that stays valid
+    // until the next string read; null only when ASCII input ends first.
+    const char* readString();
+    // The same without skipping leading blanks.
+    const char* readRawString();
+    // Real values, narrowed to float; infinities clamp to +-FLT_MAX.
+    bool readFloat(float& out);
+    bool readDouble(float& out);
+    // Integers; int16 and int8 fail outside their range.
+    bool readInt8(int8_t& out);
+    bool readInt16(int16_t& out);
+    bool readInt32(int32_t& out);
+
+    // The value after groupCode, by the kind of groupCode (group 1 keeps its
+    // leading blanks). String values point into the reader's text storage.
+    bool readValue(int groupCode, kivoValue& out);
+    // A whole record (group code and value) in arena(); null on any failure.
+    kivoRecord* readRecord();
+
+    // ASCII: line ends consumed. Binary: bytes consumed. Saturates at INT32_MAX.
+    int lineNumber() const { return counter; }
+    bool isBinary() const { return binary; }
+
+    // Records the drawing being read and its arena (set by kivoDrawing::read).
+    void attachDrawing(kivoDrawing* target, kivoArena* targetArena);
+    kivoDrawing* drawing() const { return drawing_; }
+    kivoArena* arena() const { return arena_; }
+
+    // Nesting guard for reads that recurse (blocks in blocks, attributes of
+    // attributes): enterNesting() is false once MAX_NESTING levels are open,
+    // and then the caller fails its read. Every true enterNesting() is paired
+    // with one leaveNesting().
+    bool enterNesting();
+    void leaveNesting();
+    static const int MAX_NESTING = 200;
+
+    static const int BUFFER_SIZE = 65536;
+    static const int TEXT_SIZE = 4096;
+    static const int TOKEN_SIZE = 512;
+
+private:
+    // Implementation state; see kivoReader.cpp. The owner of this file may
+    // add private members and helpers freely.
+    void reset();
+    bool detectBinary();
+
+    kivoDrawing* drawing_;   // the drawing being read, may be null
+    kivoArena* arena_;       // that drawing's arena, may be null
+    int counter;             // lines (ASCII) or bytes (binary) consumed
+    bool binary;             // binary DXF
+    bool twoByteGroupCodes;  // binary group codes are 16-bit words
+    FILE* stream;            // where bytes come from
+    bool ownsStream;         // the reader opened it
+    unsigned char* buffer;   // BUFFER_SIZE bytes, allocated at the first open
+    int position, filled;    // next byte; valid bytes
+    kivoList<char> pushedBack; // bytes put back, taken last-in first-out
+    char text[TEXT_SIZE + 1];  // the string most recently read
+    int pendingGroupCode;
+    bool hasPendingGroupCode;
+    bool swapBytes;          // host is big-endian
+    int nesting;             // open enterNesting() levels
+};
+
+#endif

@@ -1,0 +1,140 @@
+// kivoRecord: one group code with its value, held as an object. The model
+// keeps as records every group a class does not interpret, and whole sections
+// it does not understand. Seven concrete classes, one per value kind.
+#ifndef KIVO_RECORD_H
+#define KIVO_RECORD_H
+
+#include <cstdint>
+
+#include "base/kivoBase.h"
+#include "io/kivoValue.h"
+
+class kivoArena;
+class kivoReader;
+class kivoWriter;
+
+class kivoRecord : public kivoBase {
+public:
+    explicit kivoRecord(int code) : groupCode(code) {}
+    ~kivoRecord() override {}
+    // True only for the record's own class identifier and 1.
+    bool isKindOf(int id) const override;
+    // Takes the value (string kinds copy the text into the arena or heap).
+    virtual void setValue(const kivoValue& value, kivoArena* arena) = 0;
+    // Hands the value out; string kinds give the record's own text.
+    virtual void getValue(kivoValue& out) const = 0;
+    // A new record of the same class, code and value; null when out of arena.
+    virtual kivoRecord* copy(kivoArena* arena) const = 0;
+    // A group 0 string record whose text is exactly "ENDSEC" / "EOF".
+    virtual bool isEndOfSection() const { return false; }
+    virtual bool isEndOfFile() const { return false; }
+    // Reads the value with the reader operation of the kind; string kinds
+    // copy the text into the reader's arena (or the heap). False on failure.
+    virtual bool read(kivoReader& reader) = 0;
+    // Writes the group code, then the value (derived classes).
+    virtual bool write(kivoWriter& writer) const;
+    // "rec: %d\n" with the group code, to standard error.
+    virtual void print() const;
+
+    int groupCode;
+};
+
+class kivoStringRecord : public kivoRecord {
+public:
+    explicit kivoStringRecord(int code) : kivoRecord(code), text(nullptr) {}
+    // Frees the text (heap records only; arena records are never destroyed).
+    ~kivoStringRecord() override;
+    int classId() const override { return KIVO_STRING; }
+    void setValue(const kivoValue& value, kivoArena* arena) override;
+    void getValue(kivoValue& out) const override;
+    kivoRecord* copy(kivoArena* arena) const override;
+    bool isEndOfSection() const override;
+    bool isEndOfFile() const override;
+    bool read(kivoReader& reader) override;
+    bool write(kivoWriter& writer) const override;
+
+    char* text; // owned; null until set
+};
+
+// Hexadecimal text (handles, binary chunks), kept undecoded.
+class kivoHexRecord : public kivoStringRecord {
+public:
+    explicit kivoHexRecord(int code) : kivoStringRecord(code) {}
+    int classId() const override { return KIVO_HEX; }
+    kivoRecord* copy(kivoArena* arena) const override;
+};
+
+class kivoFloatRecord : public kivoRecord {
+public:
+    explicit kivoFloatRecord(int code) : kivoRecord(code), value(0) {}
+    int classId() const override { return KIVO_FLOAT; }
+    void setValue(const kivoValue& v, kivoArena* arena) override;
+    void getValue(kivoValue& out) const override;
+    kivoRecord* copy(kivoArena* arena) const override;
+    bool read(kivoReader& reader) override;
+    bool write(kivoWriter& writer) const override;
+
+    float value;
+};
+
+class kivoDoubleRecord : public kivoRecord {
+public:
+    explicit kivoDoubleRecord(int code) : kivoRecord(code), value(0) {}
+    int classId() const override { return KIVO_DOUBLE; }
+    void setValue(const kivoValue& v, kivoArena* arena) override;
+    void getValue(kivoValue& out) const override;
+    kivoRecord* copy(kivoArena* arena) const override;
+    bool read(kivoReader& reader) override;
+    bool write(kivoWriter& writer) const override;
+
+    float value; // DXF doubles are held in single precision
+};
+
+class kivoInt8Record : public kivoRecord {
+public:
+    explicit kivoInt8Record(int code) : kivoRecord(code), value(0) {}
+    int classId() const override { return KIVO_INT8; }
+    void setValue(const kivoValue& v, kivoArena* arena) override;
+    void getValue(kivoValue& out) const override;
+    kivoRecord* copy(kivoArena* arena) const override;
+    bool read(kivoReader& reader) override;
+    bool write(kivoWriter& writer) const override;
+
+    int8_t value;
+};
+
+class kivoInt16Record : public kivoRecord {
+public:
+    explicit kivoInt16Record(int code) : kivoRecord(code), value(0) {}
+    int classId() const override { return KIVO_INT16; }
+    void setValue(const kivoValue& v, kivoArena* arena) override;
+    void getValue(kivoValue& out) const override;
+    kivoRecord* copy(kivoArena* arena) const override;
+    bool read(kivoReader& reader) override;
+    bool write(kivoWriter& writer) const override;
+
+    int16_t value;
+};
+
+class kivoInt32Record : public kivoRecord {
+public:
+    explicit kivoInt32Record(int code) : kivoRecord(code), value(0) {}
+    int classId() const override { return KIVO_INT32; }
+    void setValue(const kivoValue& v, kivoArena* arena) override;
+    void getValue(kivoValue& out) const override;
+    kivoRecord* copy(kivoArena* arena) const override;
+    bool read(kivoReader& reader) override;
+    bool write(kivoWriter& writer) const override;
+
+    int32_t value;
+};
+
+// A new record of the group code's kind with a zero value (null text),
+// from the arena when given, else the heap; null when the arena is exhausted.
+kivoRecord* createRecord(int groupCode, kivoArena* arena);
+// The same, then setValue(value, arena).
+kivoRecord* createRecord(int groupCode, const kivoValue& value, kivoArena* arena);
+// Destroys a record unless it lives in an arena (arena given).
+void destroyRecord(kivoRecord* record, kivoArena* arena);
+
+#endif

@@ -1,0 +1,51 @@
+// kivoRecordHolder: the base of every object read as a run of group-code/value
+// pairs up to the next group 0 (entities and table entries). Each pair is
+// offered to the derived class's takeRecord; what it refuses is kept as a
+// record, in file order, so the object can be written back complete.
+#ifndef KIVO_RECORD_HOLDER_H
+#define KIVO_RECORD_HOLDER_H
+
+#include "base/kivoBase.h"
+#include "io/kivoValue.h"
+
+class kivoArena;
+class kivoReader;
+class kivoRecord;
+class kivoWriter;
+
+const int KIVO_RECORD_HOLDER_ID = 10;
+
+class kivoRecordHolder : public kivoBase {
+public:
+    kivoRecordHolder() : records(nullptr), storedCount(0) {}
+    // Destroys every stored record and the array (heap holders only: holders
+    // in an arena are never destroyed, and the arena releases their records).
+    ~kivoRecordHolder() override;
+    // True for 10, otherwise as kivoBase.
+    bool isKindOf(int id) const override;
+    // The index-th (from 0) stored record with groupCode: true and its value
+    // in out; false and out unchanged when there are fewer.
+    virtual bool findRecord(int groupCode, kivoValue& out, int index) const;
+    // The read loop: every pair up to the next group 0 (which is put back).
+    // Prints "Unable to read record data for groupcode: %d\n" or
+    // "Could not create record for group code: %d\n" and returns false on failure.
+    virtual bool read(kivoReader& reader);
+    // Writes the stored records that writesStoredRecord accepts; false at the
+    // first failing record.
+    virtual bool write(kivoWriter& writer) const;
+    // The pairs write() will emit: storedCount here.
+    virtual int recordCount() const { return storedCount; }
+    // Offered every pair during read; true when the class took the value.
+    virtual bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena);
+    // Whether write() emits stored records of this group code.
+    virtual bool writesStoredRecord(int groupCode) const;
+
+    // Gives target a copy of every stored record, in order (array from the
+    // arena or heap). False only when the array cannot be allocated.
+    bool copyRecords(kivoRecordHolder& target, kivoArena* arena) const;
+
+    kivoRecord** records; // the records kept, in reading order; null when none
+    int storedCount;      // entries in records
+};
+
+#endif

@@ -1,0 +1,34 @@
+// kivoValue and the group-code table: which value kind each DXF group code
+// carries, and the union that carries one value across the library.
+#ifndef KIVO_VALUE_H
+#define KIVO_VALUE_H
+
+#include <cstdint>
+
+// Value kinds, numbered like the class identifiers of their record classes.
+enum kivoValueType {
+    KIVO_STRING = 3,
+    KIVO_FLOAT = 4,
+    KIVO_DOUBLE = 5,
+    KIVO_INT8 = 6,
+    KIVO_INT16 = 7,
+    KIVO_INT32 = 8,
+    KIVO_HEX = 9
+};
+
+// One group-code value. It owns nothing: a string points into the reader's
+// text storage (readValue) or into a record (getValue).
+union kivoValue {
+    const char* stringValue;
+    float floatValue;
+    float doubleValue;
+    int8_t int8Value;
+    int16_t int16Value;
+    int32_t int32Value;
+};
+
+// The kind of a group code: the table covers 0 to 1071; every other code is
+// of string kind.
+kivoValueType groupCodeType(int groupCode);
+
+#endif

@@ -1,0 +1,37 @@
+// kivoBlock: a BLOCK of the BLOCKS section, a named group of entities defined
+// once and placed by INSERTs. Its name is the drawing's stored copy; its
+// entities run up to the closing ENDBLK, which is kept as an entity.
+#ifndef KIVO_BLOCK_H
+#define KIVO_BLOCK_H
+
+#include <cstdint>
+
+#include "entities/kivoEntity.h"
+
+class kivoBlock : public kivoEntity {
+public:
+    explicit kivoBlock(kivoArena* blockArena);
+    // Without an arena destroys the entities and endBlock.
+    ~kivoBlock() override;
+    int classId() const override { return 27; }
+    bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    // Own groups, registration of the name, entities up to ENDBLK.
+    bool read(kivoReader& reader) override;
+    bool write(kivoWriter& writer) const override;
+    int recordCount() const override;
+    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
+    const char* entityName() const override { return "BLOCK"; }
+    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+    // The block itself, its entities (when the callback accepted the block), its ENDBLK.
+    bool traverse(kivoTraversalState& state, traversalCallback callback, void* userData) override;
+    void resolveReferences(kivoDrawing* drawing) override;
+
+    int16_t blockFlags;            // 70; 0
+    const char* blockName;         // 2; the drawing's stored copy after reading
+    kivoVec3 basePoint;            // 10, 20, 30
+    kivoList<kivoEntity*> entities; // in file order
+    kivoEntity* endBlock;          // the ENDBLK entity, or null
+    kivoArena* arena;              // where the entities come from, or null
+};
+
+#endif

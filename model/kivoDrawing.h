@@ -1,0 +1,82 @@
+// kivoDrawing: the in-memory model of one DXF file. It owns its storage (the
+// optional arena, the layers and the block and layer name registries), reads
+// the file section by section, keeps comments met between sections, binds
+// INSERTs to BLOCKs after reading, and offers the walk over every entity.
+#ifndef KIVO_DRAWING_H
+#define KIVO_DRAWING_H
+
+#include <cstdint>
+
+#include "base/kivoList.h"
+#include "model/kivoTraversalState.h"
+
+class kivoArena;
+class kivoBlock;
+class kivoDictionary;
+class kivoReader;
+class kivoRecord;
+class kivoSection;
+struct kivoLayer;
+
+class kivoDrawing {
+public:
+    // Empty drawing: block dictionary (17989 buckets), layer dictionary
+    // (101 buckets), empty lists, and an arena when useArena is true.
+    explicit kivoDrawing(bool useArena = false);
+    // Releases dictionaries, layers, sections, comments, then the arena.
+    ~kivoDrawing();
+    kivoDrawing(const kivoDrawing&) = delete;
+    kivoDrawing& operator=(const kivoDrawing&) = delete;
+
+    // Reads a whole DXF file up to "EOF" and binds INSERTs to their BLOCKs.
+    // Prints nothing itself; false on any failure (see the sections' messages).
+    bool read(kivoReader& reader);
+    // Empties the drawing and makes its storage afresh.
+    void clear();
+
+    // The first section whose sectionName() equals name exactly, or null.
+    kivoSection* findSection(const char* name) const;
+    int sectionCount() const { return sections.count(); }
+    kivoSection* sectionAt(int index) const { return sections[index]; }
+    // Appends a section the drawing then owns (used by clone helpers).
+    void addSection(kivoSection* section) { sections.append(section); }
+    int commentCount() const { return comments.count(); }
+    kivoRecord* commentAt(int index) const { return comments[index]; }
+
+    // Visits the blocks (when includeBlocks) and then every entity of
+    // ENTITIES; false only when the callback stops the walk.
+    bool traverseEntities(traversalCallback callback, void* userData, bool includeBlocks,
+                          bool expandBlockReferences, bool visitPolylineVertices);
+
+    // Storage.
+    kivoArena* arena() const { return arena_; }
+    // The layer of that name, created (numbered count + 1) when new; an
+    // existing layer is returned unchanged.
+    kivoLayer* addLayer(const char* name, int16_t colorNumber, int16_t flags);
+    // The layer of that name, or null.
+    kivoLayer* findLayer(const char* name) const;
+    int layerCount() const { return layers.count(); }
+    kivoLayer* layerAt(int index) const { return layers[index]; }
+    // Stores name with block (replacing any block under it); returns the stored name.
+    const char* registerBlock(const char* name, kivoBlock* block);
+    // The stored copy of a block name, or null.
+    const char* findBlockName(const char* name) const;
+    // The block registered for name, or null (also for placeholders).
+    kivoBlock* findBlock(const char* name) const;
+    // The shared default layer.
+    static kivoLayer* defaultLayer();
+
+private:
+    void makeStorage();
+    void releaseContents();
+
+    kivoDictionary* blockNames;   // block name -> kivoBlock (null for placeholders)
+    kivoDictionary* layerNames;   // layer name -> kivoLayer
+    kivoArena* arena_;            // where sections allocate their contents, or null
+    kivoList<kivoSection*> sections; // in file order
+    kivoList<kivoLayer*> layers;     // in order of creation
+    kivoList<kivoRecord*> comments;  // 999 comments between sections
+    bool useArena;
+};
+
+#endif

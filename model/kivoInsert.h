@@ -1,0 +1,57 @@
+// kivoInsert: an INSERT (block reference) that places a block, optionally in a
+// rows-by-columns array, with its insertion point, scale, rotation and
+// extrusion; bound to its BLOCK by name, and expanded into the block's
+// entities under the composed matrix during a traversal.
+#ifndef KIVO_INSERT_H
+#define KIVO_INSERT_H
+
+#include <cstdint>
+
+#include "base/kivoMatrix4.h"
+#include "entities/kivoEntity.h"
+
+class kivoBlock;
+
+class kivoInsert : public kivoEntity {
+public:
+    kivoInsert();
+    // Destroys seqEnd and the attributes (drawings without an arena).
+    ~kivoInsert() override;
+    int classId() const override { return 28; }
+    bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    // Own groups, the block name lookup, attributes up to SEQEND when 66 is set.
+    bool read(kivoReader& reader) override;
+    bool write(kivoWriter& writer) const override;
+    int recordCount() const override;
+    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
+    const char* entityName() const override { return "INSERT"; }
+    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+    // Expands the block per array cell (EXPLODE_INSERTS), else hands the INSERT
+    // over; then the attributes. A block already being expanded on the path,
+    // and expansions nested too deep, are cut with one message.
+    bool traverse(kivoTraversalState& state, traversalCallback callback, void* userData) override;
+    // Binds block by name; "BLOCK %s not found!\n" when missing.
+    void resolveReferences(kivoDrawing* drawing) override;
+
+    // m = m · A(extrusion) · T(insertionPoint) · Rz(rotation) · S(scale) · T(-basePoint);
+    // the identity when unbound.
+    void makeMatrix(kivoMatrix4& m) const;
+
+    int16_t attributesFollow; // 66; 0
+    const char* blockName;    // 2; the drawing's stored copy after reading
+    kivoVec3 insertionPoint;  // 10, 20, 30
+    kivoVec3 extrusionDir;    // 210, 220, 230; (0, 0, 1)
+    kivoVec3 scale;           // 41, 42, 43; (1, 1, 1)
+    float rotation;           // 50, degrees; 0
+    kivoEntity** attributes;  // entities between the INSERT and its SEQEND
+    int32_t attributeCount;
+    int16_t rowCount;         // 71; 1
+    int16_t columnCount;      // 70; 1
+    float rowSpacing;         // 45; 0
+    float columnSpacing;      // 44; 0
+    kivoEntity* seqEnd;       // the SEQEND entity, or null
+    kivoBlock* block;         // bound block, not owned; null until bound
+    kivoArena* arena;         // where attributes come from (set while reading/cloning)
+};
+
+#endif

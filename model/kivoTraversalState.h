@@ -1,0 +1,39 @@
+// kivoTraversalState and traversalCallback: what every participant of a walk
+// over the drawing shares. The state carries the matrix from the visited
+// entity's coordinates to world coordinates, the walk's options and the
+// innermost INSERT being expanded; each INSERT expansion works on its own copy.
+#ifndef KIVO_TRAVERSAL_STATE_H
+#define KIVO_TRAVERSAL_STATE_H
+
+#include "base/kivoMatrix4.h"
+
+class kivoEntity;
+class kivoInsert;
+
+// Traversal option flags.
+const int TRAVERSE_VERTICES = 0x1; // a POLYLINE also hands over its VERTEX entities
+const int EXPLODE_INSERTS = 0x2;   // an INSERT with a known block is replaced by the block's entities
+
+class kivoTraversalState {
+public:
+    // Identity matrix, no current INSERT, flags from the two options.
+    kivoTraversalState(bool visitPolylineVertices, bool expandBlockReferences);
+
+    void getMatrix(kivoMatrix4& out) const { out = matrix; }
+    void setMatrix(const kivoMatrix4& m) { matrix = m; }
+
+    kivoMatrix4 matrix;        // entity coordinates to world coordinates
+    int flags;                 // TRAVERSE_VERTICES, EXPLODE_INSERTS; fixed for the walk
+    kivoInsert* currentInsert; // innermost INSERT being expanded, or null
+
+    // The expansion path, for cutting cycles and bounding depth: the state
+    // of the enclosing expansion (null at the top) and the number of INSERT
+    // expansions open on the path.
+    const kivoTraversalState* parent;
+    int depth;
+};
+
+// Called for every visited entity; true to go on, false stops the walk.
+typedef bool (*traversalCallback)(const kivoTraversalState& state, kivoEntity* entity, void* userData);
+
+#endif

@@ -1,0 +1,30 @@
+// kivoUnknownSection: any section the model does not interpret (CLASSES,
+// OBJECTS, THUMBNAILIMAGE, ...), kept record by record so that it can be
+// written back verbatim, its closing 0/"ENDSEC" included.
+#ifndef KIVO_UNKNOWN_SECTION_H
+#define KIVO_UNKNOWN_SECTION_H
+
+#include "model/kivoSection.h"
+
+class kivoRecord;
+
+class kivoUnknownSection : public kivoSection {
+public:
+    // Keeps a private heap copy of name.
+    kivoUnknownSection(const char* name, kivoArena* arena);
+    // Frees the name; without an arena also the records and their array.
+    ~kivoUnknownSection() override;
+    int classId() const override { return 35; }
+    const char* sectionName() const override { return name; }
+    kivoSection* clone(kivoDrawing* targetDrawing) const override;
+    // Message: "could not create/read record (kivoUnknownSection)line: %d\n".
+    bool read(kivoReader& reader) override;
+    bool write(kivoWriter& writer) const override;
+    int recordCount() const override { return count + 1; }
+
+    char* name;           // heap copy, owned
+    kivoRecord** records; // every record of the body, ENDSEC included
+    int count;
+};
+
+#endif

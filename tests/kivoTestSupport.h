@@ -1,0 +1,89 @@
+// Helpers shared by the test suites: fixture paths, whole-file reads, and
+// running the real kivo2vrml binary with arguments and standard input,
+// capturing its standard output, standard error and exit status.
+#ifndef KIVO_TEST_SUPPORT_H
+#define KIVO_TEST_SUPPORT_H
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kivotest {
+
+// Path of a file under tests/data/.
+inline std::string dataPath(const std::string& name)
+{
+    return std::string(KIVO_TEST_DATA) + "/" + name;
+}
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A fresh scratch path in the test's working directory.
+inline std::string scratchPath(const std::string& name)
+{
+    return std::string("./scratch_") + std::to_string(getpid()) + "_" + name;
+}
+
+struct RunResult {
+    int status = -1;     // exit status as the shell sees it (0..255), or -1 when killed
+    std::string out;     // standard output
+    std::string err;     // standard error
+};
+
+// Runs kivo2vrml with args (argv[0] is "kivo2vrml"), feeding input on
+// standard input (or /dev/null-like empty input).
+inline RunResult runKivo2vrml(const std::vector<std::string>& args, const std::string& input = "")
+{
+    RunResult result;
+    std::string base = scratchPath("run");
+    std::string inPath = base + ".in", outPath = base + ".out", errPath = base + ".err";
+    writeFile(inPath, input);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen(inPath.c_str(), "rb", stdin) || !freopen(outPath.c_str(), "wb", stdout) ||
+            !freopen(errPath.c_str(), "wb", stderr))
+            _exit(127);
+        std::vector<char*> argv;
+        static std::string name = "kivo2vrml";
+        argv.push_back(&name[0]);
+        std::vector<std::string> copies(args);
+        for (std::string& a : copies)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        execv(KIVO2VRML_PATH, argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    std::remove(inPath.c_str());
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return result;
+}
+
+} // namespace kivotest
+
+#endif

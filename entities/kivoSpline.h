@@ -22,6 +22,13 @@ public:
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     void print() const override;
 
+    // Entries of each array that exist and are counted (what write emits).
+    int knotsHeld() const;
+    int controlPointsHeld() const;
+    int fitPointsHeld() const;
+    // True when a weights array exists and one of its entries differs from 1.
+    bool writesWeights() const;
+
     int16_t flags;            // 70; 8
     int16_t degree;           // 71; 3
     int16_t numKnots;         // 72; 0
@@ -35,6 +42,9 @@ public:
     kivoVec3* controlPoints;  // 10, 20, 30, numControlPoints entries, or null
     kivoVec3* fitPoints;      // 11, 21, 31, numFitPoints entries, or null
     int16_t knotIndex, fitIndex, controlIndex, weightIndex; // read progress
+    // Entries each array was created with: a count changed after its array
+    // exists does not resize it, so every access is bounded by these.
+    int16_t knotCapacity, weightCapacity, controlCapacity, fitCapacity;
     kivoArena* arena;         // where the arrays come from, or null
 };
 

@@ -1,0 +1,322 @@
+// kivoSpline: SPLINE entities. Each array is created at the first value of
+// its kind with the count read so far, filled in arrival order, and never
+// resized; values beyond it, or before a positive count, are dropped.
+#include "entities/kivoSpline.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "io/kivoWriter.h"
+#include "model/kivoDrawing.h"
+
+namespace {
+
+// A count that is 0 or negative holds no values.
+int16_t usableCount(int16_t count)
+{
+    return count > 0 ? count : 0;
+}
+
+// Moves a read-progress index on, without wrapping past the 16-bit range.
+void advance(int16_t& index)
+{
+    if (index < INT16_MAX)
+        ++index;
+}
+
+template <class T>
+T* newArray(int entries, kivoArena* arena)
+{
+    return static_cast<T*>(kivoAllocArray(sizeof(T) * static_cast<size_t>(entries), arena));
+}
+
+template <class T>
+T* copyArray(const T* source, int entries, kivoArena* arena)
+{
+    T* copy = newArray<T>(entries, arena);
+    if (copy) {
+        for (int i = 0; i < entries; ++i)
+            copy[i] = source[i];
+    }
+    return copy;
+}
+
+int held(const void* array, int16_t count, int16_t capacity)
+{
+    if (!array)
+        return 0;
+    int n = usableCount(count);
+    return n < capacity ? n : capacity;
+}
+
+void writePoints(kivoWriter& writer, const kivoVec3* points, int count, int firstCode)
+{
+    for (int i = 0; i < count; ++i) {
+        writer.writeGroupCode(firstCode);
+        writer.writeDouble(points[i].x);
+        writer.writeGroupCode(firstCode + 10);
+        writer.writeDouble(points[i].y);
+        writer.writeGroupCode(firstCode + 20);
+        writer.writeDouble(points[i].z);
+    }
+}
+
+} // namespace
+
+kivoSpline::kivoSpline()
+    : flags(8), degree(3), numKnots(0), numControlPoints(0), numFitPoints(0), knotTolerance(1e-7f),
+      fitTolerance(1e-7f), controlTolerance(1e-7f), knots(nullptr), weights(nullptr), controlPoints(nullptr),
+      fitPoints(nullptr), knotIndex(0), fitIndex(0), controlIndex(0), weightIndex(0), knotCapacity(0),
+      weightCapacity(0), controlCapacity(0), fitCapacity(0), arena(nullptr)
+{
+}
+
+kivoSpline::~kivoSpline()
+{
+    kivoFreeArray(knots, arena);
+    kivoFreeArray(weights, arena);
+    kivoFreeArray(controlPoints, arena);
+    kivoFreeArray(fitPoints, arena);
+}
+
+int kivoSpline::knotsHeld() const
+{
+    return held(knots, numKnots, knotCapacity);
+}
+
+int kivoSpline::controlPointsHeld() const
+{
+    return held(controlPoints, numControlPoints, controlCapacity);
+}
+
+int kivoSpline::fitPointsHeld() const
+{
+    return held(fitPoints, numFitPoints, fitCapacity);
+}
+
+bool kivoSpline::writesWeights() const
+{
+    int n = held(weights, numControlPoints, weightCapacity);
+    for (int i = 0; i < n; ++i) {
+        if (weights[i] != 1)
+            return true;
+    }
+    return false;
+}
+
+bool kivoSpline::findRecord(int groupCode, kivoValue& out, int index) const
+{
+    switch (groupCode) {
+    case 70: out.int16Value = flags; return true;
+    case 71: out.int16Value = degree; return true;
+    case 72: out.int16Value = numKnots; return true;
+    case 73: out.int16Value = numControlPoints; return true;
+    case 74: out.int16Value = numFitPoints; return true;
+    case 42: out.doubleValue = knotTolerance; return true;
+    case 43: out.doubleValue = controlTolerance; return true;
+    case 44: out.doubleValue = fitTolerance; return true;
+    case 10: case 20: case 30:
+        if (!controlPoints || index < 0 || index >= controlCapacity)
+            return false;
+        out.doubleValue = groupCode == 10 ? controlPoints[index].x
+                        : groupCode == 20 ? controlPoints[index].y : controlPoints[index].z;
+        return true;
+    case 11: case 21: case 31:
+        if (!fitPoints || index < 0 || index >= fitCapacity)
+            return false;
+        out.doubleValue = groupCode == 11 ? fitPoints[index].x
+                        : groupCode == 21 ? fitPoints[index].y : fitPoints[index].z;
+        return true;
+    case 40:
+        if (!knots || index < 0 || index >= knotCapacity)
+            return false;
+        out.doubleValue = knots[index];
+        return true;
+    case 41:
+        // Without weights every control point weighs 1.
+        if (!weights || numControlPoints == 0) {
+            out.doubleValue = 1;
+            return true;
+        }
+        if (index < 0 || index >= weightCapacity)
+            return false;
+        out.doubleValue = weights[index];
+        return true;
+    default:
+        return kivoEntity::findRecord(groupCode, out, index);
+    }
+}
+
+bool kivoSpline::takeRecord(int groupCode, const kivoValue& value, kivoArena* valueArena)
+{
+    switch (groupCode) {
+    case 70: flags = value.int16Value; return true;
+    case 71: degree = value.int16Value; return true;
+    case 72: numKnots = value.int16Value; return true;
+    case 73: numControlPoints = value.int16Value; return true;
+    case 74: numFitPoints = value.int16Value; return true;
+    case 42: knotTolerance = value.doubleValue; return true;
+    case 43: controlTolerance = value.doubleValue; return true;
+    case 44: fitTolerance = value.doubleValue; return true;
+    default:
+        break;
+    }
+
+    // The array values: create the array at its first value, store while the
+    // index lies inside it, advance on the value that completes an entry.
+    if (groupCode == 40 || groupCode == 41) {
+        bool knot = groupCode == 40;
+        float*& array = knot ? knots : weights;
+        int16_t& index = knot ? knotIndex : weightIndex;
+        int16_t& capacity = knot ? knotCapacity : weightCapacity;
+        int16_t count = usableCount(knot ? numKnots : numControlPoints);
+        if (!array && count > 0) {
+            array = newArray<float>(count, valueArena);
+            if (array) {
+                arena = valueArena;
+                capacity = count;
+                index = 0;
+            }
+        }
+        if (array && index < capacity && index < count)
+            array[index] = value.doubleValue;
+        advance(index);
+        return true;
+    }
+    bool control = groupCode == 10 || groupCode == 20 || groupCode == 30;
+    bool fit = groupCode == 11 || groupCode == 21 || groupCode == 31;
+    if (!control && !fit)
+        return kivoEntity::takeRecord(groupCode, value, valueArena);
+
+    kivoVec3*& array = control ? controlPoints : fitPoints;
+    int16_t& index = control ? controlIndex : fitIndex;
+    int16_t& capacity = control ? controlCapacity : fitCapacity;
+    int16_t count = usableCount(control ? numControlPoints : numFitPoints);
+    if (!array && count > 0) {
+        array = newArray<kivoVec3>(count, valueArena);
+        if (array) {
+            for (int i = 0; i < count; ++i)
+                array[i] = kivoVec3();
+            arena = valueArena;
+            capacity = count;
+            index = 0;
+        }
+    }
+    int component = groupCode / 10 - 1;
+    if (array && index < capacity && index < count) {
+        kivoVec3& point = array[index];
+        (component == 0 ? point.x : component == 1 ? point.y : point.z) = value.doubleValue;
+    }
+    // A point ends with its z value, whatever order x and y came in.
+    if (component == 2)
+        advance(index);
+    return true;
+}
+
+bool kivoSpline::write(kivoWriter& writer) const
+{
+    writeEntityData(writer);
+    // The stored records (normal, tangents, markers) come right after the
+    // common groups, before the spline's own.
+    bool result = kivoEntity::write(writer);
+    writer.writeGroupCode(70);
+    writer.writeInt16(flags);
+    writer.writeGroupCode(71);
+    writer.writeInt16(degree);
+    writer.writeGroupCode(72);
+    writer.writeInt16(numKnots);
+    writer.writeGroupCode(73);
+    writer.writeInt16(numControlPoints);
+    writer.writeGroupCode(74);
+    writer.writeInt16(numFitPoints);
+    writer.writeGroupCode(42);
+    writer.writeDouble(knotTolerance);
+    writer.writeGroupCode(43);
+    writer.writeDouble(controlTolerance);
+    if (numFitPoints != 0) {
+        writer.writeGroupCode(44);
+        writer.writeDouble(fitTolerance);
+    }
+    int knotCount = knotsHeld();
+    for (int i = 0; i < knotCount; ++i) {
+        writer.writeGroupCode(40);
+        writer.writeDouble(knots[i]);
+    }
+    if (writesWeights()) {
+        int weightCount = held(weights, numControlPoints, weightCapacity);
+        for (int i = 0; i < weightCount; ++i) {
+            writer.writeGroupCode(41);
+            writer.writeDouble(weights[i]);
+        }
+    }
+    writePoints(writer, controlPoints, controlPointsHeld(), 10);
+    writePoints(writer, fitPoints, fitPointsHeld(), 11);
+    return result;
+}
+
+int kivoSpline::recordCount() const
+{
+    int count = kivoEntity::recordCount() + 7;
+    count += controlPointsHeld() * 3;
+    if (writesWeights())
+        count += held(weights, numControlPoints, weightCapacity);
+    count += fitPointsHeld() * 3;
+    if (numFitPoints != 0)
+        count += 1;
+    count += knotsHeld();
+    return count;
+}
+
+kivoEntity* kivoSpline::clone(kivoDrawing* targetDrawing) const
+{
+    kivoArena* targetArena = targetDrawing->arena();
+    kivoSpline* copy = new (targetArena) kivoSpline();
+    if (!copy)
+        return nullptr;
+    if (!copyEntityData(copy, targetDrawing)) {
+        if (!targetArena)
+            delete copy;
+        return nullptr;
+    }
+    copy->flags = flags;
+    copy->degree = degree;
+    copy->numKnots = numKnots;
+    copy->numControlPoints = numControlPoints;
+    copy->numFitPoints = numFitPoints;
+    copy->knotTolerance = knotTolerance;
+    copy->fitTolerance = fitTolerance;
+    copy->controlTolerance = controlTolerance;
+    copy->arena = targetArena;
+    bool copied = true;
+    if (knots) {
+        copy->knots = copyArray(knots, knotCapacity, targetArena);
+        copy->knotCapacity = knotCapacity;
+        copied = copied && copy->knots;
+    }
+    if (weights) {
+        copy->weights = copyArray(weights, weightCapacity, targetArena);
+        copy->weightCapacity = weightCapacity;
+        copied = copied && copy->weights;
+    }
+    if (controlPoints) {
+        copy->controlPoints = copyArray(controlPoints, controlCapacity, targetArena);
+        copy->controlCapacity = controlCapacity;
+        copied = copied && copy->controlPoints;
+    }
+    if (fitPoints) {
+        copy->fitPoints = copyArray(fitPoints, fitCapacity, targetArena);
+        copy->fitCapacity = fitCapacity;
+        copied = copied && copy->fitPoints;
+    }
+    if (!copied) {
+        if (!targetArena)
+            delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+void kivoSpline::print() const
+{
+    std::fprintf(stderr, "SPLINE:\n");
+}

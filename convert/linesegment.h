@@ -10,6 +10,8 @@
 #include "base/kivoVec3.h"
 
 class kivoColorBucket;
+class kivoExtrusionEntity;
+class kivoTraversalState;
 
 class kivoWideSegment {
 public:
@@ -43,5 +45,10 @@ public:
     kivoVec3 joinedLeftEnd, joinedRightEnd;            // this end after the join
     kivoVec3 nextLeftStart, nextRightStart;            // next start after the join
 };
+
+// The matrix a chain of wide segments of entity is drawn with: the state's
+// matrix, followed by the object-to-world matrix of the entity's extrusion
+// direction when that is not (0, 0, 1).
+void wideSegmentMatrix(const kivoTraversalState& state, const kivoExtrusionEntity& entity, kivoMatrix4& out);
 
 #endif

@@ -1,22 +1,305 @@
-// kivoCircle, kivoArc and kivoEllipse: members, reading, writing, copying and geometry.
+// kivoCircle, kivoArc and kivoEllipse: members read from their groups and
+// kept as read (angles in degrees for ARC, parameters in radians for
+// ELLIPSE), written back, copied, and outlined for collectGeometry.
 #include "entities/kivoCircle.h"
 
-#define KIVO_STUB_CURVE(Class)                                                                   \
-    bool Class::findRecord(int groupCode, kivoValue& out, int index) const                      \
-    {                                                                                            \
-        return kivoExtrusionEntity::findRecord(groupCode, out, index);                          \
-    }                                                                                            \
-    bool Class::write(kivoWriter&) const { return false; }                                      \
-    bool Class::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)             \
-    {                                                                                            \
-        return kivoExtrusionEntity::takeRecord(groupCode, value, arena);                        \
-    }                                                                                            \
-    kivoEntity* Class::clone(kivoDrawing*) const { return nullptr; }                            \
-    void Class::print() const {}
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 
-KIVO_STUB_CURVE(kivoCircle)
-KIVO_STUB_CURVE(kivoArc)
-KIVO_STUB_CURVE(kivoEllipse)
+#include "entities/kivoPointGroups.h"
 
-int kivoCircle::collectGeometry(kivoList<kivoVec3>&, kivoList<int>&, kivoVec3&, float&) const { return 0; }
-int kivoArc::collectGeometry(kivoList<kivoVec3>&, kivoList<int>&, kivoVec3&, float&) const { return 0; }
+namespace {
+
+const double PI = 3.14159265358979323846;
+
+// The outline point at angle theta (radians) on the circle around center:
+// computed in double and rounded to float per coordinate.
+kivoVec3 pointAt(const kivoVec3& center, float radius, double theta)
+{
+    return kivoVec3(static_cast<float>(center.x + radius * std::cos(theta)),
+                    static_cast<float>(center.y + radius * std::sin(theta)), center.z);
+}
+
+// The end angle moved on by whole turns until it is not below the start:
+// an arc runs counterclockwise from its start angle to its end angle.
+// Ordinary angles need one turn; a huge difference is bridged in one step,
+// since adding 360 to a huge angle may not change it at all.
+double endAfterStart(double start, double end)
+{
+    const int literalTurns = 64;
+    if (start - end > 360.0 * literalTurns)
+        end += std::ceil((start - end) / 360.0) * 360.0;
+    for (int turn = 0; turn <= literalTurns && start > end; ++turn)
+        end += 360;
+    return end;
+}
+
+// Steps for a sweep (radians): 20 for a full turn and anything above half
+// a turn, fewer for smaller arcs. A sweep of more than a turn (angles read
+// outside 0-360) truncates the ratio to 0 and counts as one turn; a NaN
+// sweep gives one step.
+int arcSteps(double sweep)
+{
+    double ratio = std::fabs(2 * PI / sweep);
+    int turns;
+    if (!(ratio >= 1))
+        turns = 1;
+    else if (ratio > 20)
+        turns = 21; // any ratio above 20 gives one step; avoids converting huge values
+    else
+        turns = static_cast<int>(ratio);
+    int steps = 20 / turns + 1;
+    return steps < 20 ? steps : 20;
+}
+
+} // namespace
+
+// ---- CIRCLE
+
+bool kivoCircle::findRecord(int groupCode, kivoValue& out, int index) const
+{
+    const float* member = pointComponent(center, groupCode, 10);
+    if (!member && groupCode == 40)
+        member = &radius;
+    if (!member)
+        return kivoExtrusionEntity::findRecord(groupCode, out, index);
+    out.doubleValue = *member;
+    return true;
+}
+
+bool kivoCircle::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
+{
+    float* member = pointComponent(center, groupCode, 10);
+    if (!member && groupCode == 40)
+        member = &radius;
+    if (!member)
+        return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
+    *member = value.doubleValue;
+    return true;
+}
+
+bool kivoCircle::write(kivoWriter& writer) const
+{
+    if (isDeleted())
+        return true;
+    writeEntityData(writer);
+    writePointGroups(writer, 10, center);
+    writer.writeGroupCode(40);
+    writer.writeDouble(radius);
+    writeExtrusionData(writer);
+    return kivoEntity::write(writer);
+}
+
+kivoEntity* kivoCircle::clone(kivoDrawing* targetDrawing) const
+{
+    kivoCircle* copy = cloneExtrusionShell(*this, targetDrawing);
+    if (copy) {
+        copy->center = center;
+        copy->radius = radius;
+    }
+    return copy;
+}
+
+void kivoCircle::print() const
+{
+    std::fprintf(stderr, "CIRCLE:\n");
+    std::fprintf(stderr, " center: %.3f %.3f %.3f\n", center.x, center.y, center.z);
+    std::fprintf(stderr, " radius: %f\n", radius);
+}
+
+int kivoCircle::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
+                                kivoVec3& extrusion, float& outThickness) const
+{
+    (void)indices;
+    extrusion = extrusionDir;
+    outThickness = thickness;
+    // Sixteen points a sixteenth of a turn apart, the angle kept in float,
+    // then the first again to close the outline.
+    const kivoVec3 first = pointAt(center, radius, 0.0f);
+    vertices.append(first);
+    float theta = 0.3926991f;
+    for (int i = 1; i < 16; ++i) {
+        vertices.append(pointAt(center, radius, theta));
+        theta += 0.3926991f;
+    }
+    vertices.append(first);
+    return thickness != 0 ? GEOMETRY_FACES : GEOMETRY_LINE_STRIP;
+}
+
+// ---- ARC
+
+bool kivoArc::findRecord(int groupCode, kivoValue& out, int index) const
+{
+    const float* member = pointComponent(center, groupCode, 10);
+    if (!member) {
+        switch (groupCode) {
+        case 40: member = &radius; break;
+        case 50: member = &start; break;
+        case 51: member = &end; break;
+        default: return kivoExtrusionEntity::findRecord(groupCode, out, index);
+        }
+    }
+    out.doubleValue = *member;
+    return true;
+}
+
+bool kivoArc::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
+{
+    float* member = pointComponent(center, groupCode, 10);
+    if (!member) {
+        switch (groupCode) {
+        case 40: member = &radius; break;
+        case 50: member = &start; break;
+        case 51: member = &end; break;
+        case 100:
+            // The arc's own subclass marker: write() puts it back between 40 and 50.
+            if (value.stringValue && std::strcmp(value.stringValue, "AcDbArc") == 0)
+                return true;
+            return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
+        default: return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
+        }
+    }
+    *member = value.doubleValue;
+    return true;
+}
+
+bool kivoArc::write(kivoWriter& writer) const
+{
+    if (isDeleted())
+        return true;
+    writeEntityData(writer);
+    writePointGroups(writer, 10, center);
+    writer.writeGroupCode(40);
+    writer.writeDouble(radius);
+    writer.writeGroupCode(100);
+    writer.writeString("AcDbArc");
+    writer.writeGroupCode(50);
+    writer.writeDouble(start);
+    writer.writeGroupCode(51);
+    writer.writeDouble(end);
+    bool extrusionWritten = writeExtrusionData(writer);
+    bool recordsWritten = kivoEntity::write(writer);
+    return extrusionWritten && recordsWritten;
+}
+
+kivoEntity* kivoArc::clone(kivoDrawing* targetDrawing) const
+{
+    kivoArc* copy = cloneExtrusionShell(*this, targetDrawing);
+    if (copy) {
+        copy->center = center;
+        copy->radius = radius;
+        copy->start = start;
+        copy->end = end;
+    }
+    return copy;
+}
+
+void kivoArc::print() const
+{
+    std::fprintf(stderr, "ARC:\n");
+    std::fprintf(stderr, " center: %.3f %.3f %.3f\n", center.x, center.y, center.z);
+    std::fprintf(stderr, " radius: %f\n", radius);
+    std::fprintf(stderr, " start: %f, end: %f\n", start, end);
+    std::fprintf(stderr, " extrusionDir: %f %f %f\n", extrusionDir.x, extrusionDir.y, extrusionDir.z);
+    std::fprintf(stderr, " thickness: %f\n", thickness);
+}
+
+int kivoArc::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
+                             kivoVec3& extrusion, float& outThickness) const
+{
+    vertices.clear();
+    indices.clear();
+    extrusion = extrusionDir;
+    outThickness = thickness;
+
+    double a = start;
+    double b = endAfterStart(a, end);
+    double sweep = (b - a) * PI / 180;
+    if (sweep == 0) {
+        // Coinciding angles: a full circle.
+        b += 360;
+        sweep = (b - a) * PI / 180;
+    }
+    int steps = arcSteps(sweep);
+    double step = sweep / steps;
+    double theta = a * PI / 180;
+    for (int i = 0; i < steps; ++i) {
+        vertices.append(pointAt(center, radius, theta));
+        theta += step;
+    }
+    // The end point from its own angle, so that rounding does not accumulate into it.
+    vertices.append(pointAt(center, radius, b * PI / 180));
+    return GEOMETRY_LINE_STRIP;
+}
+
+// ---- ELLIPSE
+
+bool kivoEllipse::findRecord(int groupCode, kivoValue& out, int index) const
+{
+    const float* member = pointComponent(center, groupCode, 10);
+    if (!member)
+        member = pointComponent(majorAxisEnd, groupCode, 11);
+    if (!member) {
+        switch (groupCode) {
+        case 40: member = &ratio; break;
+        case 41: member = &startParam; break;
+        case 42: member = &endParam; break;
+        default: return kivoExtrusionEntity::findRecord(groupCode, out, index);
+        }
+    }
+    out.doubleValue = *member;
+    return true;
+}
+
+bool kivoEllipse::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
+{
+    float* member = pointComponent(center, groupCode, 10);
+    if (!member)
+        member = pointComponent(majorAxisEnd, groupCode, 11);
+    if (!member) {
+        switch (groupCode) {
+        case 40: member = &ratio; break;
+        case 41: member = &startParam; break;
+        case 42: member = &endParam; break;
+        default: return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
+        }
+    }
+    *member = value.doubleValue;
+    return true;
+}
+
+bool kivoEllipse::write(kivoWriter& writer) const
+{
+    if (isDeleted())
+        return true;
+    writeEntityData(writer);
+    writePointGroups(writer, 10, center);
+    writePointGroups(writer, 11, majorAxisEnd);
+    writer.writeGroupCode(40);
+    writer.writeDouble(ratio);
+    writer.writeGroupCode(41);
+    writer.writeDouble(startParam);
+    writer.writeGroupCode(42);
+    writer.writeDouble(endParam);
+    writeExtrusionData(writer);
+    return kivoEntity::write(writer);
+}
+
+kivoEntity* kivoEllipse::clone(kivoDrawing* targetDrawing) const
+{
+    kivoEllipse* copy = cloneExtrusionShell(*this, targetDrawing);
+    if (copy) {
+        copy->center = center;
+        copy->majorAxisEnd = majorAxisEnd;
+        copy->ratio = ratio;
+        copy->startParam = startParam;
+        copy->endParam = endParam;
+    }
+    return copy;
+}
+
+void kivoEllipse::print() const
+{
+    std::fprintf(stderr, "ELLIPSE:\n");
+}

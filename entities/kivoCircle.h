@@ -11,7 +11,7 @@ public:
     int classId() const override { return 29; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override { return kivoExtrusionEntity::recordCount() + 5; }
+    int recordCount() const override { return isDeleted() ? 0 : kivoExtrusionEntity::recordCount() + 5; }
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "CIRCLE"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
@@ -29,7 +29,7 @@ public:
     int classId() const override { return 30; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override { return kivoExtrusionEntity::recordCount() + 7; }
+    int recordCount() const override { return isDeleted() ? 0 : kivoExtrusionEntity::recordCount() + 7; }
     // Also consumes 100/"AcDbArc".
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "ARC"; }
@@ -50,7 +50,7 @@ public:
     int classId() const override { return 32; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override { return kivoExtrusionEntity::recordCount() + 10; }
+    int recordCount() const override { return isDeleted() ? 0 : kivoExtrusionEntity::recordCount() + 10; }
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "ELLIPSE"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;

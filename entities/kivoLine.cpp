@@ -1,27 +1,121 @@
-// kivoLine and kivoPoint: members, reading, writing, copying and geometry.
+// kivoLine and kivoPoint: the members read from 10/20/30 (and 11/21/31 for
+// the line's end), written back after the common groups, copied between
+// drawings and handed to the converter as a two-point strip or one point.
 #include "entities/kivoLine.h"
+
+#include <cstdio>
+
+#include "entities/kivoPointGroups.h"
+
+// ---- LINE
 
 bool kivoLine::findRecord(int groupCode, kivoValue& out, int index) const
 {
-    return kivoExtrusionEntity::findRecord(groupCode, out, index);
+    const float* member = pointComponent(coords[0], groupCode, 10);
+    if (!member)
+        member = pointComponent(coords[1], groupCode, 11);
+    if (!member)
+        return kivoExtrusionEntity::findRecord(groupCode, out, index);
+    out.doubleValue = *member;
+    return true;
 }
-bool kivoLine::write(kivoWriter&) const { return false; }
+
 bool kivoLine::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
-    return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
+    float* member = pointComponent(coords[0], groupCode, 10);
+    if (!member)
+        member = pointComponent(coords[1], groupCode, 11);
+    if (!member)
+        return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
+    *member = value.doubleValue;
+    return true;
 }
-kivoEntity* kivoLine::clone(kivoDrawing*) const { return nullptr; }
-void kivoLine::print() const {}
-int kivoLine::collectGeometry(kivoList<kivoVec3>&, kivoList<int>&, kivoVec3&, float&) const { return 0; }
+
+bool kivoLine::write(kivoWriter& writer) const
+{
+    if (isDeleted())
+        return true;
+    writeEntityData(writer);
+    writePointGroups(writer, 10, coords[0]);
+    writePointGroups(writer, 11, coords[1]);
+    bool extrusionWritten = writeExtrusionData(writer);
+    bool recordsWritten = kivoEntity::write(writer);
+    return extrusionWritten && recordsWritten;
+}
+
+kivoEntity* kivoLine::clone(kivoDrawing* targetDrawing) const
+{
+    kivoLine* copy = cloneExtrusionShell(*this, targetDrawing);
+    if (copy) {
+        copy->coords[0] = coords[0];
+        copy->coords[1] = coords[1];
+    }
+    return copy;
+}
+
+void kivoLine::print() const
+{
+    std::fprintf(stderr, "LINE:\n");
+    for (const kivoVec3& point : coords)
+        std::fprintf(stderr, "coord: %f %f %f\n", point.x, point.y, point.z);
+}
+
+int kivoLine::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
+                              kivoVec3& extrusion, float& outThickness) const
+{
+    (void)indices;
+    extrusion = extrusionDir;
+    outThickness = thickness;
+    vertices.append(coords[0]);
+    vertices.append(coords[1]);
+    return GEOMETRY_LINE_STRIP;
+}
+
+// ---- POINT
 
 bool kivoPoint::findRecord(int groupCode, kivoValue& out, int index) const
 {
-    return kivoExtrusionEntity::findRecord(groupCode, out, index);
+    const float* member = pointComponent(coords, groupCode, 10);
+    if (!member)
+        return kivoExtrusionEntity::findRecord(groupCode, out, index);
+    out.doubleValue = *member;
+    return true;
 }
-bool kivoPoint::write(kivoWriter&) const { return false; }
+
 bool kivoPoint::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
-    return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
+    float* member = pointComponent(coords, groupCode, 10);
+    if (!member)
+        return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
+    *member = value.doubleValue;
+    return true;
 }
-kivoEntity* kivoPoint::clone(kivoDrawing*) const { return nullptr; }
-int kivoPoint::collectGeometry(kivoList<kivoVec3>&, kivoList<int>&, kivoVec3&, float&) const { return 0; }
+
+bool kivoPoint::write(kivoWriter& writer) const
+{
+    if (isDeleted())
+        return true;
+    writeEntityData(writer);
+    writePointGroups(writer, 10, coords);
+    bool extrusionWritten = writeExtrusionData(writer);
+    bool recordsWritten = kivoEntity::write(writer);
+    return extrusionWritten && recordsWritten;
+}
+
+kivoEntity* kivoPoint::clone(kivoDrawing* targetDrawing) const
+{
+    kivoPoint* copy = cloneExtrusionShell(*this, targetDrawing);
+    if (copy)
+        copy->coords = coords;
+    return copy;
+}
+
+int kivoPoint::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
+                               kivoVec3& extrusion, float& outThickness) const
+{
+    (void)indices;
+    extrusion = extrusionDir;
+    outThickness = thickness;
+    vertices.append(coords);
+    return GEOMETRY_POINT;
+}

@@ -1,0 +1,30 @@
+// kivoCommandLine: the settings of one kivo2vrml run and the scan of the
+// argument vector that fills them. A command line it cannot accept ends the
+// scan with the usage message; an accepted one is handed to kivoRun.
+#ifndef KIVO_COMMAND_LINE_H
+#define KIVO_COMMAND_LINE_H
+
+struct kivoCommandLine {
+    // The initial settings: standard input to standard output, VRML 1.0.
+    kivoCommandLine();
+
+    // Scans argv[1] to argv[argc - 1] from left to right into the settings.
+    // Returns false after writing the usage message (with argv[0]) to
+    // standard error: an unknown option, "-h", a lone "-", an option whose
+    // argument is missing, a second "-o" or a second input path.
+    bool scan(int argc, char** argv);
+
+    // The usage message with commandName in place of the program name.
+    static void printUsage(const char* commandName);
+
+    const char* inputPath;  // first argument not starting with '-'; null: standard input
+    const char* outputPath; // -o <path>; null: standard output
+    float maxError;         // -e <maxerr>, strtod narrowed to float; 0.1
+    int numSubdivisions;    // -s <numsub>, strtol clamped to the int range; -1
+    bool fillMode;          // -f: keep the drawing's $FILLMODE; false
+    bool useLayerColor;     // -l: colour from the layer only; false
+    bool vrml1;             // cleared by any -v...: VRML 2.0; true
+    bool flatten2d;         // any -2...: every z written as 0; false
+};
+
+#endif

@@ -1,0 +1,19 @@
+// kivoRun: one conversion from start to end. Opens the DXF input, reads the
+// drawing, opens the VRML output, converts and writes, and turns every
+// failure into one message on standard error and the exit status -1.
+#ifndef KIVO_RUN_H
+#define KIVO_RUN_H
+
+struct kivoCommandLine;
+
+// Converts the drawing named by the settings (or standard input) to VRML in
+// the output file (or standard output). Returns 0 when the VRML text was
+// written completely, -1 otherwise, after one of the messages
+// "Unexpected error opening file from stdin\n",
+// "Error opening file for reading: %s\n", "DXF read error in line: %d\n",
+// "Error opening file for writing: %s\n", "Error during conversion\n" or
+// "Error writing file: %s\n" (the path, or "stdout").
+// No output file is created or truncated unless the drawing was read.
+int kivoRun(const kivoCommandLine& settings);
+
+#endif

@@ -1,34 +1,107 @@
-// kivoBlocksSection: reading, writing and copying the BLOCKS section.
+// kivoBlocksSection: the BLOCKS section, read BLOCK by BLOCK (each with its
+// entities up to its ENDBLK) up to 0/"ENDSEC", written back, copied and bound.
 #include "model/kivoBlocksSection.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+
+#include "io/kivoReader.h"
+#include "io/kivoWriter.h"
+#include "model/kivoBlock.h"
+#include "model/kivoDrawing.h"
+
+namespace {
+
+const int KIVO_BLOCK_ID = 27;
+
+} // namespace
 
 kivoBlocksSection::kivoBlocksSection(kivoArena* sectionArena) : kivoSection(sectionArena), blocks(4) {}
 
-kivoBlocksSection::~kivoBlocksSection() {}
-
-kivoSection* kivoBlocksSection::clone(kivoDrawing* targetDrawing) const
+kivoBlocksSection::~kivoBlocksSection()
 {
-    (void)targetDrawing;
-    return nullptr;
+    if (!arena)
+        for (int i = 0; i < blocks.count(); ++i)
+            destroyEntity(blocks[i], nullptr);
 }
 
 bool kivoBlocksSection::read(kivoReader& reader)
 {
-    (void)reader;
+    kivoArena* readArena = reader.arena();
+    assert(readArena == arena);
+    int code = 0;
+    while (reader.readGroupCode(code) && code == 0) {
+        const char* text = reader.readString();
+        if (!text)
+            return false;
+        if (std::strcmp(text, "ENDSEC") == 0)
+            return true;
+        if (std::strcmp(text, "BLOCK") != 0) {
+            std::fprintf(stderr, "Unexpected string.\n");
+            return false;
+        }
+        kivoEntity* entity = createEntity("BLOCK", readArena);
+        if (entity && entity->classId() != KIVO_BLOCK_ID) {
+            // a factory without its BLOCK row: not a block to keep here
+            destroyEntity(entity, readArena);
+            entity = nullptr;
+        }
+        if (!entity) {
+            std::fprintf(stderr, "error creating block: %s\n", "BLOCK");
+            return false;
+        }
+        // Kept from here on, also when its read fails: a block registers
+        // itself by name before reading its entities, and the registry must
+        // not be left pointing at a destroyed block.
+        kivoBlock* block = static_cast<kivoBlock*>(entity);
+        blocks.append(block);
+        if (!block->read(reader)) {
+            std::fprintf(stderr, "error reading block: %s.\n", "BLOCK");
+            return false;
+        }
+    }
+    std::fprintf(stderr, "Error reading groupcode: %d\n", code);
     return false;
 }
 
 bool kivoBlocksSection::write(kivoWriter& writer) const
 {
-    (void)writer;
-    return false;
+    if (!writer.writeGroupCode(2) || !writer.writeString("BLOCKS"))
+        return false;
+    for (int i = 0; i < blocks.count(); ++i)
+        if (!blocks[i]->write(writer))
+            return false;
+    return writer.writeGroupCode(0) && writer.writeString("ENDSEC");
 }
 
 int kivoBlocksSection::recordCount() const
 {
-    return 2;
+    int total = 2;
+    for (int i = 0; i < blocks.count(); ++i)
+        total += blocks[i]->recordCount();
+    return total;
+}
+
+kivoSection* kivoBlocksSection::clone(kivoDrawing* targetDrawing) const
+{
+    kivoBlocksSection* copy = new kivoBlocksSection(targetDrawing->arena());
+    copy->blocks.reserveEmpty(blocks.count());
+    for (int i = 0; i < blocks.count(); ++i) {
+        // unlike ENTITIES, deleted blocks are copied as well
+        kivoEntity* block = blocks[i]->clone(targetDrawing);
+        if (!block) {
+            delete copy;
+            return nullptr;
+        }
+        assert(block->classId() == KIVO_BLOCK_ID);
+        copy->blocks.append(static_cast<kivoBlock*>(block));
+    }
+    return copy;
 }
 
 void kivoBlocksSection::resolveReferences(kivoDrawing* drawing)
 {
-    (void)drawing;
+    for (int i = 0; i < blocks.count(); ++i)
+        blocks[i]->resolveReferences(drawing);
 }

@@ -1,79 +1,224 @@
-// kivoDrawing: storage, reading section by section, binding and traversal.
+// kivoDrawing: the storage of a drawing (arena, layers, block and layer name
+// registries), the top-level read loop over sections, the binding of INSERTs
+// after "EOF" and the walk over every entity.
 #include "model/kivoDrawing.h"
 
+#include <cassert>
+#include <cstring>
+
+#include "base/kivoArena.h"
+#include "base/kivoDictionary.h"
+#include "entities/kivoEntity.h"
+#include "io/kivoReader.h"
+#include "io/kivoRecord.h"
+#include "model/kivoBlock.h"
+#include "model/kivoBlocksSection.h"
+#include "model/kivoEntitiesSection.h"
 #include "model/kivoLayer.h"
+#include "model/kivoSection.h"
+
+namespace {
+
+const uint32_t BLOCK_NAME_BUCKETS = 17989;
+const uint32_t LAYER_NAME_BUCKETS = 101;
+
+} // namespace
 
 kivoDrawing::kivoDrawing(bool arenaWanted)
     : blockNames(nullptr), layerNames(nullptr), arena_(nullptr), sections(4), layers(4), comments(4),
       useArena(arenaWanted)
 {
+    makeStorage();
 }
 
-kivoDrawing::~kivoDrawing() {}
+kivoDrawing::~kivoDrawing()
+{
+    releaseContents();
+}
+
+void kivoDrawing::makeStorage()
+{
+    blockNames = new kivoDictionary(BLOCK_NAME_BUCKETS);
+    layerNames = new kivoDictionary(LAYER_NAME_BUCKETS);
+    arena_ = useArena ? new kivoArena() : nullptr;
+}
+
+void kivoDrawing::releaseContents()
+{
+    // The dictionaries go first: with them every shared name becomes
+    // invalid, and nothing below looks at a name while it is destroyed.
+    delete blockNames;
+    delete layerNames;
+    blockNames = nullptr;
+    layerNames = nullptr;
+    for (int i = 0; i < layers.count(); ++i)
+        delete layers[i];
+    layers.clear();
+    // Sections are heap objects even with an arena; each destroys its
+    // contents only when they did not come from the arena.
+    for (int i = 0; i < sections.count(); ++i)
+        delete sections[i];
+    sections.clear();
+    for (int i = 0; i < comments.count(); ++i)
+        destroyRecord(comments[i], arena_);
+    comments.clear();
+    delete arena_;
+    arena_ = nullptr;
+}
+
+void kivoDrawing::clear()
+{
+    // Everything removed is destroyed, so no layer, block or entity is left
+    // pointing at a name of the released dictionaries.
+    releaseContents();
+    makeStorage();
+}
 
 bool kivoDrawing::read(kivoReader& reader)
 {
-    (void)reader;
-    return false;
-}
+    clear();
+    reader.attachDrawing(this, arena_);
 
-void kivoDrawing::clear() {}
+    int code = 0;
+    if (!reader.readGroupCode(code))
+        return false;
+    for (;;) {
+        if (code != 0 && code != 999)
+            return false;
+        const char* text = reader.readString();
+        if (!text)
+            return false;
+
+        if (code == 999) {
+            // Binary input only: the ASCII reader consumes comments itself.
+            kivoValue value;
+            value.stringValue = text;
+            kivoRecord* comment = createRecord(999, value, arena_);
+            if (!comment)
+                return false;
+            comments.append(comment);
+        } else if (std::strcmp(text, "SECTION") == 0) {
+            if (!reader.readGroupCode(code) || code != 2)
+                return false;
+            const char* name = reader.readString();
+            if (!name)
+                return false;
+            kivoSection* section = createSection(name, reader.arena());
+            if (!section)
+                return false;
+            // The section is kept even when its read fails: what it read
+            // (blocks registered by name, among others) stays owned and valid.
+            sections.append(section);
+            if (!section->read(reader))
+                return false;
+        } else if (std::strcmp(text, "EOF") == 0) {
+            break;
+        } else {
+            return false;
+        }
+
+        if (!reader.readGroupCode(code))
+            return false;
+    }
+
+    // bind every INSERT now that all blocks are known
+    kivoSection* blocks = findSection("BLOCKS");
+    if (blocks) {
+        assert(blocks->classId() == 37);
+        static_cast<kivoBlocksSection*>(blocks)->resolveReferences(this);
+    }
+    kivoSection* entities = findSection("ENTITIES");
+    if (entities) {
+        assert(entities->classId() == 36);
+        static_cast<kivoEntitiesSection*>(entities)->resolveReferences(this);
+    }
+    return true;
+}
 
 kivoSection* kivoDrawing::findSection(const char* name) const
 {
-    (void)name;
+    for (int i = 0; i < sections.count(); ++i)
+        if (std::strcmp(sections[i]->sectionName(), name) == 0)
+            return sections[i];
     return nullptr;
 }
 
 bool kivoDrawing::traverseEntities(traversalCallback callback, void* userData, bool includeBlocks,
                                    bool expandBlockReferences, bool visitPolylineVertices)
 {
-    (void)callback;
-    (void)userData;
-    (void)includeBlocks;
-    (void)expandBlockReferences;
-    (void)visitPolylineVertices;
+    kivoTraversalState state(visitPolylineVertices, expandBlockReferences);
+
+    if (includeBlocks) {
+        kivoSection* section = findSection("BLOCKS");
+        if (section) {
+            kivoBlocksSection* blocks = static_cast<kivoBlocksSection*>(section);
+            for (int i = 0; i < blocks->entityCount(); ++i)
+                if (!blocks->entityAt(i)->traverse(state, callback, userData))
+                    return false;
+        }
+    }
+
+    kivoSection* section = findSection("ENTITIES");
+    if (!section)
+        return true;
+    kivoEntitiesSection* entities = static_cast<kivoEntitiesSection*>(section);
+    for (int i = 0; i < entities->entityCount(); ++i)
+        if (!entities->entityAt(i)->traverse(state, callback, userData))
+            return false;
     return true;
 }
 
 kivoLayer* kivoDrawing::addLayer(const char* name, int16_t colorNumber, int16_t flags)
 {
-    (void)name;
-    (void)colorNumber;
-    (void)flags;
-    return nullptr;
+    if (!name)
+        return nullptr;
+    void* known = nullptr;
+    if (layerNames->find(name, &known))
+        return static_cast<kivoLayer*>(known);
+
+    kivoLayer* layer = new kivoLayer(nullptr, layers.count() + 1, colorNumber, flags);
+    const char* storedName = nullptr;
+    layerNames->insert(name, layer, &storedName);
+    if (!storedName) {
+        delete layer;
+        return nullptr;
+    }
+    layer->name = storedName;
+    layers.append(layer);
+    return layer;
 }
 
 kivoLayer* kivoDrawing::findLayer(const char* name) const
 {
-    (void)name;
-    return nullptr;
+    void* known = nullptr;
+    if (!name || !layerNames->find(name, &known))
+        return nullptr;
+    return static_cast<kivoLayer*>(known);
 }
 
 const char* kivoDrawing::registerBlock(const char* name, kivoBlock* block)
 {
-    (void)name;
-    (void)block;
-    return nullptr;
+    if (!name)
+        return nullptr;
+    const char* storedName = nullptr;
+    blockNames->insert(name, block, &storedName);
+    return storedName;
 }
 
 const char* kivoDrawing::findBlockName(const char* name) const
 {
-    (void)name;
-    return nullptr;
+    return name ? blockNames->findKey(name) : nullptr;
 }
 
 kivoBlock* kivoDrawing::findBlock(const char* name) const
 {
-    (void)name;
-    return nullptr;
+    void* block = nullptr;
+    if (!name || !blockNames->find(name, &block))
+        return nullptr;
+    return static_cast<kivoBlock*>(block);
 }
 
 kivoLayer* kivoDrawing::defaultLayer()
 {
     return ::defaultLayer();
 }
-
-void kivoDrawing::makeStorage() {}
-
-void kivoDrawing::releaseContents() {}

@@ -1,34 +1,105 @@
-// kivoEntitiesSection: reading, writing and copying the ENTITIES section.
+// kivoEntitiesSection: the ENTITIES section, read entity by entity with the
+// entity factory up to 0/"ENDSEC", written back, copied and bound.
 #include "model/kivoEntitiesSection.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+
+#include "entities/kivoEntity.h"
+#include "io/kivoReader.h"
+#include "io/kivoWriter.h"
+#include "model/kivoDrawing.h"
+
+namespace {
+
+// Reading starts with room for this many entities; the list is trimmed to
+// its count afterwards, so that empty sections cost nothing.
+const int ENTITIES_READ_CAPACITY = 1024;
+
+} // namespace
 
 kivoEntitiesSection::kivoEntitiesSection(kivoArena* sectionArena) : kivoSection(sectionArena), entities(4) {}
 
-kivoEntitiesSection::~kivoEntitiesSection() {}
-
-kivoSection* kivoEntitiesSection::clone(kivoDrawing* targetDrawing) const
+kivoEntitiesSection::~kivoEntitiesSection()
 {
-    (void)targetDrawing;
-    return nullptr;
+    if (!arena)
+        for (int i = 0; i < entities.count(); ++i)
+            destroyEntity(entities[i], nullptr);
 }
 
 bool kivoEntitiesSection::read(kivoReader& reader)
 {
-    (void)reader;
-    return false;
+    kivoArena* readArena = reader.arena();
+    assert(readArena == arena);
+    assert(entities.count() == 0);
+    entities.reserveEmpty(ENTITIES_READ_CAPACITY);
+    bool result = false;
+    for (;;) {
+        int code = 0;
+        if (!reader.readGroupCode(code) || code != 0) {
+            std::fprintf(stderr, "Error reading groupcode: %d.\n", code);
+            break;
+        }
+        const char* name = reader.readString();
+        if (!name)
+            break;
+        if (std::strcmp(name, "ENDSEC") == 0) {
+            result = true;
+            break;
+        }
+        kivoEntity* entity = createEntity(name, readArena);
+        if (!entity) {
+            std::fprintf(stderr, "Error creating entity: %s.\n", name);
+            break;
+        }
+        // The entity is the section's from here on, also when its read
+        // fails half-way (a BLOCK may already have registered itself).
+        entities.append(entity);
+        // The reader's text is reused by the entity's read: the message
+        // names the entity by its own copy of the name.
+        if (!entity->read(reader)) {
+            std::fprintf(stderr, "Error reading entity: %s.\n", entity->entityName());
+            break;
+        }
+    }
+    entities.trim();
+    return result;
 }
 
 bool kivoEntitiesSection::write(kivoWriter& writer) const
 {
-    (void)writer;
-    return false;
+    writer.writeGroupCode(2);
+    writer.writeString("ENTITIES");
+    for (int i = 0; i < entities.count(); ++i)
+        if (!entities[i]->write(writer))
+            return false;
+    writer.writeGroupCode(0);
+    writer.writeString("ENDSEC");
+    return true;
 }
 
 int kivoEntitiesSection::recordCount() const
 {
-    return 2;
+    int total = 2;
+    for (int i = 0; i < entities.count(); ++i)
+        total += entities[i]->recordCount();
+    return total;
+}
+
+kivoSection* kivoEntitiesSection::clone(kivoDrawing* targetDrawing) const
+{
+    kivoEntitiesSection* copy = new kivoEntitiesSection(targetDrawing->arena());
+    if (!copyEntityList(entities.items(), entities.count(), targetDrawing, copy->entities)) {
+        // the section object is a heap object even with an arena
+        delete copy;
+        return nullptr;
+    }
+    return copy;
 }
 
 void kivoEntitiesSection::resolveReferences(kivoDrawing* drawing)
 {
-    (void)drawing;
+    for (int i = 0; i < entities.count(); ++i)
+        entities[i]->resolveReferences(drawing);
 }

@@ -1,5 +1,14 @@
-// kivoSection: the section base and the section factory.
+// kivoSection: the section base and the section factory, which picks the
+// class for a section name read after 0/"SECTION".
 #include "model/kivoSection.h"
+
+#include <cstring>
+
+#include "model/kivoBlocksSection.h"
+#include "model/kivoEntitiesSection.h"
+#include "model/kivoHeaderSection.h"
+#include "model/kivoTablesSection.h"
+#include "model/kivoUnknownSection.h"
 
 bool kivoSection::isKindOf(int id) const
 {
@@ -8,7 +17,16 @@ bool kivoSection::isKindOf(int id) const
 
 kivoSection* createSection(const char* name, kivoArena* arena)
 {
-    (void)name;
-    (void)arena;
-    return nullptr;
+    // Sections always live on the heap; the arena serves only their contents.
+    if (!name)
+        name = "";
+    if (std::strcmp(name, "HEADER") == 0)
+        return new kivoHeaderSection(arena);
+    if (std::strcmp(name, "TABLES") == 0)
+        return new kivoTablesSection(arena);
+    if (std::strcmp(name, "BLOCKS") == 0)
+        return new kivoBlocksSection(arena);
+    if (std::strcmp(name, "ENTITIES") == 0)
+        return new kivoEntitiesSection(arena);
+    return new kivoUnknownSection(name, arena);
 }

@@ -33,7 +33,12 @@ public:
     char* tableName;                  // 2 (arena or heap copy), or null
     kivoList<kivoTableEntry*> entries; // in file order
     kivoList<kivoRecord*> records;     // other header groups, in file order
-    kivoArena* arena;
+    kivoArena* arena;                 // where entries, records and name live, or null
+
+private:
+    // The header groups up to the first group 0 (consumed); false when a
+    // value or record cannot be read.
+    bool readHeader(kivoReader& reader);
 };
 
 #endif

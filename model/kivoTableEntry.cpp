@@ -1,9 +1,33 @@
-// kivoTableEntry: table entries, the LAYER entry and the entry factory.
+// kivoTableEntry: the table entry base, the entry kept verbatim, the LAYER
+// entry that registers its layer with the drawing, and the entry factory.
 #include "model/kivoTableEntry.h"
+
+#include <cstring>
+
+#include "io/kivoReader.h"
+#include "io/kivoWriter.h"
+#include "model/kivoDrawing.h"
+#include "model/kivoLayer.h"
+
+namespace {
+
+const int KIVO_TABLE_ENTRY_ID = 43;
+
+// The layer colour of an entry colour: a negative group 62 marks a layer
+// switched off, its colour is the absolute value.
+int16_t layerColor(int16_t colorNumber)
+{
+    int color = colorNumber < 0 ? -static_cast<int>(colorNumber) : colorNumber;
+    return static_cast<int16_t>(color > INT16_MAX ? INT16_MAX : color);
+}
+
+} // namespace
+
+// kivoTableEntry
 
 bool kivoTableEntry::isKindOf(int id) const
 {
-    return id == 43 || kivoRecordHolder::isKindOf(id);
+    return id == KIVO_TABLE_ENTRY_ID || kivoRecordHolder::isKindOf(id);
 }
 
 bool kivoTableEntry::write(kivoWriter& writer) const
@@ -14,65 +38,142 @@ bool kivoTableEntry::write(kivoWriter& writer) const
 
 bool kivoTableEntry::writeEntryHeader(kivoWriter& writer) const
 {
-    (void)writer;
-    return false;
+    if (!writer.writeGroupCode(0) || !writer.writeString(tableName()))
+        return false;
+    return kivoRecordHolder::write(writer);
 }
 
-kivoUnknownTable::kivoUnknownTable(const char* name, kivoArena* entryArena) : typeName(nullptr), arena(entryArena)
+// kivoUnknownTable
+
+kivoUnknownTable::kivoUnknownTable(const char* name, kivoArena* entryArena)
+    : typeName(kivoCopyString(name ? name : "", entryArena)), arena(entryArena)
 {
-    (void)name;
 }
 
-kivoUnknownTable::~kivoUnknownTable() {}
+kivoUnknownTable::~kivoUnknownTable()
+{
+    kivoFreeString(typeName, arena);
+}
 
 kivoTableEntry* kivoUnknownTable::clone(kivoDrawing* targetDrawing) const
 {
-    (void)targetDrawing;
-    return nullptr;
+    kivoArena* targetArena = targetDrawing->arena();
+    kivoTableEntry* copy = createTableEntry(typeName, targetArena);
+    if (!copy)
+        return nullptr;
+    if (!copyRecords(*copy, targetArena)) {
+        if (!targetArena)
+            delete copy;
+        return nullptr;
+    }
+    return copy;
 }
+
+// kivoLayerTable
 
 kivoLayerTable::kivoLayerTable(kivoArena* entryArena)
     : colorNumber(0), layerName(nullptr), layer(nullptr), arena(entryArena)
 {
 }
 
-kivoLayerTable::~kivoLayerTable() {}
+kivoLayerTable::~kivoLayerTable()
+{
+    kivoFreeString(layerName, arena);
+}
 
 bool kivoLayerTable::findRecord(int groupCode, kivoValue& out, int index) const
 {
+    if (groupCode == 2 && layerName) {
+        out.stringValue = layerName;
+        return true;
+    }
+    if (groupCode == 62) {
+        out.int16Value = colorNumber;
+        return true;
+    }
     return kivoTableEntry::findRecord(groupCode, out, index);
-}
-
-bool kivoLayerTable::read(kivoReader& reader)
-{
-    return kivoTableEntry::read(reader);
-}
-
-bool kivoLayerTable::write(kivoWriter& writer) const
-{
-    (void)writer;
-    return false;
-}
-
-int kivoLayerTable::recordCount() const
-{
-    return storedCount + 2;
 }
 
 bool kivoLayerTable::takeRecord(int groupCode, const kivoValue& value, kivoArena* valueArena)
 {
-    return kivoTableEntry::takeRecord(groupCode, value, valueArena);
+    (void)valueArena; // the entry keeps its strings where it lives itself
+    if (groupCode == 2) {
+        char* copy = kivoCopyString(value.stringValue ? value.stringValue : "", arena);
+        if (!copy)
+            return false;
+        kivoFreeString(layerName, arena);
+        layerName = copy;
+        return true;
+    }
+    if (groupCode == 62) {
+        colorNumber = value.int16Value;
+        return true;
+    }
+    return false;
+}
+
+bool kivoLayerTable::read(kivoReader& reader)
+{
+    if (!kivoTableEntry::read(reader))
+        return false;
+    // The first registration of a name fixes the layer's colour: an entity
+    // or an earlier entry may have made the layer already.
+    if (!layer && layerName && reader.drawing())
+        layer = reader.drawing()->addLayer(layerName, layerColor(colorNumber), 0);
+    return true;
+}
+
+bool kivoLayerTable::write(kivoWriter& writer) const
+{
+    if (!writeEntryHeader(writer))
+        return false;
+    if (layerName) {
+        writer.writeGroupCode(2);
+        writer.writeString(layerName);
+    }
+    writer.writeGroupCode(62);
+    writer.writeInt16(colorNumber);
+    return true;
+}
+
+int kivoLayerTable::recordCount() const
+{
+    // 0/"LAYER" and 62 besides the stored records, and 2 when named
+    return storedCount + 2 + (layerName ? 1 : 0);
 }
 
 kivoTableEntry* kivoLayerTable::clone(kivoDrawing* targetDrawing) const
 {
-    (void)targetDrawing;
-    return nullptr;
+    kivoArena* targetArena = targetDrawing->arena();
+    kivoLayerTable* copy = new (targetArena) kivoLayerTable(targetArena);
+    if (!copy)
+        return nullptr;
+    copy->colorNumber = colorNumber;
+    bool ok = true;
+    if (layerName) {
+        copy->layerName = kivoCopyString(layerName, targetArena);
+        ok = copy->layerName != nullptr;
+    }
+    if (ok && layer)
+        copy->layer = targetDrawing->addLayer(layer->name, layerColor(colorNumber), 0);
+    if (ok)
+        ok = copyRecords(*copy, targetArena);
+    if (!ok) {
+        if (!targetArena)
+            delete copy;
+        return nullptr;
+    }
+    return copy;
 }
 
 kivoTableEntry* createTableEntry(const char* name, kivoArena* arena)
 {
-    (void)name;
-    (void)arena;
-    return nullptr;
+    if (name && std::strcmp(name, "LAYER") == 0)
+        return new (arena) kivoLayerTable(arena);
+    kivoUnknownTable* entry = new (arena) kivoUnknownTable(name, arena);
+    if (entry && !entry->typeName) {
+        // only an exhausted arena fails the copy of the name
+        return nullptr;
+    }
+    return entry;
 }

@@ -1,28 +1,101 @@
-// kivoUnknownSection: a section kept record by record.
+// kivoUnknownSection: a section the model does not interpret, kept record by
+// record (its closing 0/"ENDSEC" included) and written back as it was read.
 #include "model/kivoUnknownSection.h"
 
+#include <cassert>
+#include <cstdio>
+
+#include "base/kivoList.h"
+#include "io/kivoReader.h"
+#include "io/kivoRecord.h"
+#include "io/kivoWriter.h"
+#include "model/kivoDrawing.h"
+
+namespace {
+
+// Records are gathered in a temporary list of this capacity, then moved to
+// an array of exactly their number.
+const int UNKNOWN_READ_CAPACITY = 512;
+
+} // namespace
+
 kivoUnknownSection::kivoUnknownSection(const char* sectionName, kivoArena* sectionArena)
-    : kivoSection(sectionArena), name(nullptr), records(nullptr), count(0)
+    : kivoSection(sectionArena), name(kivoCopyString(sectionName ? sectionName : "", nullptr)), records(nullptr),
+      count(0)
 {
-    (void)sectionName;
 }
 
-kivoUnknownSection::~kivoUnknownSection() {}
-
-kivoSection* kivoUnknownSection::clone(kivoDrawing* targetDrawing) const
+kivoUnknownSection::~kivoUnknownSection()
 {
-    (void)targetDrawing;
-    return nullptr;
+    kivoFreeString(name, nullptr);
+    if (!arena) {
+        for (int i = 0; i < count; ++i)
+            destroyRecord(records[i], nullptr);
+        kivoFreeArray(records, nullptr);
+    }
+}
+
+bool kivoUnknownSection::adopt(kivoRecord* const* gathered, int gatheredCount)
+{
+    assert(!records && count == 0);
+    if (gatheredCount == 0)
+        return true;
+    size_t size = sizeof(kivoRecord*) * static_cast<size_t>(gatheredCount);
+    kivoRecord** array = static_cast<kivoRecord**>(kivoAllocArray(size, arena));
+    if (!array)
+        return false; // the arena is exhausted; the records die with it
+    for (int i = 0; i < gatheredCount; ++i)
+        array[i] = gathered[i];
+    records = array;
+    count = gatheredCount;
+    return true;
 }
 
 bool kivoUnknownSection::read(kivoReader& reader)
 {
-    (void)reader;
-    return false;
+    assert(reader.arena() == arena);
+    kivoList<kivoRecord*> gathered(UNKNOWN_READ_CAPACITY);
+    for (;;) {
+        kivoRecord* record = reader.readRecord();
+        if (!record) {
+            std::fprintf(stderr, "could not create/read record (kivoUnknownSection)line: %d\n",
+                         reader.lineNumber());
+            // what was read stays in the section, which then owns it
+            adopt(gathered.items(), gathered.count());
+            return false;
+        }
+        gathered.append(record);
+        if (record->isEndOfSection())
+            return adopt(gathered.items(), gathered.count());
+    }
 }
 
 bool kivoUnknownSection::write(kivoWriter& writer) const
 {
-    (void)writer;
-    return false;
+    if (!writer.writeGroupCode(2) || !writer.writeString(name))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!records[i]->write(writer))
+            return false;
+    return true;
+}
+
+kivoSection* kivoUnknownSection::clone(kivoDrawing* targetDrawing) const
+{
+    kivoArena* targetArena = targetDrawing->arena();
+    kivoUnknownSection* copy = new kivoUnknownSection(name, targetArena);
+    if (count == 0)
+        return copy;
+    size_t size = sizeof(kivoRecord*) * static_cast<size_t>(count);
+    copy->records = static_cast<kivoRecord**>(kivoAllocArray(size, targetArena));
+    if (!copy->records)
+        return copy;
+    // a record that cannot be copied ends the copy: it keeps those before it
+    while (copy->count < count) {
+        kivoRecord* record = records[copy->count]->copy(targetArena);
+        if (!record)
+            break;
+        copy->records[copy->count++] = record;
+    }
+    return copy;
 }

@@ -25,6 +25,11 @@ public:
     char* name;           // heap copy, owned
     kivoRecord** records; // every record of the body, ENDSEC included
     int count;
+
+private:
+    // Moves the gathered records into an array of exactly their number (in
+    // the arena when there is one); false when the arena is exhausted.
+    bool adopt(kivoRecord* const* gathered, int gatheredCount);
 };
 
 #endif

@@ -80,6 +80,14 @@ public:
     kivoLayer* layer;     // not owned; never null
     uint16_t entityFlags; // DELETED, COLOR_SET, ...
     int16_t colorNumber;  // 62; 256 (by layer) when absent
+
+    // Room for a group 8 value: longer layer names are cut to 1023 characters.
+    static const int LAYER_NAME_SIZE = 1024;
+
+private:
+    // While READING: the caller's layer-name buffer on read()'s stack, so
+    // that no entity carries name storage of its own. Null otherwise.
+    char* layerNameBuffer;
 };
 
 // Any entity type the library does not interpret (ENDBLK, SEQEND, ATTRIB, MTEXT, ...).
@@ -88,8 +96,10 @@ public:
     kivoUnknownEntity(const char* name, kivoArena* arena);
     ~kivoUnknownEntity() override;
     int classId() const override { return 16; }
+    // writeEntityData, then the stored records; nothing when DELETED.
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override { return kivoEntity::recordCount() + 1; }
+    // The kivoEntity count + 1 (group 0); 0 when DELETED.
+    int recordCount() const override;
     const char* entityName() const override { return typeName; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
 
@@ -102,6 +112,12 @@ public:
 kivoEntity* createEntity(const char* name, kivoArena* arena);
 // Destroys an entity unless it lives in an arena (arena given).
 void destroyEntity(kivoEntity* entity, kivoArena* arena);
+
+// Frees the heap storage of the entity lists of the BLOCKs among entities
+// and nested in them (their entities, INSERT attributes) that live in an
+// arena: their destructors never run. The owner of an arena drawing calls it
+// for its entity lists before the arena is released; harmless without one.
+void releaseArenaLists(kivoEntity* const* entities, int count);
 
 // Reads entities into list until a group 0 whose name is endName (consumed).
 // Messages: "error creating entity: %s\n", "error reading entity: %s.\n",

@@ -15,12 +15,18 @@ public:
     ~kivoBlock() override;
     int classId() const override { return 27; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    // Own groups, registration of the name, entities up to ENDBLK.
+    // Own groups, registration of the name, entities up to ENDBLK (read with
+    // the reader's arena, which the block then records). Fails, with the
+    // messages of readEntities, when blocks and attributes nest deeper than
+    // the reader allows; a failed read leaves the name registered without a block.
     bool read(kivoReader& reader) override;
+    // Common groups, 2, 70, 10/20/30, stored records, entities, ENDBLK.
     bool write(kivoWriter& writer) const override;
+    // 6 + the entities' counts + the kivoEntity count.
     int recordCount() const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "BLOCK"; }
+    // A copy in the target's arena (or heap) registered there by name.
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     // The block itself, its entities (when the callback accepted the block), its ENDBLK.
     bool traverse(kivoTraversalState& state, traversalCallback callback, void* userData) override;
@@ -32,6 +38,13 @@ public:
     kivoList<kivoEntity*> entities; // in file order
     kivoEntity* endBlock;          // the ENDBLK entity, or null
     kivoArena* arena;              // where the entities come from, or null
+
+private:
+    // Undoes a failed read: leaves no dictionary entry pointing here and,
+    // in an arena, no list storage that nothing would free.
+    void abandonRead(kivoDrawing* drawing);
+
+    char* pendingName; // private heap copy of group 2 until the read registers it
 };
 
 #endif

@@ -19,16 +19,23 @@ public:
     ~kivoInsert() override;
     int classId() const override { return 28; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    // Own groups, the block name lookup, attributes up to SEQEND when 66 is set.
+    // Own groups, the block name lookup, attributes up to SEQEND when 66 is
+    // set. Fails, with the messages of readEntities, when attributes nest
+    // deeper than the reader allows.
     bool read(kivoReader& reader) override;
+    // Common groups, 66, 2, 10/20/30, the groups that differ from their
+    // defaults, stored records, 210/220/230; with 66 the attributes and SEQEND.
     bool write(kivoWriter& writer) const override;
     int recordCount() const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "INSERT"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     // Expands the block per array cell (EXPLODE_INSERTS), else hands the INSERT
-    // over; then the attributes. A block already being expanded on the path,
-    // and expansions nested too deep, are cut with one message.
+    // over; then the attributes. A reference to a block already being expanded
+    // on the path ("BLOCK %s inserts itself; reference not expanded\n") or
+    // nested deeper than kivoTraversalState::MAX_DEPTH ("BLOCK %s nested too
+    // deep; reference not expanded\n") is handed over unexpanded. A DELETED
+    // INSERT visits nothing.
     bool traverse(kivoTraversalState& state, traversalCallback callback, void* userData) override;
     // Binds block by name; "BLOCK %s not found!\n" when missing.
     void resolveReferences(kivoDrawing* drawing) override;
@@ -52,6 +59,16 @@ public:
     kivoEntity* seqEnd;       // the SEQEND entity, or null
     kivoBlock* block;         // bound block, not owned; null until bound
     kivoArena* arena;         // where attributes come from (set while reading/cloning)
+
+private:
+    // Binds blockName to the drawing's stored copy of name, and block to the
+    // block registered for it (registering a placeholder when unknown).
+    void bindName(kivoDrawing* drawing, const char* name);
+    // Whether a traversal at state may expand block; prints the reason once
+    // when a cycle or the depth bound cuts the reference.
+    bool mayExpand(const kivoTraversalState& state) const;
+
+    char* pendingName; // private heap copy of group 2 until the read binds it
 };
 
 #endif

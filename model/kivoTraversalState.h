@@ -7,6 +7,7 @@
 
 #include "base/kivoMatrix4.h"
 
+class kivoBlock;
 class kivoEntity;
 class kivoInsert;
 
@@ -27,10 +28,15 @@ public:
     kivoInsert* currentInsert; // innermost INSERT being expanded, or null
 
     // The expansion path, for cutting cycles and bounding depth: the state
-    // of the enclosing expansion (null at the top) and the number of INSERT
-    // expansions open on the path.
+    // of the enclosing expansion (null at the top), the number of INSERT
+    // expansions open on the path, and the block whose entities this state
+    // visits (null at the top and for an INSERT's attributes).
     const kivoTraversalState* parent;
     int depth;
+    const kivoBlock* expandedBlock;
+
+    // INSERT expansions nested deeper than this are cut.
+    static const int MAX_DEPTH = 256;
 };
 
 // Called for every visited entity; true to go on, false stops the walk.

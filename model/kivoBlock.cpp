@@ -1,0 +1,211 @@
+// kivoBlock: reading a BLOCK with its entities up to ENDBLK, registering its
+// name with the drawing, writing and copying it, and walking its entities.
+#include "model/kivoBlock.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "io/kivoReader.h"
+#include "io/kivoWriter.h"
+#include "model/kivoDrawing.h"
+
+kivoBlock::kivoBlock(kivoArena* blockArena)
+    : blockFlags(0), blockName(nullptr), entities(4), endBlock(nullptr), arena(blockArena), pendingName(nullptr)
+{
+}
+
+kivoBlock::~kivoBlock()
+{
+    if (!arena) {
+        for (int i = 0; i < entities.count(); ++i)
+            delete entities[i];
+        delete endBlock;
+    }
+    kivoFreeString(pendingName, nullptr);
+}
+
+bool kivoBlock::findRecord(int groupCode, kivoValue& out, int index) const
+{
+    switch (groupCode) {
+    case 2:
+        if (!blockName)
+            return false;
+        out.stringValue = blockName;
+        return true;
+    case 10: out.doubleValue = basePoint.x; return true;
+    case 20: out.doubleValue = basePoint.y; return true;
+    case 30: out.doubleValue = basePoint.z; return true;
+    case 70: out.int16Value = blockFlags; return true;
+    default: return kivoEntity::findRecord(groupCode, out, index);
+    }
+}
+
+bool kivoBlock::takeRecord(int groupCode, const kivoValue& value, kivoArena* valueArena)
+{
+    switch (groupCode) {
+    case 2:
+        // Kept privately until read() swaps it for the drawing's stored copy.
+        kivoFreeString(pendingName, nullptr);
+        pendingName = kivoCopyString(value.stringValue ? value.stringValue : "", nullptr);
+        blockName = pendingName;
+        return true;
+    case 10: basePoint.x = value.doubleValue; return true;
+    case 20: basePoint.y = value.doubleValue; return true;
+    case 30: basePoint.z = value.doubleValue; return true;
+    case 70: blockFlags = value.int16Value; return true;
+    default: return kivoEntity::takeRecord(groupCode, value, valueArena);
+    }
+}
+
+void kivoBlock::abandonRead(kivoDrawing* drawing)
+{
+    if (drawing && blockName && drawing->findBlock(blockName) == this)
+        drawing->registerBlock(blockName, nullptr);
+    if (arena) {
+        releaseArenaLists(entities.items(), entities.count());
+        entities.reserveEmpty(0);
+    }
+}
+
+bool kivoBlock::read(kivoReader& reader)
+{
+    kivoDrawing* drawing = reader.drawing();
+
+    // own groups
+    kivoFreeString(pendingName, nullptr);
+    pendingName = nullptr;
+    blockName = nullptr;
+    if (!kivoEntity::read(reader)) {
+        kivoFreeString(pendingName, nullptr);
+        pendingName = nullptr;
+        blockName = nullptr;
+        abandonRead(drawing);
+        return false;
+    }
+
+    // register the name; without a drawing the block keeps its own copy
+    if (pendingName && drawing) {
+        blockName = drawing->registerBlock(pendingName, this);
+        kivoFreeString(pendingName, nullptr);
+        pendingName = nullptr;
+    }
+
+    // the entities up to ENDBLK, in the reader's storage
+    if (!arena) {
+        for (int i = 0; i < entities.count(); ++i)
+            delete entities[i];
+        delete endBlock;
+    }
+    endBlock = nullptr;
+    arena = reader.arena();
+    entities.reserveEmpty(1024);
+    bool ok = reader.enterNesting();
+    if (ok) {
+        ok = readEntities(reader, entities, "ENDBLK");
+        reader.leaveNesting();
+    }
+    if (ok) {
+        endBlock = createEntity("ENDBLK", arena);
+        if (!endBlock || !endBlock->read(reader)) {
+            destroyEntity(endBlock, arena);
+            endBlock = nullptr;
+            ok = false;
+        }
+    }
+    entities.trim();
+    if (!ok)
+        abandonRead(drawing);
+    return ok;
+}
+
+bool kivoBlock::write(kivoWriter& writer) const
+{
+    if (isDeleted())
+        return true;
+    writeEntityData(writer);
+    writer.writeGroupCode(2);
+    writer.writeString(blockName ? blockName : "");
+    writer.writeGroupCode(70);
+    writer.writeInt16(blockFlags);
+    writer.writeGroupCode(10);
+    writer.writeDouble(basePoint.x);
+    writer.writeGroupCode(20);
+    writer.writeDouble(basePoint.y);
+    writer.writeGroupCode(30);
+    writer.writeDouble(basePoint.z);
+    if (!kivoEntity::write(writer))
+        return false;
+    for (int i = 0; i < entities.count(); ++i)
+        if (!entities[i]->write(writer))
+            return false;
+    if (endBlock)
+        return endBlock->write(writer);
+    writer.writeGroupCode(0);
+    writer.writeString("ENDBLK");
+    writer.writeGroupCode(8);
+    return writer.writeString(layerName());
+}
+
+int kivoBlock::recordCount() const
+{
+    if (isDeleted())
+        return 0;
+    int count = 6 + kivoEntity::recordCount();
+    for (int i = 0; i < entities.count(); ++i)
+        count += entities[i]->recordCount();
+    return count;
+}
+
+kivoEntity* kivoBlock::clone(kivoDrawing* targetDrawing) const
+{
+    // The copy lives where its entities live, so that an arena drawing
+    // never has to destroy a block one by one.
+    kivoArena* targetArena = targetDrawing->arena();
+    kivoBlock* copy = new (targetArena) kivoBlock(targetArena);
+    if (!copy)
+        return nullptr;
+    bool ok = copyEntityList(entities.items(), entities.count(), targetDrawing, copy->entities);
+    copy->basePoint = basePoint;
+    copy->blockFlags = blockFlags;
+    if (ok && endBlock) {
+        copy->endBlock = endBlock->clone(targetDrawing);
+        ok = copy->endBlock != nullptr;
+    }
+    if (ok && blockName) {
+        copy->blockName = targetDrawing->registerBlock(blockName, copy);
+        ok = copy->blockName != nullptr;
+    }
+    if (ok)
+        ok = copyEntityData(copy, targetDrawing);
+    if (!ok) {
+        copy->abandonRead(targetDrawing);
+        destroyEntity(copy, targetArena);
+        return nullptr;
+    }
+    return copy;
+}
+
+bool kivoBlock::traverse(kivoTraversalState& state, traversalCallback callback, void* userData)
+{
+    if (callback(state, this, userData)) {
+        // The entities see this block as being expanded, so that an INSERT
+        // of it among them is cut even when the walk starts at the block.
+        kivoTraversalState inner = state;
+        if (state.expandedBlock != this) {
+            inner.expandedBlock = this;
+            inner.parent = &state;
+        }
+        for (int i = 0; i < entities.count(); ++i)
+            if (!entities[i]->traverse(inner, callback, userData))
+                return false;
+    }
+    if (endBlock)
+        return callback(state, endBlock, userData);
+    return true;
+}
+
+void kivoBlock::resolveReferences(kivoDrawing* drawing)
+{
+    for (int i = 0; i < entities.count(); ++i)
+        entities[i]->resolveReferences(drawing);
+}

@@ -1,0 +1,384 @@
+// kivoInsert: reading an INSERT with its attributes up to SEQEND, binding it
+// to its BLOCK by name, the block-to-parent matrix, writing and copying, and
+// the expansion of the block (per array cell) during a traversal.
+#include "model/kivoInsert.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "entities/kivoExtrusionEntity.h"
+#include "io/kivoReader.h"
+#include "io/kivoWriter.h"
+#include "model/kivoBlock.h"
+#include "model/kivoDrawing.h"
+
+kivoInsert::kivoInsert()
+    : attributesFollow(0), blockName(nullptr), extrusionDir(0, 0, 1), scale(1, 1, 1), rotation(0),
+      attributes(nullptr), attributeCount(0), rowCount(1), columnCount(1), rowSpacing(0), columnSpacing(0),
+      seqEnd(nullptr), block(nullptr), arena(nullptr), pendingName(nullptr)
+{
+}
+
+kivoInsert::~kivoInsert()
+{
+    if (!arena) {
+        for (int i = 0; i < attributeCount; ++i)
+            delete attributes[i];
+        kivoFreeArray(attributes, nullptr);
+        delete seqEnd;
+    }
+    kivoFreeString(pendingName, nullptr);
+}
+
+bool kivoInsert::findRecord(int groupCode, kivoValue& out, int index) const
+{
+    switch (groupCode) {
+    case 2:
+        if (!blockName)
+            return false;
+        out.stringValue = blockName;
+        return true;
+    case 10: out.doubleValue = insertionPoint.x; return true;
+    case 20: out.doubleValue = insertionPoint.y; return true;
+    case 30: out.doubleValue = insertionPoint.z; return true;
+    case 41: out.doubleValue = scale.x; return true;
+    case 42: out.doubleValue = scale.y; return true;
+    case 43: out.doubleValue = scale.z; return true;
+    case 44: out.doubleValue = columnSpacing; return true;
+    case 45: out.doubleValue = rowSpacing; return true;
+    case 50: out.doubleValue = rotation; return true;
+    case 66: out.int16Value = attributesFollow; return true;
+    case 70: out.int16Value = columnCount; return true;
+    case 71: out.int16Value = rowCount; return true;
+    case 210: out.doubleValue = extrusionDir.x; return true;
+    case 220: out.doubleValue = extrusionDir.y; return true;
+    case 230: out.doubleValue = extrusionDir.z; return true;
+    default: return kivoEntity::findRecord(groupCode, out, index);
+    }
+}
+
+bool kivoInsert::takeRecord(int groupCode, const kivoValue& value, kivoArena* valueArena)
+{
+    switch (groupCode) {
+    case 2:
+        // Kept privately until read() swaps it for the drawing's stored copy.
+        kivoFreeString(pendingName, nullptr);
+        pendingName = kivoCopyString(value.stringValue ? value.stringValue : "", nullptr);
+        blockName = pendingName;
+        return true;
+    case 10: insertionPoint.x = value.doubleValue; return true;
+    case 20: insertionPoint.y = value.doubleValue; return true;
+    case 30: insertionPoint.z = value.doubleValue; return true;
+    case 41: scale.x = value.doubleValue; return true;
+    case 42: scale.y = value.doubleValue; return true;
+    case 43: scale.z = value.doubleValue; return true;
+    case 44: columnSpacing = value.doubleValue; return true;
+    case 45: rowSpacing = value.doubleValue; return true;
+    case 50: rotation = value.doubleValue; return true;
+    case 66: attributesFollow = value.int16Value; return true;
+    case 70: columnCount = value.int16Value; return true;
+    case 71: rowCount = value.int16Value; return true;
+    case 210: extrusionDir.x = value.doubleValue; return true;
+    case 220: extrusionDir.y = value.doubleValue; return true;
+    case 230: extrusionDir.z = value.doubleValue; return true;
+    default: return kivoEntity::takeRecord(groupCode, value, valueArena);
+    }
+}
+
+void kivoInsert::bindName(kivoDrawing* drawing, const char* name)
+{
+    const char* stored = drawing->findBlockName(name);
+    if (stored) {
+        blockName = stored;
+        block = drawing->findBlock(stored);
+    } else {
+        // a placeholder that a later BLOCK of this name fills
+        blockName = drawing->registerBlock(name, nullptr);
+        block = nullptr;
+    }
+}
+
+bool kivoInsert::read(kivoReader& reader)
+{
+    // own groups
+    kivoFreeString(pendingName, nullptr);
+    pendingName = nullptr;
+    blockName = nullptr;
+    bool ok = kivoEntity::read(reader);
+    kivoDrawing* drawing = reader.drawing();
+    arena = reader.arena();
+    if (ok && pendingName && drawing) {
+        // without a drawing the INSERT keeps its own copy of the name
+        bindName(drawing, pendingName);
+        kivoFreeString(pendingName, nullptr);
+        pendingName = nullptr;
+    }
+    if (!ok) {
+        kivoFreeString(pendingName, nullptr);
+        pendingName = nullptr;
+        blockName = nullptr;
+        return false;
+    }
+    if (attributesFollow == 0)
+        return true;
+
+    // the attributes up to SEQEND
+    kivoList<kivoEntity*> list(4);
+    ok = reader.enterNesting();
+    if (ok) {
+        ok = readEntities(reader, list, "SEQEND");
+        reader.leaveNesting();
+    }
+    if (ok) {
+        seqEnd = createEntity("SEQEND", arena);
+        if (!seqEnd || !seqEnd->read(reader)) {
+            destroyEntity(seqEnd, arena);
+            seqEnd = nullptr;
+            ok = false;
+        }
+    }
+    if (ok && list.count() > 0) {
+        attributes = static_cast<kivoEntity**>(
+            kivoAllocArray(sizeof(kivoEntity*) * static_cast<size_t>(list.count()), arena));
+        if (attributes) {
+            for (int i = 0; i < list.count(); ++i)
+                attributes[i] = list[i];
+            attributeCount = list.count();
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        // the attributes read so far belong to no one
+        releaseArenaLists(list.items(), list.count());
+        for (int i = 0; i < list.count(); ++i)
+            destroyEntity(list[i], arena);
+    }
+    return ok;
+}
+
+void kivoInsert::resolveReferences(kivoDrawing* drawing)
+{
+    if (!block && blockName) {
+        block = drawing->findBlock(blockName);
+        if (!block)
+            std::fprintf(stderr, "BLOCK %s not found!\n", blockName);
+    }
+    for (int i = 0; i < attributeCount; ++i)
+        attributes[i]->resolveReferences(drawing);
+}
+
+void kivoInsert::makeMatrix(kivoMatrix4& m) const
+{
+    if (!block) {
+        m.makeIdentity();
+        return;
+    }
+    if (extrusionDir != kivoVec3(0, 0, 1)) {
+        kivoMatrix4 axis;
+        arbitraryAxis(extrusionDir, axis);
+        m.multRight(axis);
+    }
+    kivoMatrix4 factor;
+    factor.setTranslation(insertionPoint);
+    m.multRight(factor);
+    factor.setTransform(kivoVec3(0, 0, 0), scale, kivoVec3(0, 0, rotation));
+    m.multRight(factor);
+    factor.makeIdentity();
+    factor.setTranslation(kivoVec3(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
+    m.multRight(factor);
+}
+
+bool kivoInsert::mayExpand(const kivoTraversalState& state) const
+{
+    for (const kivoTraversalState* s = &state; s; s = s->parent) {
+        if (s->expandedBlock == block) {
+            std::fprintf(stderr, "BLOCK %s inserts itself; reference not expanded\n", blockName);
+            return false;
+        }
+    }
+    if (state.depth >= kivoTraversalState::MAX_DEPTH) {
+        std::fprintf(stderr, "BLOCK %s nested too deep; reference not expanded\n", blockName);
+        return false;
+    }
+    return true;
+}
+
+bool kivoInsert::traverse(kivoTraversalState& state, traversalCallback callback, void* userData)
+{
+    if (isDeleted())
+        return true;
+    kivoTraversalState local = state;
+    local.currentInsert = this;
+    local.parent = &state;
+
+    // the block once per array cell, or the INSERT itself
+    if (block && (state.flags & EXPLODE_INSERTS) && mayExpand(state)) {
+        local.expandedBlock = block;
+        local.depth = state.depth + 1;
+        for (int r = 0; r < rowCount; ++r) {
+            for (int c = 0; c < columnCount; ++c) {
+                // the array offset acts in the parent's coordinates
+                kivoMatrix4 m = state.matrix;
+                kivoMatrix4 offset;
+                offset.setTranslation(kivoVec3(c * columnSpacing, r * rowSpacing, 0));
+                m.multRight(offset);
+                makeMatrix(m);
+                local.setMatrix(m);
+                if (!block->traverse(local, callback, userData))
+                    return false;
+            }
+        }
+    } else if (!callback(state, this, userData)) {
+        return false;
+    }
+
+    // the attributes, under the INSERT's transform without an array offset
+    if (attributeCount == 0)
+        return true;
+    local.expandedBlock = nullptr;
+    local.depth = state.depth;
+    kivoMatrix4 m = state.matrix;
+    makeMatrix(m);
+    local.setMatrix(m);
+    for (int i = 0; i < attributeCount; ++i)
+        if (!attributes[i]->traverse(local, callback, userData))
+            return false;
+    return true;
+}
+
+bool kivoInsert::write(kivoWriter& writer) const
+{
+    if (isDeleted())
+        return true;
+    writeEntityData(writer);
+    if (attributesFollow != 0) {
+        writer.writeGroupCode(66);
+        writer.writeInt16(1);
+    }
+    writer.writeGroupCode(2);
+    writer.writeString(blockName ? blockName : "");
+    writer.writeGroupCode(10);
+    writer.writeDouble(insertionPoint.x);
+    writer.writeGroupCode(20);
+    writer.writeDouble(insertionPoint.y);
+    writer.writeGroupCode(30);
+    writer.writeDouble(insertionPoint.z);
+    if (scale != kivoVec3(1, 1, 1)) {
+        writer.writeGroupCode(41);
+        writer.writeDouble(scale.x);
+        writer.writeGroupCode(42);
+        writer.writeDouble(scale.y);
+        writer.writeGroupCode(43);
+        writer.writeDouble(scale.z);
+    }
+    if (rotation != 0) {
+        writer.writeGroupCode(50);
+        writer.writeDouble(rotation);
+    }
+    if (columnCount != 1) {
+        writer.writeGroupCode(70);
+        writer.writeInt16(columnCount);
+    }
+    if (rowCount != 1) {
+        writer.writeGroupCode(71);
+        writer.writeInt16(rowCount);
+    }
+    if (columnSpacing != 0) {
+        writer.writeGroupCode(44);
+        writer.writeDouble(columnSpacing);
+    }
+    if (rowSpacing != 0) {
+        writer.writeGroupCode(45);
+        writer.writeDouble(rowSpacing);
+    }
+    bool result = kivoEntity::write(writer);
+    if (extrusionDir != kivoVec3(0, 0, 1)) {
+        writer.writeGroupCode(210);
+        writer.writeDouble(extrusionDir.x);
+        writer.writeGroupCode(220);
+        writer.writeDouble(extrusionDir.y);
+        writer.writeGroupCode(230);
+        result = writer.writeDouble(extrusionDir.z);
+    }
+    if (attributesFollow == 0)
+        return result;
+
+    // A 66 group promises a SEQEND: it is written even without attributes,
+    // or a reader would take the entities after the INSERT as attributes.
+    for (int i = 0; i < attributeCount; ++i)
+        if (!attributes[i]->write(writer))
+            return false;
+    if (seqEnd)
+        return seqEnd->write(writer);
+    writer.writeGroupCode(0);
+    return writer.writeString("SEQEND");
+}
+
+int kivoInsert::recordCount() const
+{
+    if (isDeleted())
+        return 0;
+    int count = 5 + kivoEntity::recordCount();
+    if (scale != kivoVec3(1, 1, 1))
+        count += 3;
+    if (rotation != 0)
+        ++count;
+    if (rowCount != 1)
+        ++count;
+    if (columnCount != 1)
+        ++count;
+    if (columnSpacing != 0)
+        ++count;
+    if (rowSpacing != 0)
+        ++count;
+    if (extrusionDir != kivoVec3(0, 0, 1))
+        count += 3;
+    if (attributesFollow != 0) {
+        // 66 and the SEQEND
+        count += 2;
+        for (int i = 0; i < attributeCount; ++i)
+            count += attributes[i]->recordCount();
+    }
+    return count;
+}
+
+kivoEntity* kivoInsert::clone(kivoDrawing* targetDrawing) const
+{
+    kivoArena* targetArena = targetDrawing->arena();
+    kivoInsert* copy = new (targetArena) kivoInsert();
+    if (!copy)
+        return nullptr;
+    copy->arena = targetArena;
+    bool ok = true;
+    if (attributeCount > 0) {
+        int count = attributeCount;
+        copy->attributes = copyEntityArray(attributes, count, targetDrawing);
+        copy->attributeCount = copy->attributes ? count : 0;
+        ok = copy->attributes != nullptr || count == 0;
+    }
+    copy->attributesFollow = attributesFollow;
+    copy->insertionPoint = insertionPoint;
+    copy->extrusionDir = extrusionDir;
+    copy->scale = scale;
+    copy->rotation = rotation;
+    copy->rowCount = rowCount;
+    copy->columnCount = columnCount;
+    copy->rowSpacing = rowSpacing;
+    copy->columnSpacing = columnSpacing;
+    if (ok && seqEnd) {
+        copy->seqEnd = seqEnd->clone(targetDrawing);
+        ok = copy->seqEnd != nullptr;
+    }
+    if (ok && blockName) {
+        copy->bindName(targetDrawing, blockName);
+        ok = copy->blockName != nullptr;
+    }
+    if (ok)
+        ok = copyEntityData(copy, targetDrawing);
+    if (!ok) {
+        destroyEntity(copy, targetArena);
+        return nullptr;
+    }
+    return copy;
+}

@@ -1,0 +1,8 @@
+// kivoTraversalState: the start state of a walk over a drawing.
+#include "model/kivoTraversalState.h"
+
+kivoTraversalState::kivoTraversalState(bool visitPolylineVertices, bool expandBlockReferences)
+    : flags((visitPolylineVertices ? TRAVERSE_VERTICES : 0) | (expandBlockReferences ? EXPLODE_INSERTS : 0)),
+      currentInsert(nullptr), parent(nullptr), depth(0), expandedBlock(nullptr)
+{
+}

@@ -12,9 +12,13 @@
 
 #include "base/kivoMemory.h"
 
-// Ends the process with one line on standard error: a list that would need
-// more than 2^30 elements (a capacity that no longer fits in 32 bits).
-void kivoListTooLarge();
+// Ends the process with "List too large\n" on standard error: a list whose
+// doubled capacity would have bit 30 set (more than 2^29 elements), so that
+// capacity arithmetic never wraps around.
+[[noreturn]] void kivoListTooLarge();
+// Ends the process with "List index out of range: %d\n": at() with a
+// negative index, which would write before the storage.
+[[noreturn]] void kivoListBadIndex(int index);
 
 template <class T>
 class kivoList {
@@ -42,14 +46,14 @@ public:
 
     // The slot at index (>= 0) for reading or writing; grows the capacity by
     // doubling until it holds index and raises count to index + 1. Slots
-    // between the old count and index are not initialised.
+    // between the old count and index are not initialised. A negative index
+    // ends the process (kivoListBadIndex).
     T& at(int index)
     {
-        assert(index >= 0);
         if (index < 0)
-            kivoListTooLarge();
+            kivoListBadIndex(index);
         if (index >= capacity_)
-            grow(index + 1);
+            grow(static_cast<long long>(index) + 1);
         if (index >= count_)
             count_ = index + 1;
         return items_[index];
@@ -71,6 +75,8 @@ public:
     // Throws the storage away and starts empty with room for capacity elements.
     void reserveEmpty(int capacity)
     {
+        if (capacity >= (1 << 30))
+            kivoListTooLarge();
         kivoFree(items_);
         items_ = nullptr;
         count_ = 0;
@@ -96,8 +102,10 @@ public:
     }
 
 private:
-    // Doubles the capacity (from at least 1) until it holds needed elements.
-    void grow(int needed)
+    // Doubles the capacity (from at least 1, so a list made with capacity 0
+    // grows too) until it holds needed elements; ends the process before a
+    // capacity with bit 30 set.
+    void grow(long long needed)
     {
         long long capacity = capacity_ > 0 ? capacity_ : 1;
         while (capacity < needed)

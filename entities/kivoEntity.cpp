@@ -227,6 +227,37 @@ bool kivoEntity::writeEntityData(kivoWriter& writer) const
     return result;
 }
 
+bool kivoEntity::writePoint(kivoWriter& writer, int groupCode, const kivoVec3& point)
+{
+    writer.writeGroupCode(groupCode);
+    writer.writeDouble(point.x);
+    writer.writeGroupCode(groupCode + 10);
+    writer.writeDouble(point.y);
+    writer.writeGroupCode(groupCode + 20);
+    return writer.writeDouble(point.z);
+}
+
+char* kivoEntity::keepNameCopy(char*& copy, const kivoValue& value)
+{
+    kivoFreeString(copy, nullptr);
+    copy = kivoCopyString(value.stringValue ? value.stringValue : "", nullptr);
+    return copy;
+}
+
+void kivoEntity::dropNameCopy(char*& copy)
+{
+    kivoFreeString(copy, nullptr);
+    copy = nullptr;
+}
+
+bool kivoEntity::findName(const char* name, kivoValue& out)
+{
+    if (!name)
+        return false;
+    out.stringValue = name;
+    return true;
+}
+
 bool kivoEntity::copyEntityData(kivoEntity* target, kivoDrawing* targetDrawing) const
 {
     bool ok = copyRecords(*target, targetDrawing->arena());

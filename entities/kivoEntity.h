@@ -84,6 +84,19 @@ public:
     // Room for a group 8 value: longer layer names are cut to 1023 characters.
     static const int LAYER_NAME_SIZE = 1024;
 
+protected:
+    // Writes a point as three double groups: code, code + 10, code + 20.
+    // The result is that of the last write.
+    static bool writePoint(kivoWriter& writer, int groupCode, const kivoVec3& point);
+    // A name (BLOCK, INSERT group 2) held in a private heap copy until the
+    // read swaps it for the drawing's stored copy: replaces copy with a copy
+    // of value (the empty name for none) and returns it.
+    static char* keepNameCopy(char*& copy, const kivoValue& value);
+    // Frees copy and makes it null.
+    static void dropNameCopy(char*& copy);
+    // The name as a group 2 value; false when there is none.
+    static bool findName(const char* name, kivoValue& out);
+
 private:
     // While READING: the caller's layer-name buffer on read()'s stack, so
     // that no entity carries name storage of its own. Null otherwise.

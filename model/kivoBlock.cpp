@@ -21,17 +21,13 @@ kivoBlock::~kivoBlock()
             delete entities[i];
         delete endBlock;
     }
-    kivoFreeString(pendingName, nullptr);
+    dropNameCopy(pendingName);
 }
 
 bool kivoBlock::findRecord(int groupCode, kivoValue& out, int index) const
 {
     switch (groupCode) {
-    case 2:
-        if (!blockName)
-            return false;
-        out.stringValue = blockName;
-        return true;
+    case 2: return findName(blockName, out);
     case 10: out.doubleValue = basePoint.x; return true;
     case 20: out.doubleValue = basePoint.y; return true;
     case 30: out.doubleValue = basePoint.z; return true;
@@ -44,10 +40,7 @@ bool kivoBlock::takeRecord(int groupCode, const kivoValue& value, kivoArena* val
 {
     switch (groupCode) {
     case 2:
-        // Kept privately until read() swaps it for the drawing's stored copy.
-        kivoFreeString(pendingName, nullptr);
-        pendingName = kivoCopyString(value.stringValue ? value.stringValue : "", nullptr);
-        blockName = pendingName;
+        blockName = keepNameCopy(pendingName, value);
         return true;
     case 10: basePoint.x = value.doubleValue; return true;
     case 20: basePoint.y = value.doubleValue; return true;
@@ -72,12 +65,10 @@ bool kivoBlock::read(kivoReader& reader)
     kivoDrawing* drawing = reader.drawing();
 
     // own groups
-    kivoFreeString(pendingName, nullptr);
-    pendingName = nullptr;
+    dropNameCopy(pendingName);
     blockName = nullptr;
     if (!kivoEntity::read(reader)) {
-        kivoFreeString(pendingName, nullptr);
-        pendingName = nullptr;
+        dropNameCopy(pendingName);
         blockName = nullptr;
         abandonRead(drawing);
         return false;
@@ -86,8 +77,7 @@ bool kivoBlock::read(kivoReader& reader)
     // register the name; without a drawing the block keeps its own copy
     if (pendingName && drawing) {
         blockName = drawing->registerBlock(pendingName, this);
-        kivoFreeString(pendingName, nullptr);
-        pendingName = nullptr;
+        dropNameCopy(pendingName);
     }
 
     // the entities up to ENDBLK, in the reader's storage
@@ -127,12 +117,7 @@ bool kivoBlock::write(kivoWriter& writer) const
     writer.writeString(blockName ? blockName : "");
     writer.writeGroupCode(70);
     writer.writeInt16(blockFlags);
-    writer.writeGroupCode(10);
-    writer.writeDouble(basePoint.x);
-    writer.writeGroupCode(20);
-    writer.writeDouble(basePoint.y);
-    writer.writeGroupCode(30);
-    writer.writeDouble(basePoint.z);
+    writePoint(writer, 10, basePoint);
     if (!kivoEntity::write(writer))
         return false;
     for (int i = 0; i < entities.count(); ++i)

@@ -27,17 +27,13 @@ kivoInsert::~kivoInsert()
         kivoFreeArray(attributes, nullptr);
         delete seqEnd;
     }
-    kivoFreeString(pendingName, nullptr);
+    dropNameCopy(pendingName);
 }
 
 bool kivoInsert::findRecord(int groupCode, kivoValue& out, int index) const
 {
     switch (groupCode) {
-    case 2:
-        if (!blockName)
-            return false;
-        out.stringValue = blockName;
-        return true;
+    case 2: return findName(blockName, out);
     case 10: out.doubleValue = insertionPoint.x; return true;
     case 20: out.doubleValue = insertionPoint.y; return true;
     case 30: out.doubleValue = insertionPoint.z; return true;
@@ -61,10 +57,7 @@ bool kivoInsert::takeRecord(int groupCode, const kivoValue& value, kivoArena* va
 {
     switch (groupCode) {
     case 2:
-        // Kept privately until read() swaps it for the drawing's stored copy.
-        kivoFreeString(pendingName, nullptr);
-        pendingName = kivoCopyString(value.stringValue ? value.stringValue : "", nullptr);
-        blockName = pendingName;
+        blockName = keepNameCopy(pendingName, value);
         return true;
     case 10: insertionPoint.x = value.doubleValue; return true;
     case 20: insertionPoint.y = value.doubleValue; return true;
@@ -101,8 +94,7 @@ void kivoInsert::bindName(kivoDrawing* drawing, const char* name)
 bool kivoInsert::read(kivoReader& reader)
 {
     // own groups
-    kivoFreeString(pendingName, nullptr);
-    pendingName = nullptr;
+    dropNameCopy(pendingName);
     blockName = nullptr;
     bool ok = kivoEntity::read(reader);
     kivoDrawing* drawing = reader.drawing();
@@ -110,12 +102,10 @@ bool kivoInsert::read(kivoReader& reader)
     if (ok && pendingName && drawing) {
         // without a drawing the INSERT keeps its own copy of the name
         bindName(drawing, pendingName);
-        kivoFreeString(pendingName, nullptr);
-        pendingName = nullptr;
+        dropNameCopy(pendingName);
     }
     if (!ok) {
-        kivoFreeString(pendingName, nullptr);
-        pendingName = nullptr;
+        dropNameCopy(pendingName);
         blockName = nullptr;
         return false;
     }
@@ -258,12 +248,7 @@ bool kivoInsert::write(kivoWriter& writer) const
     }
     writer.writeGroupCode(2);
     writer.writeString(blockName ? blockName : "");
-    writer.writeGroupCode(10);
-    writer.writeDouble(insertionPoint.x);
-    writer.writeGroupCode(20);
-    writer.writeDouble(insertionPoint.y);
-    writer.writeGroupCode(30);
-    writer.writeDouble(insertionPoint.z);
+    writePoint(writer, 10, insertionPoint);
     if (scale != kivoVec3(1, 1, 1)) {
         writer.writeGroupCode(41);
         writer.writeDouble(scale.x);
@@ -293,14 +278,8 @@ bool kivoInsert::write(kivoWriter& writer) const
         writer.writeDouble(rowSpacing);
     }
     bool result = kivoEntity::write(writer);
-    if (extrusionDir != kivoVec3(0, 0, 1)) {
-        writer.writeGroupCode(210);
-        writer.writeDouble(extrusionDir.x);
-        writer.writeGroupCode(220);
-        writer.writeDouble(extrusionDir.y);
-        writer.writeGroupCode(230);
-        result = writer.writeDouble(extrusionDir.z);
-    }
+    if (extrusionDir != kivoVec3(0, 0, 1))
+        result = writePoint(writer, 210, extrusionDir);
     if (attributesFollow == 0)
         return result;
 

@@ -1,24 +1,297 @@
-// kivoLWPolyline: vertex arrays filled as values arrive, writing, copying and geometry.
+// kivoLWPolyline: the vertex arrays are created with the first vertex value
+// and grow by doubling as values arrive, up to the declared count; a vertex
+// ends when one of its values repeats. Written back with the declared count
+// followed by the vertices actually given.
 #include "entities/kivoLWPolyline.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "io/kivoWriter.h"
+#include "model/kivoDrawing.h"
+
+namespace {
+
+// Entries of the first allocation: small, since declared counts are not trusted.
+const int32_t FIRST_CAPACITY = 16;
+
+// A new array of count floats holding the first kept entries of old and 0
+// after them; null when the arena is exhausted. old is released.
+float* regrow(float* old, int32_t kept, int32_t count, kivoArena* arena)
+{
+    float* grown = static_cast<float*>(kivoAllocArray(sizeof(float) * static_cast<size_t>(count), arena));
+    if (!grown)
+        return nullptr;
+    if (kept > 0)
+        std::memcpy(grown, old, sizeof(float) * static_cast<size_t>(kept));
+    std::memset(grown + kept, 0, sizeof(float) * static_cast<size_t>(count - kept));
+    kivoFreeArray(old, arena);
+    return grown;
+}
+
+// Copy of the first count entries, or null (none to copy, or arena exhausted).
+float* copyEntries(const float* source, int32_t count, kivoArena* arena)
+{
+    if (!source || count <= 0)
+        return nullptr;
+    float* copy = static_cast<float*>(kivoAllocArray(sizeof(float) * static_cast<size_t>(count), arena));
+    if (copy)
+        std::memcpy(copy, source, sizeof(float) * static_cast<size_t>(count));
+    return copy;
+}
+
+// 1 when an entry exists and is not 0 (a NaN is not 0).
+int nonZero(const float* array, int32_t i)
+{
+    return array && array[i] != 0 ? 1 : 0;
+}
+
+bool writeReal(kivoWriter& writer, int groupCode, float value)
+{
+    bool codeWritten = writer.writeGroupCode(groupCode);
+    return writer.writeDouble(value) && codeWritten;
+}
+
+} // namespace
 
 kivoLWPolyline::kivoLWPolyline()
     : constantWidth(0), elevation(0), flags(0), numVertices(0), fillIndex(0), fillMask(0),
       xCoords(nullptr), yCoords(nullptr), startWidths(nullptr), endWidths(nullptr), bulges(nullptr),
-      capacity(0), arena(nullptr)
+      capacity(0), arena(nullptr), filledCount(0)
 {
 }
-kivoLWPolyline::~kivoLWPolyline() {}
-bool kivoLWPolyline::findRecord(int groupCode, kivoValue& out, int index) const
+
+kivoLWPolyline::~kivoLWPolyline()
 {
-    return kivoExtrusionEntity::findRecord(groupCode, out, index);
+    kivoFreeArray(xCoords, arena);
+    kivoFreeArray(yCoords, arena);
+    kivoFreeArray(startWidths, arena);
+    kivoFreeArray(endWidths, arena);
+    kivoFreeArray(bulges, arena);
 }
-bool kivoLWPolyline::write(kivoWriter&) const { return false; }
-int kivoLWPolyline::recordCount() const { return 0; }
+
+int kivoLWPolyline::filledVertices() const
+{
+    if (!xCoords || numVertices <= 0)
+        return 0;
+    if (capacity == 0)
+        return numVertices;
+    // A later 90 may have declared fewer vertices than were given.
+    return filledCount < numVertices ? filledCount : numVertices;
+}
+
+bool kivoLWPolyline::reserve(int32_t needed)
+{
+    long long size = capacity > 0 ? 2LL * capacity : FIRST_CAPACITY;
+    if (size < needed)
+        size = needed;
+    if (size > numVertices)
+        size = numVertices;
+    const int32_t count = static_cast<int32_t>(size);
+    // The width arrays exist only when no constant width was given before
+    // the first vertex value.
+    const bool widths = capacity > 0 ? startWidths != nullptr : constantWidth == 0;
+    float* x = regrow(xCoords, capacity, count, arena);
+    float* y = x ? regrow(yCoords, capacity, count, arena) : nullptr;
+    float* b = y ? regrow(bulges, capacity, count, arena) : nullptr;
+    float* s = b && widths ? regrow(startWidths, capacity, count, arena) : nullptr;
+    float* e = s ? regrow(endWidths, capacity, count, arena) : nullptr;
+    if (!b || (widths && !e))
+        return false; // only an arena fails, and arena memory is not released singly
+    xCoords = x;
+    yCoords = y;
+    bulges = b;
+    startWidths = s;
+    endWidths = e;
+    capacity = count;
+    return true;
+}
+
+bool kivoLWPolyline::takeVertexValue(int groupCode, float value, kivoArena* valueArena)
+{
+    // the arrays appear with the first vertex value
+    if (!xCoords) {
+        if (numVertices <= 0) {
+            std::fprintf(stderr, "LWPOLYLINE shouldn't have any vertices, but still found one!\n");
+            return true;
+        }
+        arena = valueArena;
+        capacity = 0;
+        if (!reserve(1))
+            return false;
+        fillIndex = 0;
+        fillMask = 0;
+        filledCount = 0;
+    }
+
+    float** array;
+    int16_t bit;
+    switch (groupCode) {
+    case 10: array = &xCoords; bit = 1; break;
+    case 20: array = &yCoords; bit = 2; break;
+    case 40: array = &startWidths; bit = 4; break;
+    case 41: array = &endWidths; bit = 8; break;
+    default: array = &bulges; bit = 16; break;
+    }
+    // a value already given for this vertex starts the next one
+    if (fillMask & bit) {
+        ++fillIndex;
+        fillMask = 0;
+    }
+    if (fillIndex >= numVertices) {
+        std::fprintf(stderr, "too many vertices in LWPOLYLINE!\n");
+        return true;
+    }
+    if (!*array) {
+        std::fprintf(stderr, "illegal data found in LWPOLYLINE.\n");
+        return true;
+    }
+    if (fillIndex >= capacity && !reserve(fillIndex + 1))
+        return false;
+    fillMask = static_cast<int16_t>(fillMask | bit);
+    (*array)[fillIndex] = value;
+    if (fillIndex >= filledCount)
+        filledCount = fillIndex + 1;
+    return true;
+}
+
 bool kivoLWPolyline::takeRecord(int groupCode, const kivoValue& value, kivoArena* valueArena)
 {
-    return kivoExtrusionEntity::takeRecord(groupCode, value, valueArena);
+    switch (groupCode) {
+    case 38: elevation = value.doubleValue; return true;
+    case 43: constantWidth = value.doubleValue; return true;
+    case 70: flags = value.int16Value; return true;
+    case 90: numVertices = value.int32Value; return true;
+    case 10: case 20: case 40: case 41: case 42:
+        return takeVertexValue(groupCode, value.doubleValue, valueArena);
+    default:
+        return kivoExtrusionEntity::takeRecord(groupCode, value, valueArena);
+    }
 }
-kivoEntity* kivoLWPolyline::clone(kivoDrawing*) const { return nullptr; }
-void kivoLWPolyline::print() const {}
-int kivoLWPolyline::collectGeometry(kivoList<kivoVec3>&, kivoList<int>&, kivoVec3&, float&) const { return 0; }
-int kivoLWPolyline::filledVertices() const { return 0; }
+
+bool kivoLWPolyline::findRecord(int groupCode, kivoValue& out, int index) const
+{
+    const float* array;
+    switch (groupCode) {
+    case 38: out.doubleValue = elevation; return true;
+    case 43: out.doubleValue = constantWidth; return true;
+    case 70: out.int16Value = flags; return true;
+    case 90: out.int32Value = numVertices; return true;
+    case 10: array = xCoords; break;
+    case 20: array = yCoords; break;
+    case 40: array = startWidths; break;
+    case 41: array = endWidths; break;
+    case 42: array = bulges; break;
+    default: return kivoExtrusionEntity::findRecord(groupCode, out, index);
+    }
+    if (!array || index < 0 || index >= filledVertices())
+        return false;
+    out.doubleValue = array[index];
+    return true;
+}
+
+bool kivoLWPolyline::write(kivoWriter& writer) const
+{
+    if (isDeleted())
+        return true;
+    writeEntityData(writer);
+    bool codeWritten = writer.writeGroupCode(90);
+    if (!writer.writeInt32(numVertices) || !codeWritten)
+        return false;
+    if (flags != 0) {
+        codeWritten = writer.writeGroupCode(70);
+        if (!writer.writeInt16(flags) || !codeWritten)
+            return false;
+    }
+    if (elevation != 0 && !writeReal(writer, 38, elevation))
+        return false;
+    if (constantWidth != 0 && !writeReal(writer, 43, constantWidth))
+        return false;
+    if (!writeExtrusionData(writer))
+        return false;
+    // the stored records come before the vertices
+    if (!kivoEntity::write(writer))
+        return false;
+    const int32_t n = filledVertices();
+    for (int32_t i = 0; i < n; ++i) {
+        writeReal(writer, 10, xCoords[i]);
+        if (!writeReal(writer, 20, yCoords[i]))
+            return false;
+        if (startWidths && startWidths[i] != 0)
+            writeReal(writer, 40, startWidths[i]);
+        if (endWidths && endWidths[i] != 0 && !writeReal(writer, 41, endWidths[i]))
+            return false;
+        if (bulges && bulges[i] != 0 && !writeReal(writer, 42, bulges[i]))
+            return false;
+    }
+    return true;
+}
+
+int kivoLWPolyline::recordCount() const
+{
+    if (isDeleted())
+        return 0;
+    int count = kivoExtrusionEntity::recordCount() + 2 + (elevation != 0) + (constantWidth != 0) + (flags != 0);
+    const int32_t n = filledVertices();
+    for (int32_t i = 0; i < n; ++i)
+        count += 2 + nonZero(bulges, i) + nonZero(startWidths, i) + nonZero(endWidths, i);
+    return count;
+}
+
+kivoEntity* kivoLWPolyline::clone(kivoDrawing* targetDrawing) const
+{
+    kivoArena* targetArena = targetDrawing->arena();
+    kivoLWPolyline* copy = new (targetArena) kivoLWPolyline();
+    if (!copy)
+        return nullptr;
+    if (!copyEntityData(copy, targetDrawing)) {
+        destroyEntity(copy, targetArena);
+        return nullptr;
+    }
+    // only the vertices the file gave: a copy holds what its source holds
+    const int32_t n = filledVertices();
+    if (n > 0 && yCoords) {
+        copy->arena = targetArena;
+        copy->xCoords = copyEntries(xCoords, n, targetArena);
+        copy->yCoords = copyEntries(yCoords, n, targetArena);
+        copy->bulges = copyEntries(bulges, n, targetArena);
+        copy->startWidths = copyEntries(startWidths, n, targetArena);
+        copy->endWidths = copyEntries(endWidths, n, targetArena);
+        bool complete = copy->xCoords && copy->yCoords && (copy->bulges || !bulges) &&
+                        (copy->startWidths || !startWidths) && (copy->endWidths || !endWidths);
+        if (!complete) {
+            destroyEntity(copy, targetArena);
+            return nullptr;
+        }
+        copy->capacity = n;
+        copy->filledCount = n;
+    }
+    copy->flags = flags;
+    copy->numVertices = numVertices;
+    copy->constantWidth = constantWidth;
+    copy->elevation = elevation;
+    copyExtrusionData(copy);
+    return copy;
+}
+
+void kivoLWPolyline::print() const
+{
+    std::fprintf(stderr, "LWPOLYLINE:\n");
+    const int32_t n = yCoords ? filledVertices() : 0;
+    for (int32_t i = 0; i < n; ++i)
+        std::fprintf(stderr, "coord: %f %f\n", xCoords[i], yCoords[i]);
+}
+
+int kivoLWPolyline::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
+                                    kivoVec3& extrusion, float& outThickness) const
+{
+    (void)indices;
+    outThickness = thickness;
+    extrusion = extrusionDir;
+    const int32_t n = yCoords ? filledVertices() : 0;
+    for (int32_t i = 0; i < n; ++i)
+        vertices.append(kivoVec3(xCoords[i], yCoords[i], elevation));
+    if (n > 0 && (flags & 1))
+        vertices.append(kivoVec3(xCoords[0], yCoords[0], elevation));
+    return GEOMETRY_LINE_STRIP;
+}

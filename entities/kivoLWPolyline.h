@@ -15,21 +15,30 @@ public:
     // Frees the arrays (heap entities only).
     ~kivoLWPolyline() override;
     int classId() const override { return 31; }
+    // 38, 43, 70, 90: the members; 10, 20, 40, 41, 42: entry index of their
+    // array, false when it is absent or index is not a vertex the file gave.
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    // The common groups, 90 (the declared count), 70/38/43 when not 0, the
+    // extrusion, the stored records, then the vertices the file gave.
+    // Nothing for a DELETED polyline.
     bool write(kivoWriter& writer) const override;
+    // The pairs write() emits, counting the vertices the file gave (0 when DELETED).
     int recordCount() const override;
     // Vertex values print "LWPOLYLINE shouldn't have any vertices, but still
     // found one!\n", "too many vertices in LWPOLYLINE!\n" or "illegal data
     // found in LWPOLYLINE.\n" when dropped.
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "LWPOLYLINE"; }
+    // Arrays sized to the vertices the file gave, not to the declared count.
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     void print() const override;
+    // Line strip (2) of (x, y, elevation) per vertex given, the first again when closed.
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
                         kivoVec3& extrusion, float& thickness) const override;
 
-    // The number of vertices the file gave (those the arrays hold):
-    // at most numVertices.
+    // The number of vertices the file gave (those the arrays hold): at most
+    // numVertices. Arrays set by program code (capacity 0) count as holding
+    // numVertices entries.
     int filledVertices() const;
 
     float constantWidth; // 43; 0
@@ -45,6 +54,17 @@ public:
     float* bulges;       // 42
     int32_t capacity;    // entries the arrays have room for (<= numVertices)
     kivoArena* arena;    // where the arrays come from, or null
+
+private:
+    // One vertex value (10, 20, 40, 41, 42): creates the arrays at the first
+    // one, starts the next vertex when the value's bit is already in
+    // fillMask, and drops the value with a message where it has no place.
+    bool takeVertexValue(int groupCode, float value, kivoArena* valueArena);
+    // Room for at least needed entries (needed <= numVertices), doubling;
+    // new entries are 0. False when the arena is exhausted.
+    bool reserve(int32_t needed);
+
+    int32_t filledCount; // vertices holding a value from the file
 };
 
 #endif

@@ -1,42 +1,568 @@
-// kivoVertex and kivoPolyline: reading the vertex sequence, writing, copying and geometry.
+// kivoVertex and kivoPolyline: the polyline reads its VERTEX entities up to
+// the SEQEND itself, sorts them into frame vertices, face records and
+// coordinate vertices, writes them back after its own groups, and outlines
+// itself as a line strip, a polygon mesh or a polyface mesh.
 #include "entities/kivoPolyline.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "entities/kivoPointGroups.h"
+#include "io/kivoReader.h"
+
+namespace {
+
+// Destroys the vertices of a read that failed (none of them is attached).
+void destroyVertices(kivoList<kivoVertex*>& vertices, kivoArena* arena)
+{
+    for (int i = 0; i < vertices.count(); ++i)
+        destroyEntity(vertices[i], arena);
+    vertices.clear();
+}
+
+// Destroys one of the polyline's lists and frees its array.
+void destroyVertexArray(kivoVertex**& array, int32_t& count, kivoArena* arena)
+{
+    for (int32_t i = 0; i < count; ++i)
+        destroyEntity(array[i], arena);
+    kivoFreeArray(array, arena);
+    array = nullptr;
+    count = 0;
+}
+
+kivoVertex** newVertexArray(int32_t count, kivoArena* arena)
+{
+    return static_cast<kivoVertex**>(kivoAllocArray(sizeof(kivoVertex*) * static_cast<size_t>(count), arena));
+}
+
+// The vertices that are not DELETED.
+int32_t liveCount(kivoVertex* const* vertices, int32_t count)
+{
+    int32_t live = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!vertices[i]->isDeleted())
+            ++live;
+    }
+    return live;
+}
+
+// Clones the vertices that are not DELETED into a new array of exactly that
+// many entries in the target drawing, with copyCount their number. True with
+// a null array when none is left; false when a copy fails (the clones made
+// so far are destroyed unless they live in the arena).
+bool copyVertexArray(kivoVertex* const* source, int32_t count, kivoDrawing* targetDrawing,
+                     kivoVertex**& copy, int32_t& copyCount)
+{
+    copy = nullptr;
+    copyCount = 0;
+    int32_t kept = liveCount(source, count);
+    if (kept == 0)
+        return true;
+    kivoArena* arena = targetDrawing->arena();
+    kivoVertex** array = newVertexArray(kept, arena);
+    if (!array)
+        return false;
+    int32_t made = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (source[i]->isDeleted())
+            continue;
+        kivoEntity* clone = source[i]->clone(targetDrawing);
+        if (!clone) {
+            destroyVertexArray(array, made, arena);
+            return false;
+        }
+        array[made++] = static_cast<kivoVertex*>(clone);
+    }
+    copy = array;
+    copyCount = made;
+    return true;
+}
+
+// Appends the quadrilaterals of an m x n grid of vertex indices starting at
+// offset; closedM and closedN join the last row and column to the first.
+void appendGrid(kivoList<int>& indices, int offset, int m, int n, bool closedM, bool closedN)
+{
+    int rows = closedM ? m : m - 1;
+    int columns = closedN ? n : n - 1;
+    for (int i = 0; i < rows; ++i) {
+        int nextRow = i + 1 == m ? 0 : i + 1;
+        for (int j = 0; j < columns; ++j) {
+            int nextColumn = j + 1 == n ? 0 : j + 1;
+            indices.append(offset + i * n + j);
+            indices.append(offset + i * n + nextColumn);
+            indices.append(offset + nextRow * n + nextColumn);
+            indices.append(offset + nextRow * n + j);
+            indices.append(-1);
+        }
+    }
+}
+
+// Reconciles the mesh sizes with the n vertices held, trying in turn: both
+// grids; the control grid one row short; the control grid alone; the smooth
+// grid alone. False when none fits or a count is negative. Tested in 64 bits
+// (16-bit products and their sums can pass 32 bits), so that a mesh that
+// fits indexes only vertices that exist.
+bool fitMesh(int32_t n, int& m, int& columns, int& sm, int& sn)
+{
+    if (m < 0 || columns < 0 || sm < 0 || sn < 0)
+        return false;
+    const long long held = n, grid = 1LL * m * columns, smooth = 1LL * sm * sn;
+    if (held == grid + smooth)
+        return true;
+    if (m >= 1 && held == grid - columns + smooth) {
+        m -= 1;
+        return true;
+    }
+    if (held == grid) {
+        sm = sn = 0;
+        return true;
+    }
+    if (held == smooth) {
+        m = columns = 0;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- VERTEX
+
 kivoVertex::kivoVertex() : flags(0), indices{0, 0, 0, 0} {}
+
+int kivoVertex::numIndices() const
+{
+    // A face record: bit 128 without bit 64 (polyface mesh vertices carry
+    // both) and a first index that is not 0.
+    if ((flags & 128) == 0 || (flags & 64) != 0 || indices[0] == 0)
+        return 0;
+    int count = 1;
+    while (count < 4 && indices[count] != 0)
+        ++count;
+    return count;
+}
+
 bool kivoVertex::findRecord(int groupCode, kivoValue& out, int index) const
 {
+    if (const float* member = pointComponent(coords, groupCode, 10)) {
+        out.doubleValue = *member;
+        return true;
+    }
+    if (groupCode == 70) {
+        out.int16Value = flags;
+        return true;
+    }
+    if (groupCode >= 71 && groupCode <= 74) {
+        out.int16Value = indices[groupCode - 71];
+        return true;
+    }
     return kivoEntity::findRecord(groupCode, out, index);
 }
-bool kivoVertex::write(kivoWriter&) const { return false; }
-int kivoVertex::recordCount() const { return 0; }
+
 bool kivoVertex::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
+    if (float* member = pointComponent(coords, groupCode, 10)) {
+        *member = value.doubleValue;
+        return true;
+    }
+    if (groupCode == 70) {
+        flags = value.int16Value;
+        return true;
+    }
+    if (groupCode >= 71 && groupCode <= 74) {
+        indices[groupCode - 71] = value.int16Value;
+        return true;
+    }
     return kivoEntity::takeRecord(groupCode, value, arena);
 }
-kivoEntity* kivoVertex::clone(kivoDrawing*) const { return nullptr; }
-int kivoVertex::numIndices() const { return 0; }
+
+bool kivoVertex::write(kivoWriter& writer) const
+{
+    if (isDeleted())
+        return true;
+    writeEntityData(writer);
+    writer.writeGroupCode(70);
+    writer.writeInt16(flags);
+    writePointGroups(writer, 10, coords);
+    int held = numIndices();
+    for (int i = 0; i < held; ++i) {
+        writer.writeGroupCode(71 + i);
+        writer.writeInt16(indices[i]);
+    }
+    return kivoEntity::write(writer);
+}
+
+int kivoVertex::recordCount() const
+{
+    if (isDeleted())
+        return 0;
+    return kivoEntity::recordCount() + 5 + numIndices();
+}
+
+kivoEntity* kivoVertex::clone(kivoDrawing* targetDrawing) const
+{
+    kivoArena* targetArena = targetDrawing->arena();
+    kivoVertex* copy = new (targetArena) kivoVertex();
+    if (!copy)
+        return nullptr;
+    copy->flags = flags;
+    std::memcpy(copy->indices, indices, sizeof indices);
+    copy->coords = coords;
+    if (!copyEntityData(copy, targetDrawing)) {
+        destroyEntity(copy, targetArena);
+        return nullptr;
+    }
+    return copy;
+}
+
+// ---- POLYLINE
 
 kivoPolyline::kivoPolyline()
     : flags(0), countM(0), countN(0), smoothCountM(0), smoothCountN(0), surfaceType(0),
       numCoordVertices(0), numFaceRecords(0), numFrameVertices(0), coordVertices(nullptr),
-      faceRecords(nullptr), frameVertices(nullptr), seqend(nullptr)
+      faceRecords(nullptr), frameVertices(nullptr), seqend(nullptr), vertexArena(nullptr)
 {
 }
-kivoPolyline::~kivoPolyline() {}
+
+kivoPolyline::~kivoPolyline()
+{
+    if (seqend)
+        destroyEntity(seqend, vertexArena);
+    destroyVertexArray(coordVertices, numCoordVertices, vertexArena);
+    destroyVertexArray(faceRecords, numFaceRecords, vertexArena);
+    destroyVertexArray(frameVertices, numFrameVertices, vertexArena);
+}
+
 bool kivoPolyline::findRecord(int groupCode, kivoValue& out, int index) const
 {
-    return kivoExtrusionEntity::findRecord(groupCode, out, index);
+    if (const float* member = pointComponent(elevation, groupCode, 10)) {
+        out.doubleValue = *member;
+        return true;
+    }
+    switch (groupCode) {
+    case 66:
+        out.int16Value = numCoordVertices > 0 || numFaceRecords > 0 || numFrameVertices > 0 ? 1 : 0;
+        return true;
+    case 70: out.int16Value = flags; return true;
+    case 71: out.int16Value = countM; return true;
+    case 72: out.int16Value = countN; return true;
+    case 73: out.int16Value = smoothCountM; return true;
+    case 74: out.int16Value = smoothCountN; return true;
+    case 75: out.int16Value = surfaceType; return true;
+    default: return kivoExtrusionEntity::findRecord(groupCode, out, index);
+    }
 }
-bool kivoPolyline::read(kivoReader& reader) { return kivoEntity::read(reader); }
-bool kivoPolyline::write(kivoWriter&) const { return false; }
-int kivoPolyline::recordCount() const { return 0; }
+
 bool kivoPolyline::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
-    return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
+    if (float* member = pointComponent(elevation, groupCode, 10)) {
+        *member = value.doubleValue;
+        return true;
+    }
+    switch (groupCode) {
+    case 66:
+        // Its value does not matter: the group alone says VERTEX entities follow.
+        entityFlags |= ENTITIES_FOLLOW;
+        return true;
+    case 70: flags = value.int16Value; return true;
+    case 71: countM = value.int16Value; return true;
+    case 72: countN = value.int16Value; return true;
+    case 73: smoothCountM = value.int16Value; return true;
+    case 74: smoothCountN = value.int16Value; return true;
+    case 75: surfaceType = value.int16Value; return true;
+    default: return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
+    }
 }
-void kivoPolyline::setLayer(kivoLayer* newLayer) { kivoEntity::setLayer(newLayer); }
-kivoEntity* kivoPolyline::clone(kivoDrawing*) const { return nullptr; }
-int kivoPolyline::collectGeometry(kivoList<kivoVec3>&, kivoList<int>&, kivoVec3&, float&) const { return 0; }
+
+bool kivoPolyline::read(kivoReader& reader)
+{
+    // own groups; without a 66 the VERTEX entities that follow belong to the section
+    bool ownRead = kivoEntity::read(reader);
+    if (!ownRead || (entityFlags & ENTITIES_FOLLOW) == 0)
+        return ownRead;
+
+    // read the vertex sequence up to SEQEND
+    kivoArena* arena = reader.arena();
+    vertexArena = arena;
+    kivoList<kivoVertex*> pending(1024);
+    int32_t frames = 0, faces = 0, coordinates = 0;
+    int code = 0;
+    bool ended = false;
+    while (reader.readGroupCode(code) && code == 0) {
+        const char* name = reader.readString();
+        if (!name) {
+            // the input ended between the group code and its name
+            std::fprintf(stderr, "Unable to read record data for groupcode: %d\n", code);
+            destroyVertices(pending, arena);
+            return false;
+        }
+        if (std::strcmp(name, "SEQEND") == 0) {
+            seqend = createEntity(name, arena);
+            if (!seqend || !seqend->read(reader)) {
+                destroyVertices(pending, arena);
+                return false;
+            }
+            ended = true;
+            break;
+        }
+        if (std::strcmp(name, "VERTEX") != 0) {
+            destroyVertices(pending, arena);
+            return false;
+        }
+        kivoEntity* entity = createEntity(name, arena);
+        if (!entity) {
+            std::fprintf(stderr, "error creating vertex\n");
+            destroyVertices(pending, arena);
+            return false;
+        }
+        kivoVertex* vertex = static_cast<kivoVertex*>(entity);
+        if (!vertex->read(reader)) {
+            std::fprintf(stderr, "error reading vertex.\n");
+            destroyEntity(vertex, arena);
+            destroyVertices(pending, arena);
+            return false;
+        }
+        // A frame vertex is also counted as face or coordinate vertex, so
+        // those arrays may get spare room.
+        if (vertex->isFrameVertex())
+            ++frames;
+        if (vertex->numIndices() != 0)
+            ++faces;
+        else
+            ++coordinates;
+        pending.append(vertex);
+    }
+    if (!ended) {
+        std::fprintf(stderr, "Error reading groupcode: %d\n", code);
+        destroyVertices(pending, arena);
+        return false;
+    }
+    if (pending.count() == 0)
+        return true;
+
+    // sort the vertices into the three lists, in reading order
+    kivoVertex** faceArray = faces ? newVertexArray(faces, arena) : nullptr;
+    kivoVertex** coordArray = coordinates ? newVertexArray(coordinates, arena) : nullptr;
+    kivoVertex** frameArray = frames ? newVertexArray(frames, arena) : nullptr;
+    if ((faces && !faceArray) || (coordinates && !coordArray) || (frames && !frameArray)) {
+        kivoFreeArray(faceArray, arena);
+        kivoFreeArray(coordArray, arena);
+        kivoFreeArray(frameArray, arena);
+        destroyVertices(pending, arena);
+        return false;
+    }
+    faceRecords = faceArray;
+    coordVertices = coordArray;
+    frameVertices = frameArray;
+    numFaceRecords = numCoordVertices = numFrameVertices = 0;
+    for (int i = 0; i < pending.count(); ++i) {
+        kivoVertex* vertex = pending[i];
+        if (vertex->isFrameVertex())
+            frameVertices[numFrameVertices++] = vertex;
+        else if (vertex->numIndices() != 0)
+            faceRecords[numFaceRecords++] = vertex;
+        else
+            coordVertices[numCoordVertices++] = vertex;
+    }
+    return true;
+}
+
+bool kivoPolyline::write(kivoWriter& writer) const
+{
+    if (isDeleted())
+        return true;
+    writeEntityData(writer);
+    if (numCoordVertices > 0 || numFaceRecords > 0 || numFrameVertices > 0) {
+        writer.writeGroupCode(66);
+        writer.writeInt16(1);
+    }
+    writePointGroups(writer, 10, elevation);
+    writer.writeGroupCode(70);
+    writer.writeInt16(flags);
+    writeExtrusionData(writer);
+    if (flags & POLYLINE_POLYFACE) {
+        // the counts of what is held, not what the file declared
+        writer.writeGroupCode(71);
+        writer.writeInt16(static_cast<int16_t>(liveCount(coordVertices, numCoordVertices)));
+        writer.writeGroupCode(72);
+        writer.writeInt16(static_cast<int16_t>(liveCount(faceRecords, numFaceRecords)));
+    } else {
+        const int16_t counts[5] = {countM, countN, smoothCountM, smoothCountN, surfaceType};
+        for (int i = 0; i < 5; ++i) {
+            if (counts[i] != 0) {
+                writer.writeGroupCode(71 + i);
+                writer.writeInt16(counts[i]);
+            }
+        }
+    }
+    if (!kivoEntity::write(writer))
+        return false;
+    for (int32_t i = 0; i < numFrameVertices; ++i)
+        frameVertices[i]->write(writer);
+    for (int32_t i = 0; i < numCoordVertices; ++i)
+        coordVertices[i]->write(writer);
+    for (int32_t i = 0; i < numFaceRecords; ++i)
+        faceRecords[i]->write(writer);
+    if (seqend)
+        return seqend->write(writer);
+    // A polyline built by program code has no SEQEND entity of its own.
+    writer.writeGroupCode(0);
+    writer.writeString("SEQEND");
+    writer.writeGroupCode(8);
+    return writer.writeString(layerName());
+}
+
+int kivoPolyline::recordCount() const
+{
+    if (isDeleted())
+        return 0;
+    int count = numCoordVertices > 0 || numFaceRecords > 0 ? 6 : 5;
+    if (flags & POLYLINE_POLYFACE) {
+        count += 2;
+    } else {
+        count += (countM != 0) + (countN != 0) + (smoothCountM != 0) + (smoothCountN != 0) + (surfaceType != 0);
+    }
+    for (int32_t i = 0; i < numCoordVertices; ++i)
+        count += coordVertices[i]->recordCount();
+    for (int32_t i = 0; i < numFaceRecords; ++i)
+        count += faceRecords[i]->recordCount();
+    for (int32_t i = 0; i < numFrameVertices; ++i)
+        count += frameVertices[i]->recordCount();
+    count += seqend ? seqend->recordCount() : 1;
+    return count;
+}
+
+void kivoPolyline::setLayer(kivoLayer* newLayer)
+{
+    kivoEntity::setLayer(newLayer);
+    for (int32_t i = 0; i < numFrameVertices; ++i)
+        frameVertices[i]->setLayer(newLayer);
+    for (int32_t i = 0; i < numCoordVertices; ++i)
+        coordVertices[i]->setLayer(newLayer);
+    for (int32_t i = 0; i < numFaceRecords; ++i)
+        faceRecords[i]->setLayer(newLayer);
+}
+
+kivoEntity* kivoPolyline::clone(kivoDrawing* targetDrawing) const
+{
+    kivoArena* targetArena = targetDrawing->arena();
+    kivoPolyline* copy = new (targetArena) kivoPolyline();
+    if (!copy)
+        return nullptr;
+    copy->vertexArena = targetArena;
+    // Each list is copied only after the one before it succeeded; the copy's
+    // destructor releases what was made when a later step fails.
+    bool copied = copyVertexArray(faceRecords, numFaceRecords, targetDrawing, copy->faceRecords,
+                                  copy->numFaceRecords) &&
+                  copyVertexArray(coordVertices, numCoordVertices, targetDrawing, copy->coordVertices,
+                                  copy->numCoordVertices) &&
+                  copyVertexArray(frameVertices, numFrameVertices, targetDrawing, copy->frameVertices,
+                                  copy->numFrameVertices);
+    copy->flags = flags;
+    copy->countM = countM;
+    copy->countN = countN;
+    copy->smoothCountM = smoothCountM;
+    copy->smoothCountN = smoothCountN;
+    copy->surfaceType = surfaceType;
+    copy->elevation = elevation;
+    copyExtrusionData(copy);
+    if (copied && seqend) {
+        copy->seqend = seqend->clone(targetDrawing);
+        copied = copy->seqend != nullptr;
+    }
+    if (!copied || !copyEntityData(copy, targetDrawing)) {
+        destroyEntity(copy, targetArena);
+        return nullptr;
+    }
+    return copy;
+}
+
 bool kivoPolyline::traverse(kivoTraversalState& state, traversalCallback callback, void* userData)
 {
-    return kivoEntity::traverse(state, callback, userData);
+    if (isDeleted())
+        return true;
+    // The walk goes on whatever the callback answers for the polyline itself.
+    callback(state, this, userData);
+    if ((state.flags & TRAVERSE_VERTICES) == 0)
+        return true;
+    for (int32_t i = 0; i < numFrameVertices; ++i) {
+        if (!frameVertices[i]->traverse(state, callback, userData))
+            return false;
+    }
+    for (int32_t i = 0; i < numCoordVertices; ++i) {
+        if (!coordVertices[i]->traverse(state, callback, userData))
+            return false;
+    }
+    for (int32_t i = 0; i < numFaceRecords; ++i) {
+        if (!faceRecords[i]->traverse(state, callback, userData))
+            return false;
+    }
+    return true;
+}
+
+int kivoPolyline::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
+                                  kivoVec3& extrusion, float& outThickness) const
+{
+    vertices.clear();
+    indices.clear();
+    outThickness = thickness;
+    extrusion = extrusionDir;
+    const int32_t n = numCoordVertices;
+    for (int32_t i = 0; i < n; ++i)
+        vertices.append(coordVertices[i]->coords);
+
+    // 2D and 3D polylines (a 3D flag wins over the mesh flags)
+    bool strip = (flags & (POLYLINE_3D | POLYLINE_MESH | POLYLINE_POLYFACE)) == 0 || (flags & POLYLINE_3D) != 0;
+    if (strip && n >= 2) {
+        if (flags & POLYLINE_CLOSED)
+            vertices.append(coordVertices[0]->coords);
+        return GEOMETRY_LINE_STRIP;
+    }
+
+    // polygon mesh: fit the M x N control grid and the smooth grid to the vertices held
+    if ((flags & POLYLINE_MESH) && n >= 2) {
+        int m = countM, columns = countN, sm = 0, sn = 0;
+        if (surfaceType != 0 && smoothCountM != 0 && smoothCountN != 0) {
+            sm = smoothCountM;
+            sn = smoothCountN;
+        }
+        if (!fitMesh(n, m, columns, sm, sn)) {
+            std::fprintf(stderr, "vertices and faces do no add up: %d * %d + %d * %d != %d.\n", m, columns, sm,
+                         sn, n);
+            std::fprintf(stderr, "polyline: %d %d\n", flags, surfaceType);
+            vertices.clear();
+            return GEOMETRY_NONE;
+        }
+        bool closedM = (flags & POLYLINE_CLOSED) != 0, closedN = (flags & POLYLINE_CLOSED_N) != 0;
+        appendGrid(indices, sm * sn, m, columns, closedM, closedN);
+        appendGrid(indices, 0, sm, sn, closedM, closedN);
+        return GEOMETRY_FACES;
+    }
+
+    // polyface mesh: each face record indexes the coordinate list from 1; a
+    // negative index (an invisible edge) counts by its absolute value
+    if (numFaceRecords > 0 && n > 0) {
+        for (int32_t f = 0; f < numFaceRecords; ++f) {
+            const kivoVertex* face = faceRecords[f];
+            int corners = face->numIndices();
+            if (face->isDeleted() || corners < 3)
+                continue;
+            bool valid = true;
+            for (int k = 0; k < corners && valid; ++k) {
+                int v = std::abs(face->faceIndex(k));
+                valid = v >= 1 && v <= n;
+            }
+            if (!valid)
+                continue; // a face that names no coordinate vertex is left out
+            for (int k = 0; k < corners; ++k)
+                indices.append(std::abs(face->faceIndex(k)) - 1);
+            indices.append(-1);
+        }
+        // Faces kind with no face would read as one outline through every vertex.
+        if (indices.count() > 0)
+            return GEOMETRY_FACES;
+    }
+    vertices.clear();
+    return GEOMETRY_NONE;
 }

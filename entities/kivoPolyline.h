@@ -14,8 +14,12 @@ class kivoVertex : public kivoEntity {
 public:
     kivoVertex();
     int classId() const override { return 18; }
+    // 70, 71-74 as 16-bit integers, 10/20/30 as reals; other codes as kivoEntity.
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
+    // Nothing for a DELETED vertex; else the common groups, 70, 10/20/30, the
+    // face indices held (71, 72, ...) and the stored records (their result).
     bool write(kivoWriter& writer) const override;
+    // 0 when DELETED; else the kivoEntity count + 5 + numIndices().
     int recordCount() const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "VERTEX"; }
@@ -73,6 +77,10 @@ public:
     kivoVertex** frameVertices; // the frame list
     kivoEntity* seqend;         // the SEQEND entity, or null
     kivoVec3 elevation;         // 10, 20, 30; its z is the elevation
+    // Where the vertices, seqend and the three arrays come from (the drawing's
+    // arena that read or cloned them), or null for the heap: arena objects are
+    // never destroyed one by one.
+    kivoArena* vertexArena;
 };
 
 #endif

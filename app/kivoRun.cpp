@@ -1,10 +1,82 @@
-// kivoRun: one conversion from start to end.
+// kivoRun: one conversion from start to end. The reader, the drawing, the
+// output stream and the converter are made in this order and go in reverse
+// order on every path; the output is opened only once the drawing is read,
+// so a file that does not parse never creates or truncates it.
 #include "app/kivoRun.h"
 
+#include <cstdio>
+
 #include "app/kivoCommandLine.h"
+#include "convert/kivoVrmlConverter.h"
+#include "io/kivoReader.h"
+#include "model/kivoDrawing.h"
+
+namespace {
+
+// Converts the read drawing into output. A failed write, flush or close of
+// the output is reported as "Error writing file: %s\n" with outputName.
+int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* output, const char* outputName)
+{
+    bool named = settings.outputPath != nullptr;
+    kivoVrmlConverter converter;
+    converter.readHeaderSettings(drawing);
+    converter.maxError = settings.maxError;
+    if (settings.numSubdivisions > 0)
+        converter.numSubdivisions = settings.numSubdivisions;
+    // without -f solids and wide polylines are always filled
+    if (!settings.fillMode)
+        converter.fillMode = true;
+    if (settings.useLayerColor)
+        converter.useLayerColor = true;
+
+    if (!converter.convert(drawing)) {
+        std::fputs("Error during conversion\n", stderr);
+        if (named)
+            std::fclose(output);
+        return -1;
+    }
+    bool written = converter.writeVrml(output, settings.vrml1, settings.flatten2d);
+    if (named)
+        written = std::fclose(output) == 0 && written;
+    else
+        written = std::fflush(output) == 0 && !std::ferror(output) && written;
+    if (!written) {
+        std::fprintf(stderr, "Error writing file: %s\n", outputName);
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
 
 int kivoRun(const kivoCommandLine& settings)
 {
-    (void)settings;
-    return -1;
+    kivoReader reader;
+    if (!settings.inputPath) {
+        if (!reader.openStream(stdin)) {
+            std::fputs("Unexpected error opening file from stdin\n", stderr);
+            return -1;
+        }
+    } else if (!reader.openFile(settings.inputPath)) {
+        std::fprintf(stderr, "Error opening file for reading: %s\n", settings.inputPath);
+        return -1;
+    }
+
+    kivoDrawing drawing(false);
+    if (!drawing.read(reader)) {
+        std::fprintf(stderr, "DXF read error in line: %d\n", reader.lineNumber());
+        return -1;
+    }
+
+    FILE* output = stdout;
+    const char* outputName = "stdout";
+    if (settings.outputPath) {
+        output = std::fopen(settings.outputPath, "wb");
+        if (!output) {
+            std::fprintf(stderr, "Error opening file for writing: %s\n", settings.outputPath);
+            return -1;
+        }
+        outputName = settings.outputPath;
+    }
+    return convertDrawing(settings, drawing, output, outputName);
 }

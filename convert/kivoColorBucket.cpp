@@ -2,42 +2,245 @@
 // writing them as one VRML group; the palette of the 255 DXF colours.
 #include "convert/kivoColorBucket.h"
 
+#include <cstdio>
+
+#include "convert/kivoVrmlText.h"
+
+namespace {
+
+// Component of a palette entry: the exact fraction numerator / denominator
+// rounded to four decimal places with halves upwards. Every component is a
+// rational number, so the rounding is done in integers, where a half is a
+// half and cannot fall on either side as it may in binary floating point.
+float paletteComponent(long numerator, long denominator)
+{
+    long tenThousandths = (2 * numerator * 10000 + denominator) / (2 * denominator);
+    return static_cast<float>(static_cast<double>(tenThousandths) / 10000.0);
+}
+
+struct kivoPalette {
+    float rgb[256][3];
+
+    kivoPalette()
+    {
+        static const float fixedColors[10][3] = {
+            {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1},
+            {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}, {0.75f, 0.75f, 0.75f}};
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 3; ++j)
+                rgb[i][j] = fixedColors[i][j];
+
+        // hue groups: the pure colour in quarters, the brightness in hundredths
+        static const long brightness[5] = {100, 65, 50, 30, 15};
+        for (int i = 10; i < 250; ++i) {
+            int h = (i - 10) / 10;
+            int k = (i - 10) % 10;
+            int sector = (15 * h) / 60;
+            long f = ((15 * h) % 60) / 15; // the fraction in quarters
+            long pure[3];
+            switch (sector) {
+            case 0: pure[0] = 4; pure[1] = f; pure[2] = 0; break;
+            case 1: pure[0] = 4 - f; pure[1] = 4; pure[2] = 0; break;
+            case 2: pure[0] = 0; pure[1] = 4; pure[2] = f; break;
+            case 3: pure[0] = 0; pure[1] = 4 - f; pure[2] = 4; break;
+            case 4: pure[0] = f; pure[1] = 0; pure[2] = 4; break;
+            default: pure[0] = 4; pure[1] = 0; pure[2] = 4 - f; break;
+            }
+            long v = brightness[k / 2];
+            for (int j = 0; j < 3; ++j) {
+                if (k % 2 == 0)
+                    rgb[i][j] = paletteComponent(v * pure[j], 400);       // V·c
+                else
+                    rgb[i][j] = paletteComponent(v * (4 + pure[j]), 800); // V·(1 + c)/2
+            }
+        }
+
+        // greys: 0.33 + 0.134·(i - 250), in thousandths
+        for (int i = 250; i < 256; ++i)
+            for (int j = 0; j < 3; ++j)
+                rgb[i][j] = paletteComponent(330 + 134 * (i - 250), 1000);
+    }
+};
+
+// A point as the bucket stores it: transformed by matrix when one is given.
+inline kivoVec3 placed(const kivoVec3& p, const kivoMatrix4* matrix)
+{
+    if (!matrix)
+        return p;
+    kivoVec3 out;
+    matrix->transformPoint(p, out);
+    return out;
+}
+
+const char* const indent = "            ";
+const size_t indentLength = 12;
+
+// Vertex lines: "x y z,\n" for every vertex but the last, which ends "\n".
+void writeVertices(kivoVrmlText& text, const kivoVertexTree& tree, bool flatten2d)
+{
+    int n = tree.vertexCount();
+    for (int i = 0; i < n; ++i) {
+        const kivoVec3& v = tree.vertex(i);
+        text.text(indent, indentLength);
+        text.real(v.x);
+        text.text(" ", 1);
+        text.real(v.y);
+        text.text(" ", 1);
+        if (flatten2d)
+            text.text("0", 1);
+        else
+            text.real(v.z);
+        if (i < n - 1)
+            text.text(",\n", 2);
+        else
+            text.text("\n", 1);
+    }
+}
+
+// Index lines: eight entries to a line, the last one without a comma.
+void writeIndices(kivoVrmlText& text, const kivoList<int>& indices)
+{
+    int n = indices.count();
+    const int* items = indices.items();
+    for (int i = 0; i < n; ++i) {
+        text.integer(items[i]);
+        if (i == n - 1)
+            text.text("\n", 1);
+        else if ((i + 1) % 8 == 0)
+            text.text(",\n          ", 12);
+        else
+            text.text(",", 1);
+    }
+}
+
+// A material line: the text up to "Color", then " r g b\n" as "%g".
+void writeColor(kivoVrmlText& text, const char* prefix, int colorNumber)
+{
+    float r, g, b;
+    kivoColorBucket::paletteColor(colorNumber, r, g, b);
+    char line[128];
+    int length = std::snprintf(line, sizeof line, "%s %g %g %g\n", prefix, r, g, b);
+    text.text(line, static_cast<size_t>(length));
+}
+
+} // namespace
+
 kivoColorBucket::kivoColorBucket(int color)
     : filled(true), colorNumber(color), faceVertices(64, 4), faceIndices(4), lineVertices(64, 4),
       lineIndices(4), points(4)
 {
 }
 
+void kivoColorBucket::paletteColor(int number, float& red, float& green, float& blue)
+{
+    static const kivoPalette colorPalette;
+    if (number < 1 || number > 255)
+        number = 7;
+    red = colorPalette.rgb[number][0];
+    green = colorPalette.rgb[number][1];
+    blue = colorPalette.rgb[number][2];
+}
+
 void kivoColorBucket::addLine(const kivoVec3& p0, const kivoVec3& p1, const kivoMatrix4* matrix)
 {
-    (void)p0; (void)p1; (void)matrix;
+    int a = lineVertices.addVertex(placed(p0, matrix), nullptr);
+    int b = lineVertices.addVertex(placed(p1, matrix), nullptr);
+    // a segment starting where the last one ended continues its strip
+    if (lineIndices.count() == 0 || lineIndices.last() != a) {
+        if (lineIndices.count() > 0)
+            lineIndices.append(-1);
+        lineIndices.append(a);
+    }
+    lineIndices.append(b);
 }
 
 void kivoColorBucket::addPoint(const kivoVec3& p, const kivoMatrix4* matrix)
 {
-    (void)p; (void)matrix;
+    points.append(placed(p, matrix));
 }
 
 void kivoColorBucket::addTriangle(const kivoVec3& p0, const kivoVec3& p1, const kivoVec3& p2,
                                   const kivoMatrix4* matrix)
 {
-    (void)p0; (void)p1; (void)p2; (void)matrix;
+    if (!filled) {
+        addLine(p0, p1, matrix);
+        addLine(p1, p2, matrix);
+        addLine(p2, p0, matrix);
+        return;
+    }
+    faceIndices.append(faceVertices.addVertex(placed(p0, matrix), nullptr));
+    faceIndices.append(faceVertices.addVertex(placed(p1, matrix), nullptr));
+    faceIndices.append(faceVertices.addVertex(placed(p2, matrix), nullptr));
+    faceIndices.append(-1);
 }
 
 void kivoColorBucket::addQuad(const kivoVec3& p0, const kivoVec3& p1, const kivoVec3& p2, const kivoVec3& p3,
                               const kivoMatrix4* matrix)
 {
-    (void)p0; (void)p1; (void)p2; (void)p3; (void)matrix;
+    if (!filled) {
+        addLine(p0, p1, matrix);
+        addLine(p1, p2, matrix);
+        addLine(p2, p3, matrix);
+        addLine(p3, p0, matrix);
+        return;
+    }
+    faceIndices.append(faceVertices.addVertex(placed(p0, matrix), nullptr));
+    faceIndices.append(faceVertices.addVertex(placed(p1, matrix), nullptr));
+    faceIndices.append(faceVertices.addVertex(placed(p2, matrix), nullptr));
+    faceIndices.append(faceVertices.addVertex(placed(p3, matrix), nullptr));
+    faceIndices.append(-1);
 }
 
 bool kivoColorBucket::writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d)
 {
-    (void)stream; (void)vrml1; (void)flatten2d;
-    return false;
-}
+    if (faceIndices.count() == 0 && lineIndices.count() == 0 && points.count() == 0)
+        return true;
+    kivoVrmlText text(stream);
+    text.text(vrml1 ? "Separator {\n" : "Group {\n  children [\n");
 
-void kivoColorBucket::paletteColor(int colorNumber, float& red, float& green, float& blue)
-{
-    (void)colorNumber;
-    red = green = blue = 1;
+    // face shape
+    if (faceIndices.count() > 0) {
+        if (vrml1) {
+            text.text("  Separator {\n    Material {\n");
+            writeColor(text, "      diffuseColor", colorNumber);
+            text.text("    }\n    ShapeHints {\n      creaseAngle 0.5\n      vertexOrdering COUNTERCLOCKWISE\n"
+                      "      shapeType UNKNOWN_SHAPE_TYPE\n      faceType UNKNOWN_FACE_TYPE\n    }\n"
+                      "    Coordinate3 {\n      point [\n");
+        } else {
+            text.text("    Shape {\n      appearance Appearance {\n        material Material {\n");
+            writeColor(text, "          diffuseColor", colorNumber);
+            text.text("        }\n      }\n      geometry IndexedFaceSet {\n        convex FALSE\n"
+                      "        solid FALSE\n        creaseAngle 0.5\n        coord Coordinate {\n"
+                      "          point [\n");
+        }
+        writeVertices(text, faceVertices, flatten2d);
+        text.text("          ]\n        }\n");
+        text.text(vrml1 ? "    IndexedFaceSet {\n      coordIndex [\n          " : "        coordIndex [\n          ");
+        writeIndices(text, faceIndices);
+        text.text("        ]\n      }\n    }\n");
+    }
+
+    // line shape: the written list always ends with -1
+    if (lineIndices.count() > 0) {
+        if (lineIndices.last() != -1)
+            lineIndices.append(-1);
+        if (vrml1) {
+            text.text("  Separator {\n    Material {\n");
+            writeColor(text, "      diffuseColor", colorNumber);
+            text.text("    }\n    Coordinate3 {\n      point [\n");
+        } else {
+            text.text("    Shape {\n      appearance Appearance {\n        material Material {\n");
+            writeColor(text, "          emissiveColor", colorNumber);
+            text.text("        }\n      }\n      geometry IndexedLineSet {\n        coord Coordinate {\n"
+                      "          point [\n");
+        }
+        writeVertices(text, lineVertices, flatten2d);
+        text.text("          ]\n        }\n");
+        text.text(vrml1 ? "    IndexedLineSet {\n      coordIndex [\n          " : "        coordIndex [\n          ");
+        writeIndices(text, lineIndices);
+        text.text("        ]\n      }\n    }\n");
+    }
+
+    text.text(vrml1 ? "}\n" : "  ]\n}\n");
+    return text.flush();
 }

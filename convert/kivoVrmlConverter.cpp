@@ -2,9 +2,20 @@
 // to the conversion routine of each kind, and the VRML file.
 #include "convert/kivoVrmlConverter.h"
 
+#include <cstdio>
+
 #include "convert/kivoColorBucket.h"
+#include "entities/kivoCircle.h"
 #include "entities/kivoEntity.h"
+#include "entities/kivoFaceEntity.h"
+#include "entities/kivoLWPolyline.h"
+#include "entities/kivoLine.h"
+#include "entities/kivoPolyline.h"
+#include "io/kivoValue.h"
 #include "model/kivoDrawing.h"
+#include "model/kivoHeaderSection.h"
+#include "model/kivoInsert.h"
+#include "model/kivoLayer.h"
 
 kivoVrmlConverter::kivoVrmlConverter()
     : maxError(0.1f), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
@@ -22,29 +33,97 @@ kivoVrmlConverter::~kivoVrmlConverter()
 
 void kivoVrmlConverter::readHeaderSettings(const kivoDrawing& drawing)
 {
-    (void)drawing;
+    kivoSection* section = drawing.findSection("HEADER");
+    if (!section || section->classId() != 39)
+        return;
+    const kivoHeaderSection* header = static_cast<const kivoHeaderSection*>(section);
+    int groupCode = 0;
+    kivoValue value;
+    if (header->getVariable("$FILLMODE", &groupCode, &value, 1) == 1 && groupCode == 70)
+        fillMode = value.int16Value != 0;
 }
 
 bool kivoVrmlConverter::convert(kivoDrawing& drawing)
 {
-    (void)drawing;
-    return false;
+    for (kivoColorBucket*& bucket : buckets) {
+        delete bucket;
+        bucket = nullptr;
+    }
+    return drawing.traverseEntities(entityCallback, this, false, true, false);
 }
 
 bool kivoVrmlConverter::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
 {
-    (void)stream; (void)vrml1; (void)flatten2d;
-    return false;
+    bool written = std::fputs(vrml1 ? "#VRML V1.0 ascii\n\n" : "#VRML V2.0 utf8\n\n", stream) >= 0;
+    for (kivoColorBucket*& bucket : buckets) {
+        if (!bucket)
+            continue;
+        // a failed write still lets every bucket go
+        if (written && !bucket->writeVrmlGroup(stream, vrml1, flatten2d))
+            written = false;
+        delete bucket;
+        bucket = nullptr;
+    }
+    return written;
 }
 
 bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData)
 {
-    (void)state; (void)entity; (void)userData;
+    kivoVrmlConverter* converter = static_cast<kivoVrmlConverter*>(userData);
+    int id = entity->classId();
+    if (id == 17)
+        converter->currentPolyline = entity;
+
+    // what BYBLOCK means here: the innermost INSERT's colour, as it stands
+    const kivoInsert* insert = state.currentInsert;
+    if (!insert)
+        converter->currentColor = 7;
+    else if (converter->useLayerColor || insert->colorNumber == 256)
+        converter->currentColor = insert->layer->colorNumber;
+    else
+        converter->currentColor = insert->colorNumber;
+
+    kivoColorBucket* bucket = converter->bucketFor(entity);
+    bucket->setFilled(true);
+
+    switch (id) {
+    case 17: converter->convertPolyline(static_cast<const kivoPolyline*>(entity), state, bucket); break;
+    case 21: converter->convert3DFace(static_cast<const kivoFaceEntity*>(entity), state, bucket); break;
+    case 22: // SOLID
+    case 23: // TRACE
+        converter->convertSolid(static_cast<const kivoFaceEntity*>(entity), state, bucket);
+        break;
+    case 24: converter->convertLine(static_cast<const kivoLine*>(entity), state, bucket); break;
+    case 26: converter->convertPoint(static_cast<const kivoPoint*>(entity), state, bucket); break;
+    case 29: converter->convertCircle(static_cast<const kivoCircle*>(entity), state, bucket); break;
+    case 30: converter->convertArc(static_cast<const kivoArc*>(entity), state, bucket); break;
+    case 31: converter->convertLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket); break;
+    case 32: converter->convertEllipse(static_cast<const kivoEllipse*>(entity), state, bucket); break;
+    default: break; // VERTEX, TEXT, SPLINE, unexpanded INSERT, unknown kinds: no geometry
+    }
     return true;
 }
 
 kivoColorBucket* kivoVrmlConverter::bucketFor(const kivoEntity* entity)
 {
-    (void)entity;
-    return nullptr;
+    // a VERTEX without its own group 62 is drawn in its POLYLINE's colour
+    const kivoEntity* source = entity;
+    if (currentPolyline && entity->classId() == 18 && (entity->entityFlags & COLOR_SET) == 0)
+        source = currentPolyline;
+
+    int c = source->colorNumber;
+    if (useLayerColor || c == 256)
+        c = source->layer->colorNumber;
+    if (c == 0)
+        c = currentColor;
+    // a negative number marks a layer switched off; the colour is its magnitude
+    int n = c < 0 ? -c : c;
+    if (n < 1 || n > 255) {
+        std::fprintf(stderr, "Illegal color number %d. Changed to 7 (white)\n", n);
+        n = 7;
+    }
+    kivoColorBucket*& slot = buckets[n - 1];
+    if (!slot)
+        slot = new kivoColorBucket(n);
+    return slot;
 }

@@ -1,0 +1,61 @@
+// kivoVrmlText: the buffered text output of the VRML writer. Lines are built
+// in a local block and handed to the stream with fwrite when it fills, so
+// that no value goes through a printf call; numbers are formatted exactly
+// as "%.8g" and "%d" would print them. Write errors are remembered.
+#ifndef KIVO_VRML_TEXT_H
+#define KIVO_VRML_TEXT_H
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+// Writes value as printf("%.8g") would ("nan", "-nan", "inf" and "-inf"
+// included) at out, which must hold KIVO_REAL_TEXT_SIZE characters; returns
+// the end of the text (not terminated).
+char* kivoFormatReal(char* out, double value);
+// Writes value as printf("%d") would; out holds KIVO_REAL_TEXT_SIZE characters.
+char* kivoFormatInt(char* out, int value);
+
+const int KIVO_REAL_TEXT_SIZE = 32;
+
+class kivoVrmlText {
+public:
+    // Text for stream (not owned, never closed here).
+    explicit kivoVrmlText(FILE* stream) : stream(stream), used(0), failed(false) {}
+    kivoVrmlText(const kivoVrmlText&) = delete;
+    kivoVrmlText& operator=(const kivoVrmlText&) = delete;
+
+    void text(const char* s) { text(s, std::strlen(s)); }
+    void text(const char* s, size_t length);
+    // A number as "%.8g".
+    void real(double value)
+    {
+        room(KIVO_REAL_TEXT_SIZE);
+        used = static_cast<size_t>(kivoFormatReal(buffer + used, value) - buffer);
+    }
+    // A number as "%d".
+    void integer(int value)
+    {
+        room(KIVO_REAL_TEXT_SIZE);
+        used = static_cast<size_t>(kivoFormatInt(buffer + used, value) - buffer);
+    }
+    // Hands the buffered text to the stream. False when this or any earlier
+    // write to the stream failed.
+    bool flush();
+
+private:
+    // Makes room for length more characters (length <= BUFFER_SIZE).
+    void room(size_t length)
+    {
+        if (used + length > BUFFER_SIZE)
+            flush();
+    }
+
+    static const size_t BUFFER_SIZE = 16384;
+    FILE* stream;              // where the text goes
+    size_t used;               // characters waiting in buffer
+    bool failed;               // a write to the stream failed
+    char buffer[BUFFER_SIZE];
+};
+
+#endif

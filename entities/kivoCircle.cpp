@@ -57,26 +57,23 @@ int arcSteps(double sweep)
 
 // ---- CIRCLE
 
+const float* kivoCircle::realMember(int groupCode) const
+{
+    if (groupCode == 40)
+        return &radius;
+    return pointComponent(center, groupCode, 10);
+}
+
 bool kivoCircle::findRecord(int groupCode, kivoValue& out, int index) const
 {
-    const float* member = pointComponent(center, groupCode, 10);
-    if (!member && groupCode == 40)
-        member = &radius;
-    if (!member)
-        return kivoExtrusionEntity::findRecord(groupCode, out, index);
-    out.doubleValue = *member;
-    return true;
+    return deliverReal(realMember(groupCode), out) || kivoExtrusionEntity::findRecord(groupCode, out, index);
 }
 
 bool kivoCircle::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
-    float* member = pointComponent(center, groupCode, 10);
-    if (!member && groupCode == 40)
-        member = &radius;
-    if (!member)
-        return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
-    *member = value.doubleValue;
-    return true;
+    // realMember names a member of this object, which is not const here.
+    return storeReal(const_cast<float*>(realMember(groupCode)), value) ||
+           kivoExtrusionEntity::takeRecord(groupCode, value, arena);
 }
 
 bool kivoCircle::write(kivoWriter& writer) const
@@ -129,39 +126,29 @@ int kivoCircle::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& ind
 
 // ---- ARC
 
+const float* kivoArc::realMember(int groupCode) const
+{
+    switch (groupCode) {
+    case 40: return &radius;
+    case 50: return &start;
+    case 51: return &end;
+    default: return pointComponent(center, groupCode, 10);
+    }
+}
+
 bool kivoArc::findRecord(int groupCode, kivoValue& out, int index) const
 {
-    const float* member = pointComponent(center, groupCode, 10);
-    if (!member) {
-        switch (groupCode) {
-        case 40: member = &radius; break;
-        case 50: member = &start; break;
-        case 51: member = &end; break;
-        default: return kivoExtrusionEntity::findRecord(groupCode, out, index);
-        }
-    }
-    out.doubleValue = *member;
-    return true;
+    return deliverReal(realMember(groupCode), out) || kivoExtrusionEntity::findRecord(groupCode, out, index);
 }
 
 bool kivoArc::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
-    float* member = pointComponent(center, groupCode, 10);
-    if (!member) {
-        switch (groupCode) {
-        case 40: member = &radius; break;
-        case 50: member = &start; break;
-        case 51: member = &end; break;
-        case 100:
-            // The arc's own subclass marker: write() puts it back between 40 and 50.
-            if (value.stringValue && std::strcmp(value.stringValue, "AcDbArc") == 0)
-                return true;
-            return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
-        default: return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
-        }
-    }
-    *member = value.doubleValue;
-    return true;
+    // The arc's own subclass marker: write() puts it back between 40 and 50.
+    if (groupCode == 100 && value.stringValue && std::strcmp(value.stringValue, "AcDbArc") == 0)
+        return true;
+    // realMember names a member of this object, which is not const here.
+    return storeReal(const_cast<float*>(realMember(groupCode)), value) ||
+           kivoExtrusionEntity::takeRecord(groupCode, value, arena);
 }
 
 bool kivoArc::write(kivoWriter& writer) const
@@ -235,38 +222,29 @@ int kivoArc::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indice
 
 // ---- ELLIPSE
 
+const float* kivoEllipse::realMember(int groupCode) const
+{
+    switch (groupCode) {
+    case 40: return &ratio;
+    case 41: return &startParam;
+    case 42: return &endParam;
+    default: {
+        const float* member = pointComponent(center, groupCode, 10);
+        return member ? member : pointComponent(majorAxisEnd, groupCode, 11);
+    }
+    }
+}
+
 bool kivoEllipse::findRecord(int groupCode, kivoValue& out, int index) const
 {
-    const float* member = pointComponent(center, groupCode, 10);
-    if (!member)
-        member = pointComponent(majorAxisEnd, groupCode, 11);
-    if (!member) {
-        switch (groupCode) {
-        case 40: member = &ratio; break;
-        case 41: member = &startParam; break;
-        case 42: member = &endParam; break;
-        default: return kivoExtrusionEntity::findRecord(groupCode, out, index);
-        }
-    }
-    out.doubleValue = *member;
-    return true;
+    return deliverReal(realMember(groupCode), out) || kivoExtrusionEntity::findRecord(groupCode, out, index);
 }
 
 bool kivoEllipse::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
-    float* member = pointComponent(center, groupCode, 10);
-    if (!member)
-        member = pointComponent(majorAxisEnd, groupCode, 11);
-    if (!member) {
-        switch (groupCode) {
-        case 40: member = &ratio; break;
-        case 41: member = &startParam; break;
-        case 42: member = &endParam; break;
-        default: return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
-        }
-    }
-    *member = value.doubleValue;
-    return true;
+    // realMember names a member of this object, which is not const here.
+    return storeReal(const_cast<float*>(realMember(groupCode)), value) ||
+           kivoExtrusionEntity::takeRecord(groupCode, value, arena);
 }
 
 bool kivoEllipse::write(kivoWriter& writer) const

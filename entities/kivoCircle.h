@@ -21,6 +21,10 @@ public:
 
     kivoVec3 center; // 10, 20, 30
     float radius;    // 40; 0
+
+private:
+    // The member (or point component) a group code names, or null.
+    const float* realMember(int groupCode) const;
 };
 
 class kivoArc : public kivoExtrusionEntity {
@@ -42,6 +46,10 @@ public:
     float radius;    // 40; 0
     float start;     // 50, degrees; 0
     float end;       // 51, degrees; 6.2831855 when absent (not 360)
+
+private:
+    // The member (or point component) a group code names, or null.
+    const float* realMember(int groupCode) const;
 };
 
 class kivoEllipse : public kivoExtrusionEntity {
@@ -61,6 +69,10 @@ public:
     float ratio;           // 40: minor / major; 1
     float startParam;      // 41, radians; 0
     float endParam;        // 42, radians; 6.2831855
+
+private:
+    // The member (or point component) a group code names, or null.
+    const float* realMember(int groupCode) const;
 };
 
 #endif

@@ -9,26 +9,22 @@
 
 // ---- LINE
 
-bool kivoLine::findRecord(int groupCode, kivoValue& out, int index) const
+const float* kivoLine::realMember(int groupCode) const
 {
     const float* member = pointComponent(coords[0], groupCode, 10);
-    if (!member)
-        member = pointComponent(coords[1], groupCode, 11);
-    if (!member)
-        return kivoExtrusionEntity::findRecord(groupCode, out, index);
-    out.doubleValue = *member;
-    return true;
+    return member ? member : pointComponent(coords[1], groupCode, 11);
+}
+
+bool kivoLine::findRecord(int groupCode, kivoValue& out, int index) const
+{
+    return deliverReal(realMember(groupCode), out) || kivoExtrusionEntity::findRecord(groupCode, out, index);
 }
 
 bool kivoLine::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
-    float* member = pointComponent(coords[0], groupCode, 10);
-    if (!member)
-        member = pointComponent(coords[1], groupCode, 11);
-    if (!member)
-        return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
-    *member = value.doubleValue;
-    return true;
+    // realMember names a member of this object, which is not const here.
+    return storeReal(const_cast<float*>(realMember(groupCode)), value) ||
+           kivoExtrusionEntity::takeRecord(groupCode, value, arena);
 }
 
 bool kivoLine::write(kivoWriter& writer) const
@@ -73,22 +69,21 @@ int kivoLine::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indic
 
 // ---- POINT
 
+const float* kivoPoint::realMember(int groupCode) const
+{
+    return pointComponent(coords, groupCode, 10);
+}
+
 bool kivoPoint::findRecord(int groupCode, kivoValue& out, int index) const
 {
-    const float* member = pointComponent(coords, groupCode, 10);
-    if (!member)
-        return kivoExtrusionEntity::findRecord(groupCode, out, index);
-    out.doubleValue = *member;
-    return true;
+    return deliverReal(realMember(groupCode), out) || kivoExtrusionEntity::findRecord(groupCode, out, index);
 }
 
 bool kivoPoint::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
-    float* member = pointComponent(coords, groupCode, 10);
-    if (!member)
-        return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
-    *member = value.doubleValue;
-    return true;
+    // realMember names a member of this object, which is not const here.
+    return storeReal(const_cast<float*>(realMember(groupCode)), value) ||
+           kivoExtrusionEntity::takeRecord(groupCode, value, arena);
 }
 
 bool kivoPoint::write(kivoWriter& writer) const

@@ -20,6 +20,10 @@ public:
                         kivoVec3& extrusion, float& thickness) const override;
 
     kivoVec3 coords[2]; // start 10/20/30, end 11/21/31
+
+private:
+    // The member (or point component) a group code names, or null.
+    const float* realMember(int groupCode) const;
 };
 
 class kivoPoint : public kivoExtrusionEntity {
@@ -37,6 +41,10 @@ public:
                         kivoVec3& extrusion, float& thickness) const override;
 
     kivoVec3 coords; // 10, 20, 30
+
+private:
+    // The member (or point component) a group code names, or null.
+    const float* realMember(int groupCode) const;
 };
 
 #endif

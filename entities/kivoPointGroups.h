@@ -23,6 +23,24 @@ auto pointComponent(Vec& point, int groupCode, int firstCode) -> decltype(&point
     return nullptr;
 }
 
+// findRecord and takeRecord for a real member found by group code: false
+// when member is null (the code is not the class's own).
+inline bool deliverReal(const float* member, kivoValue& out)
+{
+    if (!member)
+        return false;
+    out.doubleValue = *member;
+    return true;
+}
+
+inline bool storeReal(float* member, const kivoValue& value)
+{
+    if (!member)
+        return false;
+    *member = value.doubleValue;
+    return true;
+}
+
 // The triple as three real pairs; the writes' results are not examined
 // (the callers' results come from their stored records).
 inline void writePointGroups(kivoWriter& writer, int firstCode, const kivoVec3& point)

@@ -1,0 +1,62 @@
+// Test support: writes a drawing back as ASCII DXF text, each section behind
+// its 0/"SECTION" pair and 0/"EOF" after the last, the way a whole file is
+// laid out (the library writes sections, never whole files).
+#ifndef KIVO_DRAWING_WRITER_H
+#define KIVO_DRAWING_WRITER_H
+
+#include <cstdio>
+#include <string>
+
+#include "io/kivoWriter.h"
+#include "model/kivoDrawing.h"
+#include "model/kivoSection.h"
+
+namespace kivotest {
+
+// Everything written to a temporary stream, as text.
+inline std::string streamText(FILE* stream)
+{
+    std::string text;
+    std::fflush(stream);
+    std::rewind(stream);
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
+        text.append(chunk, got);
+    return text;
+}
+
+// The output of one section's write (it starts with its group 2).
+inline std::string writeSection(const kivoSection& section, bool* ok = nullptr)
+{
+    FILE* stream = std::tmpfile();
+    kivoWriter writer(stream);
+    bool written = section.write(writer);
+    if (ok)
+        *ok = written;
+    std::string text = streamText(stream);
+    std::fclose(stream);
+    return text;
+}
+
+} // namespace kivotest
+
+// The whole drawing: 0/"SECTION" and each section's write, in file order,
+// then 0/"EOF". Section write results are not checked here.
+inline std::string writeDrawing(const kivoDrawing& drawing)
+{
+    FILE* stream = std::tmpfile();
+    kivoWriter writer(stream);
+    for (int i = 0; i < drawing.sectionCount(); ++i) {
+        writer.writeGroupCode(0);
+        writer.writeString("SECTION");
+        drawing.sectionAt(i)->write(writer);
+    }
+    writer.writeGroupCode(0);
+    writer.writeString("EOF");
+    std::string text = kivotest::streamText(stream);
+    std::fclose(stream);
+    return text;
+}
+
+#endif

@@ -19,6 +19,7 @@ public:
     kivoSection* clone(kivoDrawing* targetDrawing) const override;
     // Messages: "Unexpected string.\n", "error creating block: %s\n",
     // "error reading block: %s.\n", "Error reading groupcode: %d\n".
+    // An element whose read fails stays in the list (the section owns it).
     bool read(kivoReader& reader) override;
     bool write(kivoWriter& writer) const override;
     int recordCount() const override;

@@ -30,8 +30,11 @@ public:
 
     // Reads a whole DXF file up to "EOF" and binds INSERTs to their BLOCKs.
     // Prints nothing itself; false on any failure (see the sections' messages).
+    // After a failure the drawing keeps what it read, the section that
+    // failed included, so every registered block and layer stays valid.
     bool read(kivoReader& reader);
-    // Empties the drawing and makes its storage afresh.
+    // Destroys sections, layers and comments, and makes the storage afresh
+    // (new dictionaries and, when the drawing uses one, a new arena).
     void clear();
 
     // The first section whose sectionName() equals name exactly, or null.

@@ -18,6 +18,7 @@ public:
     kivoSection* clone(kivoDrawing* targetDrawing) const override;
     // Messages: "Error reading groupcode: %d.\n", "Error creating entity: %s.\n",
     // "Error reading entity: %s.\n".
+    // An element whose read fails stays in the list (the section owns it).
     bool read(kivoReader& reader) override;
     bool write(kivoWriter& writer) const override;
     int recordCount() const override;

@@ -22,11 +22,16 @@ public:
     // Without an arena destroys entries and records and frees the name.
     ~kivoTable() override;
     int classId() const override { return 42; }
-    // Reads the header and the entries, positioned just after 0/"TABLE".
+    // Reads the header and the entries, positioned just after 0/"TABLE";
+    // prints nothing. An entry whose read fails stays in the list.
     bool read(kivoReader& reader);
     // 0/"TABLE", 2/name, header records, 70/entry count, entries, 0/"ENDTAB".
+    // Without a name the first entry's tableName() is written, without
+    // entries either the empty text.
     bool write(kivoWriter& writer) const;
+    // Deep copy in the target drawing (maxEntries not copied); null on failure.
     kivoTable* clone(kivoDrawing* targetDrawing) const;
+    // Pairs that write() emits: the records, the entries' counts and 4.
     int recordCount() const;
 
     int16_t maxEntries;               // 70 as read; sizes the entry list only

@@ -19,6 +19,7 @@ public:
     kivoSection* clone(kivoDrawing* targetDrawing) const override;
     // Messages: "unexpected string.\n", "error creating table: %s\n",
     // "error reading table: %s.\n", "Error reading groupcode: %d\n".
+    // An element whose read fails stays in the list (the section owns it).
     bool read(kivoReader& reader) override;
     bool write(kivoWriter& writer) const override;
     int recordCount() const override;

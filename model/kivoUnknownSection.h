@@ -17,14 +17,15 @@ public:
     int classId() const override { return 35; }
     const char* sectionName() const override { return name; }
     kivoSection* clone(kivoDrawing* targetDrawing) const override;
-    // Message: "could not create/read record (kivoUnknownSection)line: %d\n".
+    // Message: "could not create/read record (kivoUnknownSection)line: %d\n";
+    // the records read before the failure stay in the section.
     bool read(kivoReader& reader) override;
     bool write(kivoWriter& writer) const override;
     int recordCount() const override { return count + 1; }
 
-    char* name;           // heap copy, owned
-    kivoRecord** records; // every record of the body, ENDSEC included
-    int count;
+    char* name;           // 2 after 0/"SECTION"; heap copy, owned
+    kivoRecord** records; // every record of the body, ENDSEC included (arena or heap array)
+    int count;            // entries in records
 
 private:
     // Moves the gathered records into an array of exactly their number (in

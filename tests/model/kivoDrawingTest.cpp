@@ -130,18 +130,18 @@ TEST_P(DrawingTest, KeepsSectionsOfTheSameNameAndFindsTheFirst)
 
 TEST_P(DrawingTest, KeepsBinaryCommentsBetweenSections)
 {
-    // binary DXF with 16-bit group codes: 999/"made by hand", an empty
-    // ENTITIES section, then EOF
+    // binary DXF with 16-bit group codes (told by the zero high byte of the
+    // first group code 0): an empty ENTITIES section between comments
     std::string bytes("AutoCAD Binary DXF\r\n\x1a\0", 22);
     auto pair = [&bytes](int code, const char* text) {
         bytes += static_cast<char>(code & 0xff);
         bytes += static_cast<char>(code >> 8);
         bytes.append(text, std::strlen(text) + 1);
     };
-    pair(999, "made by hand");
     pair(0, "SECTION");
     pair(2, "ENTITIES");
     pair(0, "ENDSEC");
+    pair(999, "made by hand");
     pair(999, "second");
     pair(0, "EOF");
     kivoDrawing drawing(withArena());

@@ -174,7 +174,8 @@ TEST_P(TableTest, WritesTheEntryCountAsGroup70)
     EXPECT_EQ(table->maxEntries, 10);
     EXPECT_EQ(table->entries.capacity(), 6);
     std::string text = written(*table);
-    EXPECT_EQ(text.substr(0, 30), "  0\nTABLE\n  2\nLAYER\n 70\n     6\n");
+    const std::string head = "  0\nTABLE\n  2\nLAYER\n 70\n     6\n";
+    EXPECT_EQ(text.substr(0, head.size()), head);
     EXPECT_EQ(text.substr(text.size() - 11), "  0\nENDTAB\n");
     EXPECT_EQ(table->recordCount(), pairCount(text));
 }

@@ -1,33 +1,912 @@
-// kivoReader: group codes and typed values from ASCII or binary DXF.
+// kivoReader: group codes and typed values from ASCII or binary DXF. ASCII
+// numbers are scanned straight from the 64 KiB buffer while their whole line
+// is in it (a line feed after the valid bytes stops every scan there); the
+// byte-by-byte path serves lines that cross a refill and pushed-back bytes.
 #include "io/kivoReader.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "io/kivoRecord.h"
+
+namespace {
+
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Blanks inside a line: space, tab, vertical tab, form feed.
+bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+bool isLineEnd(int c) { return c == '\n' || c == '\r'; }
+
+int hexDigit(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Integer magnitudes stop growing here: anything above 2^31 saturates anyway.
+const uint64_t MAGNITUDE_CAP = uint64_t(1) << 40;
+
+uint64_t accumulate(uint64_t magnitude, int base, int digit)
+{
+    magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    return magnitude > MAGNITUDE_CAP ? MAGNITUDE_CAP : magnitude;
+}
+
+// The C library's string-to-long result, saturated to 32 bits.
+int32_t saturate(bool negative, uint64_t magnitude)
+{
+    if (negative)
+        return magnitude >= uint64_t(1) << 31 ? INT32_MIN : -static_cast<int32_t>(magnitude);
+    return magnitude > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(magnitude);
+}
+
+// A double narrowed to float with infinities clamped to the largest finite
+// float; NaN stays NaN. Magnitudes past FLT_MAX round to infinity (or to
+// FLT_MAX itself) and so clamp to FLT_MAX either way.
+float narrowReal(double value)
+{
+    if (value > FLT_MAX)
+        return FLT_MAX;
+    if (value < -FLT_MAX)
+        return -FLT_MAX;
+    return static_cast<float>(value);
+}
+
+// A real token (already checked against the real grammar) as the C
+// library's text-to-double gives it. from_chars rounds the same way; only
+// its range errors (overflow, underflow to zero) take the strtod road.
+float convertReal(const char* token, int length)
+{
+    const char* first = token;
+    const char* last = token + length;
+    if (*first == '+')
+        ++first;
+    double value = 0;
+    std::from_chars_result result = std::from_chars(first, last, value);
+    if (result.ec != std::errc() || result.ptr != last) {
+        char copy[kivoReader::TOKEN_SIZE + 1];
+        std::memcpy(copy, token, static_cast<size_t>(length));
+        copy[length] = '\0';
+        value = std::strtod(copy, nullptr);
+    }
+    return narrowReal(value);
+}
+
+// Reads tokens from a whole line inside the buffer, which ends in a line
+// feed (the sentinel at worst), so no scan needs a bounds test.
+class kivoPointerCursor {
+public:
+    explicit kivoPointerCursor(const unsigned char* start) : p(start), tokenStart(start) {}
+    int peek() const { return *p; }
+    void take(int) { ++p; }
+    void untake(int) { --p; }
+    void beginToken() { tokenStart = p; }
+    int tokenLength() const { return static_cast<int>(p - tokenStart); }
+    const char* token() const { return reinterpret_cast<const char*>(tokenStart); }
+
+    const unsigned char* p;
+
+private:
+    const unsigned char* tokenStart;
+};
+
+} // namespace
+
+// Reads tokens byte by byte through the reader, keeping up to TOKEN_SIZE
+// characters; longer tokens are consumed to their end and then rejected.
+class kivoStreamCursor {
+public:
+    explicit kivoStreamCursor(kivoReader& source) : reader(source), length(0) {}
+    int peek() { return reader.peekByte(); }
+    void take(int c)
+    {
+        if (length < kivoReader::TOKEN_SIZE)
+            token_[length] = static_cast<char>(c);
+        if (length <= kivoReader::TOKEN_SIZE)
+            ++length;
+        reader.dropByte();
+    }
+    void untake(int c)
+    {
+        reader.putBackByte(c);
+        if (length <= kivoReader::TOKEN_SIZE)
+            --length;
+    }
+    void beginToken() { length = 0; }
+    int tokenLength() const { return length; }
+    const char* token() const { return token_; }
+
+private:
+    kivoReader& reader;
+    int length; // characters taken, stopping at TOKEN_SIZE + 1
+    char token_[kivoReader::TOKEN_SIZE];
+};
+
+namespace {
+
+// Integer token: sign, then 0x and hex digits, 0 and decimal digits (octal up
+// to the first 8 or 9), or decimal digits. False without digits or when the
+// token is longer than TOKEN_SIZE.
+template <class Cursor>
+bool scanInteger(Cursor& cursor, int32_t& out)
+{
+    cursor.beginToken();
+    int c = cursor.peek();
+    bool negative = false;
+    if (c == '-' || c == '+') {
+        negative = c == '-';
+        cursor.take(c);
+        c = cursor.peek();
+    }
+    uint64_t magnitude = 0;
+    if (c == '0') {
+        cursor.take(c);
+        c = cursor.peek();
+        if (c == 'x' || c == 'X') {
+            cursor.take(c);
+            if (hexDigit(cursor.peek()) < 0) {
+                // "0x" without digits is the number 0 followed by other text
+                cursor.untake(c);
+            } else {
+                int digit;
+                while ((digit = hexDigit(c = cursor.peek())) >= 0) {
+                    magnitude = accumulate(magnitude, 16, digit);
+                    cursor.take(c);
+                }
+            }
+        } else {
+            bool octal = true;
+            while (isDigit(c)) {
+                if (octal && c < '8')
+                    magnitude = accumulate(magnitude, 8, c - '0');
+                else
+                    octal = false;
+                cursor.take(c);
+                c = cursor.peek();
+            }
+        }
+    } else if (isDigit(c)) {
+        while (isDigit(c)) {
+            magnitude = accumulate(magnitude, 10, c - '0');
+            cursor.take(c);
+            c = cursor.peek();
+        }
+    } else {
+        return false;
+    }
+    if (cursor.tokenLength() > kivoReader::TOKEN_SIZE)
+        return false;
+    out = saturate(negative, magnitude);
+    return true;
+}
+
+// Real token: sign, digits, optionally a point and digits (a digit on either
+// side), optionally e or E, a sign and at least one digit. Leaves the token
+// in the cursor; false when it does not have that form or is too long.
+template <class Cursor>
+bool scanReal(Cursor& cursor)
+{
+    cursor.beginToken();
+    int c = cursor.peek();
+    if (c == '-' || c == '+') {
+        cursor.take(c);
+        c = cursor.peek();
+    }
+    bool digits = false;
+    while (isDigit(c)) {
+        digits = true;
+        cursor.take(c);
+        c = cursor.peek();
+    }
+    if (c == '.') {
+        cursor.take(c);
+        c = cursor.peek();
+        while (isDigit(c)) {
+            digits = true;
+            cursor.take(c);
+            c = cursor.peek();
+        }
+    }
+    if (!digits)
+        return false;
+    if (c == 'e' || c == 'E') {
+        cursor.take(c);
+        c = cursor.peek();
+        if (c == '-' || c == '+') {
+            cursor.take(c);
+            c = cursor.peek();
+        }
+        if (!isDigit(c))
+            return false;
+        while (isDigit(c)) {
+            cursor.take(c);
+            c = cursor.peek();
+        }
+    }
+    return cursor.tokenLength() <= kivoReader::TOKEN_SIZE;
+}
+
+// How binary DXF encodes the value of each group code. It differs from the
+// value kinds for several codes added since release 13.
+enum kivoBinaryEncoding {
+    BINARY_STRING, // zero-terminated text
+    BINARY_INT16,
+    BINARY_INT32,
+    BINARY_INT64,
+    BINARY_DOUBLE,
+    BINARY_BOOL,   // one byte
+    BINARY_CHUNK   // a length byte, then that many bytes
+};
+
+kivoBinaryEncoding binaryEncoding(int code)
+{
+    if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289) ||
+        (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 1060 && code <= 1070))
+        return BINARY_INT16;
+    if ((code >= 90 && code <= 99) || (code >= 420 && code <= 429) || (code >= 440 && code <= 459) ||
+        code == 1071)
+        return BINARY_INT32;
+    if (code >= 160 && code <= 169)
+        return BINARY_INT64;
+    if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+        (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059))
+        return BINARY_DOUBLE;
+    if (code >= 290 && code <= 299)
+        return BINARY_BOOL;
+    if ((code >= 310 && code <= 319) || code == 1004)
+        return BINARY_CHUNK;
+    return BINARY_STRING;
+}
+
+// An integer read in binary input, held in kind.
+bool holdInteger(int64_t wide, kivoValueType kind, char* text, kivoValue& out)
+{
+    switch (kind) {
+    case KIVO_INT8:
+        if (wide < INT8_MIN || wide > INT8_MAX)
+            return false;
+        out.int8Value = static_cast<int8_t>(wide);
+        return true;
+    case KIVO_INT16:
+        if (wide < INT16_MIN || wide > INT16_MAX)
+            return false;
+        out.int16Value = static_cast<int16_t>(wide);
+        return true;
+    case KIVO_INT32:
+        if (wide < INT32_MIN || wide > INT32_MAX)
+            return false;
+        out.int32Value = static_cast<int32_t>(wide);
+        return true;
+    case KIVO_FLOAT:
+        out.floatValue = static_cast<float>(wide);
+        return true;
+    case KIVO_DOUBLE:
+        out.doubleValue = static_cast<float>(wide);
+        return true;
+    case KIVO_STRING:
+    case KIVO_HEX:
+        *std::to_chars(text, text + kivoReader::TEXT_SIZE, wide).ptr = '\0';
+        out.stringValue = text;
+        return true;
+    }
+    return false;
+}
+
+// A real read in binary input, held in kind; integer kinds never carry one.
+bool holdReal(double value, kivoValueType kind, char* text, kivoValue& out)
+{
+    switch (kind) {
+    case KIVO_FLOAT:
+        out.floatValue = narrowReal(value);
+        return true;
+    case KIVO_DOUBLE:
+        out.doubleValue = narrowReal(value);
+        return true;
+    case KIVO_STRING:
+    case KIVO_HEX:
+        // the shortest text that reads back as the same double
+        *std::to_chars(text, text + kivoReader::TEXT_SIZE, value).ptr = '\0';
+        out.stringValue = text;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ---- life cycle
 
 kivoReader::kivoReader()
     : drawing_(nullptr), arena_(nullptr), counter(0), binary(false), twoByteGroupCodes(false),
-      stream(nullptr), ownsStream(false), buffer(nullptr), position(0), filled(0), pushedBack(4),
-      pendingGroupCode(0), hasPendingGroupCode(false), swapBytes(false), nesting(0)
+      stream(nullptr), ownsStream(false), buffer(nullptr), position(0), filled(0), endOfInput(false),
+      pushedBack(4), pendingGroupCode(0), hasPendingGroupCode(false), swapBytes(false), nesting(0)
 {
     text[0] = '\0';
 }
+
 kivoReader::~kivoReader()
 {
-    (void)twoByteGroupCodes; (void)stream; (void)ownsStream; (void)buffer;
-    (void)position; (void)filled; (void)swapBytes; (void)nesting;
+    if (ownsStream && stream != nullptr)
+        std::fclose(stream);
+    kivoFree(buffer);
 }
-bool kivoReader::openFile(const char*) { return false; }
-bool kivoReader::openStream(FILE*) { return false; }
-bool kivoReader::readGroupCode(int&) { return false; }
-void kivoReader::putBackGroupCode(int code) { pendingGroupCode = code; hasPendingGroupCode = true; }
-const char* kivoReader::readString() { return nullptr; }
-const char* kivoReader::readRawString() { return nullptr; }
-bool kivoReader::readFloat(float&) { return false; }
-bool kivoReader::readDouble(float&) { return false; }
-bool kivoReader::readInt8(int8_t&) { return false; }
-bool kivoReader::readInt16(int16_t&) { return false; }
-bool kivoReader::readInt32(int32_t&) { return false; }
-bool kivoReader::readValue(int, kivoValue&) { return false; }
-kivoRecord* kivoReader::readRecord() { return nullptr; }
-void kivoReader::attachDrawing(kivoDrawing* target, kivoArena* targetArena) { drawing_ = target; arena_ = targetArena; }
-bool kivoReader::enterNesting() { return false; }
-void kivoReader::leaveNesting() {}
-void kivoReader::reset() {}
-bool kivoReader::detectBinary() { return false; }
+
+void kivoReader::reset()
+{
+    if (ownsStream && stream != nullptr)
+        std::fclose(stream);
+    stream = nullptr;
+    ownsStream = false;
+    counter = 0;
+    binary = false;
+    twoByteGroupCodes = false;
+    hasPendingGroupCode = false;
+    pendingGroupCode = 0;
+    pushedBack.clear();
+    position = 0;
+    filled = 0;
+    endOfInput = false;
+    nesting = 0;
+    text[0] = '\0';
+    if (buffer == nullptr)
+        buffer = static_cast<unsigned char*>(kivoMalloc(BUFFER_SIZE + 1));
+    buffer[0] = '\n'; // the sentinel after no valid bytes
+}
+
+bool kivoReader::openFile(const char* path)
+{
+    reset();
+    stream = std::fopen(path, "rb");
+    if (stream == nullptr)
+        return false;
+    ownsStream = true;
+    detectBinary();
+    // an empty input is no drawing; the first fill has shown whether it is
+    return filled > 0;
+}
+
+bool kivoReader::openStream(FILE* source)
+{
+    reset();
+    stream = source;
+    detectBinary();
+    return true;
+}
+
+bool kivoReader::detectBinary()
+{
+    static const char sentinel[] = "AutoCAD Binary DXF";
+    const int length = 18;
+    int matched = 0;
+    while (matched < length && peekByte() == static_cast<unsigned char>(sentinel[matched])) {
+        dropByte();
+        ++matched;
+    }
+    uint16_t one = 1;
+    unsigned char lowByte;
+    std::memcpy(&lowByte, &one, 1);
+    swapBytes = lowByte == 0;
+    if (matched < length) {
+        // ASCII: the bytes examined are read again as text
+        while (matched > 0)
+            putBackByte(static_cast<unsigned char>(sentinel[--matched]));
+        counter = 0;
+        return false;
+    }
+    // carriage return, line feed, 0x1A and a zero byte end the sentinel
+    for (int i = 0; i < 4 && peekByte() >= 0; ++i)
+        dropByte();
+    counter = 22;
+    binary = true;
+    // the first group code is 0: a zero second byte means 16-bit codes
+    int first = peekByte();
+    if (first >= 0) {
+        dropByte();
+        twoByteGroupCodes = peekByte() == 0;
+        putBackByte(first);
+    }
+    return true;
+}
+
+// ---- bytes
+
+bool kivoReader::refill()
+{
+    if (endOfInput || stream == nullptr)
+        return false;
+    size_t count = std::fread(buffer, 1, BUFFER_SIZE, stream);
+    if (count == 0) {
+        endOfInput = true;
+        return false;
+    }
+    position = 0;
+    filled = static_cast<int>(count);
+    buffer[filled] = '\n';
+    return true;
+}
+
+int kivoReader::peekByteSlow()
+{
+    if (pushedBack.count() > 0)
+        return static_cast<unsigned char>(pushedBack.last());
+    if (position < filled || refill())
+        return buffer[position];
+    return -1;
+}
+
+void kivoReader::putBackByte(int byte)
+{
+    // bytes go back in reverse order of taking, so with nothing pushed back
+    // the byte before position is the one returned
+    if (pushedBack.count() == 0 && position > 0) {
+        --position;
+        if (binary && counter > 0)
+            --counter;
+        return;
+    }
+    pushedBack.append(static_cast<char>(byte));
+}
+
+bool kivoReader::takeBytes(unsigned char* out, int count)
+{
+    if (pushedBack.count() == 0 && filled - position >= count) {
+        std::memcpy(out, buffer + position, static_cast<size_t>(count));
+        position += count;
+        advanceCounter(count);
+        return true;
+    }
+    for (int i = 0; i < count; ++i) {
+        int c = peekByte();
+        if (c < 0)
+            return false;
+        out[i] = static_cast<unsigned char>(c);
+        dropByte();
+    }
+    return true;
+}
+
+// ---- ASCII building blocks
+
+bool kivoReader::skipBlanks()
+{
+    for (;;) {
+        int c = peekByte();
+        if (c < 0)
+            return false;
+        if (!isBlank(c))
+            return true;
+        dropByte();
+    }
+}
+
+bool kivoReader::endLine()
+{
+    for (;;) {
+        int c = peekByte();
+        if (c < 0)
+            return false;
+        dropByte();
+        if (c == '\n')
+            break;
+        if (c == '\r') {
+            // CR, CR LF and CR CR ... LF are each one line end
+            while ((c = peekByte()) == '\r')
+                dropByte();
+            if (c == '\n')
+                dropByte();
+            break;
+        }
+    }
+    advanceCounter(1);
+    return true;
+}
+
+bool kivoReader::readIntegerLine(int32_t& out)
+{
+    if (pushedBack.count() == 0 && position < filled) {
+        const unsigned char* end = buffer + filled;
+        kivoPointerCursor cursor(buffer + position);
+        while (isBlank(*cursor.p))
+            ++cursor.p;
+        int32_t value = 0;
+        bool scanned = scanInteger(cursor, value);
+        const unsigned char* lineEnd = cursor.p;
+        while (!isLineEnd(*lineEnd))
+            ++lineEnd;
+        if (lineEnd < end) {
+            if (!scanned) {
+                position = static_cast<int>(cursor.p - buffer);
+                return false;
+            }
+            out = value;
+            if (*lineEnd == '\n') {
+                position = static_cast<int>(lineEnd + 1 - buffer);
+                advanceCounter(1);
+                return true;
+            }
+            position = static_cast<int>(lineEnd - buffer);
+            return endLine();
+        }
+        // the line continues past the buffer: take it byte by byte
+    }
+    kivoStreamCursor cursor(*this);
+    if (!skipBlanks() || !scanInteger(cursor, out))
+        return false;
+    return endLine();
+}
+
+bool kivoReader::readRealLine(float& out)
+{
+    if (pushedBack.count() == 0 && position < filled) {
+        const unsigned char* end = buffer + filled;
+        kivoPointerCursor cursor(buffer + position);
+        while (isBlank(*cursor.p))
+            ++cursor.p;
+        bool scanned = scanReal(cursor);
+        const unsigned char* lineEnd = cursor.p;
+        while (!isLineEnd(*lineEnd))
+            ++lineEnd;
+        if (lineEnd < end) {
+            if (!scanned) {
+                position = static_cast<int>(cursor.p - buffer);
+                return false;
+            }
+            out = convertReal(cursor.token(), cursor.tokenLength());
+            if (*lineEnd == '\n') {
+                position = static_cast<int>(lineEnd + 1 - buffer);
+                advanceCounter(1);
+                return true;
+            }
+            position = static_cast<int>(lineEnd - buffer);
+            return endLine();
+        }
+    }
+    kivoStreamCursor cursor(*this);
+    if (!skipBlanks() || !scanReal(cursor))
+        return false;
+    out = convertReal(cursor.token(), cursor.tokenLength());
+    return endLine();
+}
+
+// ---- text
+
+bool kivoReader::readText(int& length)
+{
+    int n = 0;
+    bool cut = false;
+    for (;;) {
+        if (pushedBack.count() == 0 && position < filled) {
+            // the run of plain characters inside the buffer
+            const unsigned char* start = buffer + position;
+            const unsigned char* p = start;
+            const unsigned char* end = buffer + filled;
+            int room = TEXT_SIZE - n;
+            while (p < end && room > 0 && *p != '\n' && *p != '\r' && *p != '\0') {
+                ++p;
+                --room;
+            }
+            int run = static_cast<int>(p - start);
+            std::memcpy(text + n, start, static_cast<size_t>(run));
+            n += run;
+            position += run;
+            if (binary)
+                advanceCounter(run);
+        }
+        int c = peekByte();
+        if (c < 0 || c == '\n' || c == '\r')
+            break; // a line end stays in the input
+        dropByte();
+        if (c == '\0')
+            break;
+        if (n == TEXT_SIZE) {
+            cut = true; // the character past the limit is dropped
+            break;
+        }
+        text[n++] = static_cast<char>(c);
+    }
+    text[n] = '\0';
+    length = n;
+    return cut;
+}
+
+void kivoReader::dropTextRest()
+{
+    for (;;) {
+        int c = peekByte();
+        if (c < 0 || c == '\n' || c == '\r')
+            return;
+        dropByte();
+        if (c == '\0')
+            return;
+    }
+}
+
+const char* kivoReader::finishString(bool skipLeadingBlanks)
+{
+    if (!binary && skipLeadingBlanks && !skipBlanks())
+        return nullptr;
+    int length = 0;
+    bool cut = readText(length);
+    if (!binary) {
+        endLine(); // the rest of the line; the end of input is no error here
+    } else if (cut) {
+        // a binary string longer than the text storage is dropped to its end,
+        // so the next group code is read from the right place
+        dropTextRest();
+    }
+    return text;
+}
+
+const char* kivoReader::readString()
+{
+    return finishString(true);
+}
+
+const char* kivoReader::readRawString()
+{
+    return finishString(false);
+}
+
+// ---- group codes
+
+bool kivoReader::readGroupCode(int& code)
+{
+    if (hasPendingGroupCode) {
+        hasPendingGroupCode = false;
+        code = pendingGroupCode;
+        return true;
+    }
+    if (binary) {
+        unsigned char bytes[2];
+        if (twoByteGroupCodes) {
+            if (!takeBytes(bytes, 2))
+                return false;
+            code = bytes[0] | bytes[1] << 8;
+        } else {
+            if (!takeBytes(bytes, 1))
+                return false;
+            code = bytes[0];
+        }
+        if (code == 255) {
+            // an escaped code: a signed 16-bit word follows
+            if (!takeBytes(bytes, 2))
+                return false;
+            code = static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
+        }
+        return true;
+    }
+    for (;;) {
+        int32_t value = 0;
+        if (!readIntegerLine(value))
+            return false;
+        if (value != 999) {
+            code = value;
+            return true;
+        }
+        // a comment: its line vanishes (the text storage is left alone)
+        if (!skipBlanks())
+            return false;
+        dropTextRest();
+        endLine();
+    }
+}
+
+void kivoReader::putBackGroupCode(int code)
+{
+    pendingGroupCode = code;
+    hasPendingGroupCode = true;
+}
+
+// ---- numeric values
+
+bool kivoReader::readBinaryInteger(int size, int64_t& out)
+{
+    unsigned char bytes[8];
+    if (!takeBytes(bytes, size))
+        return false;
+    uint64_t bits = 0;
+    for (int i = size - 1; i >= 0; --i)
+        bits = bits << 8 | bytes[i];
+    // sign-extend from size bytes
+    uint64_t signBit = uint64_t(1) << (size * 8 - 1);
+    if (size < 8 && (bits & signBit) != 0)
+        bits |= ~((signBit << 1) - 1);
+    std::memcpy(&out, &bits, sizeof out);
+    return true;
+}
+
+bool kivoReader::readBinaryReal(double& out)
+{
+    unsigned char bytes[8];
+    if (!takeBytes(bytes, 8))
+        return false;
+    if (swapBytes) {
+        for (int i = 0; i < 4; ++i) {
+            unsigned char swap = bytes[i];
+            bytes[i] = bytes[7 - i];
+            bytes[7 - i] = swap;
+        }
+    }
+    std::memcpy(&out, bytes, sizeof out);
+    return true;
+}
+
+bool kivoReader::readFloat(float& out)
+{
+    if (!binary)
+        return readRealLine(out);
+    double value = 0;
+    if (!readBinaryReal(value))
+        return false;
+    out = narrowReal(value);
+    return true;
+}
+
+bool kivoReader::readDouble(float& out)
+{
+    return readFloat(out);
+}
+
+bool kivoReader::readInt8(int8_t& out)
+{
+    int32_t value = 0;
+    if (binary) {
+        int64_t wide = 0;
+        if (!readBinaryInteger(1, wide))
+            return false;
+        value = static_cast<int32_t>(wide);
+    } else if (!readIntegerLine(value)) {
+        return false;
+    }
+    if (value < INT8_MIN || value > INT8_MAX)
+        return false;
+    out = static_cast<int8_t>(value);
+    return true;
+}
+
+bool kivoReader::readInt16(int16_t& out)
+{
+    int32_t value = 0;
+    if (binary) {
+        int64_t wide = 0;
+        if (!readBinaryInteger(2, wide))
+            return false;
+        value = static_cast<int32_t>(wide);
+    } else if (!readIntegerLine(value)) {
+        return false;
+    }
+    if (value < INT16_MIN || value > INT16_MAX)
+        return false;
+    out = static_cast<int16_t>(value);
+    return true;
+}
+
+bool kivoReader::readInt32(int32_t& out)
+{
+    if (!binary)
+        return readIntegerLine(out);
+    int64_t wide = 0;
+    if (!readBinaryInteger(4, wide))
+        return false;
+    out = static_cast<int32_t>(wide);
+    return true;
+}
+
+// ---- values by group code
+
+bool kivoReader::readValueAs(int groupCode, kivoValueType kind, bool keepBlanks, kivoValue& out)
+{
+    if (!binary) {
+        switch (kind) {
+        case KIVO_STRING:
+        case KIVO_HEX: {
+            const char* value = keepBlanks && kind == KIVO_STRING ? readRawString() : readString();
+            if (value == nullptr)
+                return false;
+            out.stringValue = value;
+            return true;
+        }
+        case KIVO_FLOAT: return readFloat(out.floatValue);
+        case KIVO_DOUBLE: return readDouble(out.doubleValue);
+        case KIVO_INT8: return readInt8(out.int8Value);
+        case KIVO_INT16: return readInt16(out.int16Value);
+        case KIVO_INT32: return readInt32(out.int32Value);
+        }
+        return false;
+    }
+
+    // binary: the bytes as the format encodes the code, held in kind
+    int64_t wide = 0;
+    switch (binaryEncoding(groupCode)) {
+    case BINARY_INT16:
+        return readBinaryInteger(2, wide) && holdInteger(wide, kind, text, out);
+    case BINARY_INT32:
+        return readBinaryInteger(4, wide) && holdInteger(wide, kind, text, out);
+    case BINARY_INT64:
+        return readBinaryInteger(8, wide) && holdInteger(wide, kind, text, out);
+    case BINARY_BOOL: {
+        unsigned char byte;
+        return takeBytes(&byte, 1) && holdInteger(byte, kind, text, out);
+    }
+    case BINARY_DOUBLE: {
+        double value = 0;
+        return readBinaryReal(value) && holdReal(value, kind, text, out);
+    }
+    case BINARY_CHUNK: {
+        // upper-case hexadecimal text, as ASCII DXF writes a chunk
+        static const char digits[] = "0123456789ABCDEF";
+        unsigned char size;
+        unsigned char bytes[255];
+        if (!takeBytes(&size, 1) || !takeBytes(bytes, size))
+            return false;
+        for (int i = 0; i < size; ++i) {
+            text[2 * i] = digits[bytes[i] >> 4];
+            text[2 * i + 1] = digits[bytes[i] & 15];
+        }
+        text[2 * size] = '\0';
+        if (kind != KIVO_STRING && kind != KIVO_HEX)
+            return false;
+        out.stringValue = text;
+        return true;
+    }
+    case BINARY_STRING:
+        break;
+    }
+    const char* value = readRawString();
+    if (kind != KIVO_STRING && kind != KIVO_HEX)
+        return false; // no numeric code is written as text in binary input
+    out.stringValue = value;
+    return true;
+}
+
+bool kivoReader::readValue(int groupCode, kivoValue& out)
+{
+    // group 1 (the primary text) keeps its leading blanks
+    return readValueAs(groupCode, groupCodeType(groupCode), groupCode == 1, out);
+}
+
+kivoRecord* kivoReader::readRecord()
+{
+    int code = 0;
+    if (!readGroupCode(code))
+        return nullptr;
+    kivoRecord* record = createRecord(code, arena_);
+    if (record == nullptr)
+        return nullptr;
+    if (!record->read(*this)) {
+        destroyRecord(record, arena_);
+        return nullptr;
+    }
+    return record;
+}
+
+// ---- model links and nesting
+
+void kivoReader::attachDrawing(kivoDrawing* target, kivoArena* targetArena)
+{
+    drawing_ = target;
+    arena_ = targetArena;
+}
+
+bool kivoReader::enterNesting()
+{
+    if (nesting >= MAX_NESTING)
+        return false;
+    ++nesting;
+    return true;
+}
+
+void kivoReader::leaveNesting()
+{
+    if (nesting > 0)
+        --nesting;
+}

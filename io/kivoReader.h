@@ -52,6 +52,12 @@ public:
     // The value after groupCode, by the kind of groupCode (group 1 keeps its
     // leading blanks). String values point into the reader's text storage.
     bool readValue(int groupCode, kivoValue& out);
+    // The value after groupCode held in kind. ASCII: the reader operation of
+    // kind (strings: readRawString when keepBlanks, else readString). Binary:
+    // the bytes as the binary format encodes groupCode, then converted to
+    // kind: integers narrowed (false outside the range), numbers of a string
+    // kind as decimal text, binary chunks as upper-case hexadecimal text.
+    bool readValueAs(int groupCode, kivoValueType kind, bool keepBlanks, kivoValue& out);
     // A whole record (group code and value) in arena(); null on any failure.
     kivoRecord* readRecord();
 
@@ -77,10 +83,56 @@ public:
     static const int TOKEN_SIZE = 512;
 
 private:
-    // Implementation state; see kivoReader.cpp. The owner of this file may
-    // add private members and helpers freely.
+    friend class kivoStreamCursor;
+
     void reset();
     bool detectBinary();
+
+    // Byte access: the pushed-back list first, then the buffer, refilled
+    // from the stream when exhausted. peekByte is -1 at end of input;
+    // dropByte takes the byte peekByte returned.
+    int peekByte()
+    {
+        if (pushedBack.count() == 0 && position < filled)
+            return buffer[position];
+        return peekByteSlow();
+    }
+    void dropByte()
+    {
+        if (pushedBack.count() > 0) {
+            pushedBack.removeLast();
+            return;
+        }
+        ++position;
+        if (binary)
+            advanceCounter(1);
+    }
+    int peekByteSlow();
+    bool refill();
+    // Puts back the byte taken last (bytes go back in reverse order).
+    void putBackByte(int byte);
+    // Adds count bytes (binary) or line ends (ASCII), saturating.
+    void advanceCounter(int count)
+    {
+        counter = count < INT32_MAX - counter ? counter + count : INT32_MAX;
+    }
+
+    // ASCII building blocks.
+    bool skipBlanks();
+    bool endLine();
+    bool readIntegerLine(int32_t& out);
+    bool readRealLine(float& out);
+    // Text up to a line end, a zero byte or the end of input; true when the
+    // text was cut at TEXT_SIZE characters.
+    bool readText(int& length);
+    // The rest of a string after it was cut (the text does not grow).
+    void dropTextRest();
+    const char* finishString(bool skipLeadingBlanks);
+
+    // Binary values.
+    bool takeBytes(unsigned char* out, int count);
+    bool readBinaryInteger(int size, int64_t& out);
+    bool readBinaryReal(double& out);
 
     kivoDrawing* drawing_;   // the drawing being read, may be null
     kivoArena* arena_;       // that drawing's arena, may be null
@@ -89,8 +141,10 @@ private:
     bool twoByteGroupCodes;  // binary group codes are 16-bit words
     FILE* stream;            // where bytes come from
     bool ownsStream;         // the reader opened it
-    unsigned char* buffer;   // BUFFER_SIZE bytes, allocated at the first open
+    unsigned char* buffer;   // BUFFER_SIZE bytes and a line-feed sentinel after
+                             // the valid ones; allocated at the first open
     int position, filled;    // next byte; valid bytes
+    bool endOfInput;         // the stream yielded nothing: it is not asked again
     kivoList<char> pushedBack; // bytes put back, taken last-in first-out
     char text[TEXT_SIZE + 1];  // the string most recently read
     int pendingGroupCode;

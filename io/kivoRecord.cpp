@@ -1,34 +1,266 @@
 // Records: one group code with its value as an object, one class per value
-// kind, and their creation by group code in the arena or on the heap.
+// kind, and their creation by group code in the arena or on the heap. The
+// string kinds own a copy of their text; the numeric kinds hold the number.
 #include "io/kivoRecord.h"
 
-bool kivoRecord::isKindOf(int id) const { return id == classId() || id == KIVO_BASE_ID; }
-bool kivoRecord::write(kivoWriter&) const { return false; }
-void kivoRecord::print() const {}
+#include <cstdio>
+#include <cstring>
 
-kivoStringRecord::~kivoStringRecord() {}
-void kivoStringRecord::setValue(const kivoValue&, kivoArena*) {}
-void kivoStringRecord::getValue(kivoValue& out) const { out.stringValue = text; }
-kivoRecord* kivoStringRecord::copy(kivoArena*) const { return nullptr; }
-bool kivoStringRecord::isEndOfSection() const { return false; }
-bool kivoStringRecord::isEndOfFile() const { return false; }
-bool kivoStringRecord::read(kivoReader&) { return false; }
-bool kivoStringRecord::write(kivoWriter&) const { return false; }
+#include "base/kivoMemory.h"
+#include "io/kivoReader.h"
+#include "io/kivoWriter.h"
 
-kivoRecord* kivoHexRecord::copy(kivoArena*) const { return nullptr; }
+namespace {
 
-#define KIVO_STUB_RECORD(Class)                                              \
-    void Class::setValue(const kivoValue&, kivoArena*) {}                    \
-    void Class::getValue(kivoValue&) const {}                                \
-    kivoRecord* Class::copy(kivoArena*) const { return nullptr; }            \
-    bool Class::read(kivoReader&) { return false; }                          \
-    bool Class::write(kivoWriter&) const { return false; }
-KIVO_STUB_RECORD(kivoFloatRecord)
-KIVO_STUB_RECORD(kivoDoubleRecord)
-KIVO_STUB_RECORD(kivoInt8Record)
-KIVO_STUB_RECORD(kivoInt16Record)
-KIVO_STUB_RECORD(kivoInt32Record)
+// A new record of class T in the arena (null when exhausted) or the heap.
+template <class T>
+T* makeRecord(int groupCode, kivoArena* arena)
+{
+    return new (arena) T(groupCode);
+}
 
-kivoRecord* createRecord(int, kivoArena*) { return nullptr; }
-kivoRecord* createRecord(int, const kivoValue&, kivoArena*) { return nullptr; }
-void destroyRecord(kivoRecord*, kivoArena*) {}
+// A numeric record's read: the value in the kind of the record's class.
+bool readNumber(kivoReader& reader, int groupCode, kivoValueType kind, kivoValue& out)
+{
+    return reader.readValueAs(groupCode, kind, false, out);
+}
+
+} // namespace
+
+// ---- kivoRecord
+
+bool kivoRecord::isKindOf(int id) const
+{
+    return id == classId() || id == KIVO_BASE_ID;
+}
+
+bool kivoRecord::write(kivoWriter& writer) const
+{
+    return writer.writeGroupCode(groupCode);
+}
+
+void kivoRecord::print() const
+{
+    std::fprintf(stderr, "rec: %d\n", groupCode);
+}
+
+// ---- kivoStringRecord and kivoHexRecord
+
+kivoStringRecord::~kivoStringRecord()
+{
+    if (!textInArena)
+        kivoFreeString(text, nullptr);
+}
+
+void kivoStringRecord::replaceText(char* copy, bool inArena)
+{
+    if (!textInArena)
+        kivoFreeString(text, nullptr);
+    text = copy;
+    textInArena = inArena;
+}
+
+void kivoStringRecord::setValue(const kivoValue& value, kivoArena* arena)
+{
+    replaceText(kivoCopyString(value.stringValue, arena), arena != nullptr);
+}
+
+void kivoStringRecord::getValue(kivoValue& out) const
+{
+    out.stringValue = text;
+}
+
+kivoRecord* kivoStringRecord::copyTextInto(kivoStringRecord* record, kivoArena* arena) const
+{
+    if (record == nullptr)
+        return nullptr;
+    record->replaceText(kivoCopyString(text, arena), arena != nullptr);
+    if (text != nullptr && record->text == nullptr)
+        return nullptr; // arena exhausted; the record stays with the arena
+    return record;
+}
+
+kivoRecord* kivoStringRecord::copy(kivoArena* arena) const
+{
+    return copyTextInto(makeRecord<kivoStringRecord>(groupCode, arena), arena);
+}
+
+kivoRecord* kivoHexRecord::copy(kivoArena* arena) const
+{
+    return copyTextInto(makeRecord<kivoHexRecord>(groupCode, arena), arena);
+}
+
+bool kivoStringRecord::isEndOfSection() const
+{
+    return groupCode == 0 && text != nullptr && std::strcmp(text, "ENDSEC") == 0;
+}
+
+bool kivoStringRecord::isEndOfFile() const
+{
+    return groupCode == 0 && text != nullptr && std::strcmp(text, "EOF") == 0;
+}
+
+bool kivoStringRecord::read(kivoReader& reader)
+{
+    // leading blanks are skipped for every group code, group 1 included
+    kivoValue value;
+    if (!reader.readValueAs(groupCode, classId() == KIVO_HEX ? KIVO_HEX : KIVO_STRING, false, value))
+        return false;
+    setValue(value, reader.arena());
+    return text != nullptr;
+}
+
+bool kivoStringRecord::write(kivoWriter& writer) const
+{
+    return kivoRecord::write(writer) && writer.writeString(text);
+}
+
+// ---- numeric records
+
+void kivoFloatRecord::setValue(const kivoValue& v, kivoArena*) { value = v.floatValue; }
+void kivoFloatRecord::getValue(kivoValue& out) const { out.floatValue = value; }
+kivoRecord* kivoFloatRecord::copy(kivoArena* arena) const
+{
+    kivoFloatRecord* record = makeRecord<kivoFloatRecord>(groupCode, arena);
+    if (record != nullptr)
+        record->value = value;
+    return record;
+}
+bool kivoFloatRecord::read(kivoReader& reader)
+{
+    kivoValue v;
+    if (!readNumber(reader, groupCode, KIVO_FLOAT, v))
+        return false;
+    value = v.floatValue;
+    return true;
+}
+bool kivoFloatRecord::write(kivoWriter& writer) const
+{
+    return kivoRecord::write(writer) && writer.writeFloat(value);
+}
+
+void kivoDoubleRecord::setValue(const kivoValue& v, kivoArena*) { value = v.doubleValue; }
+void kivoDoubleRecord::getValue(kivoValue& out) const { out.doubleValue = value; }
+kivoRecord* kivoDoubleRecord::copy(kivoArena* arena) const
+{
+    kivoDoubleRecord* record = makeRecord<kivoDoubleRecord>(groupCode, arena);
+    if (record != nullptr)
+        record->value = value;
+    return record;
+}
+bool kivoDoubleRecord::read(kivoReader& reader)
+{
+    kivoValue v;
+    if (!readNumber(reader, groupCode, KIVO_DOUBLE, v))
+        return false;
+    value = v.doubleValue;
+    return true;
+}
+bool kivoDoubleRecord::write(kivoWriter& writer) const
+{
+    return kivoRecord::write(writer) && writer.writeDouble(value);
+}
+
+void kivoInt8Record::setValue(const kivoValue& v, kivoArena*) { value = v.int8Value; }
+void kivoInt8Record::getValue(kivoValue& out) const { out.int8Value = value; }
+kivoRecord* kivoInt8Record::copy(kivoArena* arena) const
+{
+    kivoInt8Record* record = makeRecord<kivoInt8Record>(groupCode, arena);
+    if (record != nullptr)
+        record->value = value;
+    return record;
+}
+bool kivoInt8Record::read(kivoReader& reader)
+{
+    kivoValue v;
+    if (!readNumber(reader, groupCode, KIVO_INT8, v))
+        return false;
+    value = v.int8Value;
+    return true;
+}
+bool kivoInt8Record::write(kivoWriter& writer) const
+{
+    return kivoRecord::write(writer) && writer.writeInt8(value);
+}
+
+void kivoInt16Record::setValue(const kivoValue& v, kivoArena*) { value = v.int16Value; }
+void kivoInt16Record::getValue(kivoValue& out) const { out.int16Value = value; }
+kivoRecord* kivoInt16Record::copy(kivoArena* arena) const
+{
+    kivoInt16Record* record = makeRecord<kivoInt16Record>(groupCode, arena);
+    if (record != nullptr)
+        record->value = value;
+    return record;
+}
+bool kivoInt16Record::read(kivoReader& reader)
+{
+    kivoValue v;
+    if (!readNumber(reader, groupCode, KIVO_INT16, v))
+        return false;
+    value = v.int16Value;
+    return true;
+}
+bool kivoInt16Record::write(kivoWriter& writer) const
+{
+    return kivoRecord::write(writer) && writer.writeInt16(value);
+}
+
+void kivoInt32Record::setValue(const kivoValue& v, kivoArena*) { value = v.int32Value; }
+void kivoInt32Record::getValue(kivoValue& out) const { out.int32Value = value; }
+kivoRecord* kivoInt32Record::copy(kivoArena* arena) const
+{
+    kivoInt32Record* record = makeRecord<kivoInt32Record>(groupCode, arena);
+    if (record != nullptr)
+        record->value = value;
+    return record;
+}
+bool kivoInt32Record::read(kivoReader& reader)
+{
+    kivoValue v;
+    if (!readNumber(reader, groupCode, KIVO_INT32, v))
+        return false;
+    value = v.int32Value;
+    return true;
+}
+bool kivoInt32Record::write(kivoWriter& writer) const
+{
+    return kivoRecord::write(writer) && writer.writeInt32(value);
+}
+
+// ---- creation by group code
+
+kivoRecord* createRecord(int groupCode, kivoArena* arena)
+{
+    switch (groupCodeType(groupCode)) {
+    case KIVO_STRING: return makeRecord<kivoStringRecord>(groupCode, arena);
+    case KIVO_HEX: return makeRecord<kivoHexRecord>(groupCode, arena);
+    case KIVO_FLOAT: return makeRecord<kivoFloatRecord>(groupCode, arena);
+    case KIVO_DOUBLE: return makeRecord<kivoDoubleRecord>(groupCode, arena);
+    case KIVO_INT8: return makeRecord<kivoInt8Record>(groupCode, arena);
+    case KIVO_INT16: return makeRecord<kivoInt16Record>(groupCode, arena);
+    case KIVO_INT32: return makeRecord<kivoInt32Record>(groupCode, arena);
+    }
+    return nullptr;
+}
+
+kivoRecord* createRecord(int groupCode, const kivoValue& value, kivoArena* arena)
+{
+    kivoRecord* record = createRecord(groupCode, arena);
+    if (record == nullptr)
+        return nullptr;
+    record->setValue(value, arena);
+    // a text the arena could not hold fails the creation as the record would
+    kivoValueType kind = groupCodeType(groupCode);
+    if ((kind == KIVO_STRING || kind == KIVO_HEX) && value.stringValue != nullptr &&
+        static_cast<kivoStringRecord*>(record)->text == nullptr) {
+        destroyRecord(record, arena);
+        return nullptr;
+    }
+    return record;
+}
+
+void destroyRecord(kivoRecord* record, kivoArena* arena)
+{
+    if (arena == nullptr)
+        delete record;
+}

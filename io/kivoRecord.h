@@ -28,8 +28,10 @@ public:
     // A group 0 string record whose text is exactly "ENDSEC" / "EOF".
     virtual bool isEndOfSection() const { return false; }
     virtual bool isEndOfFile() const { return false; }
-    // Reads the value with the reader operation of the kind; string kinds
-    // copy the text into the reader's arena (or the heap). False on failure.
+    // Reads the value with the reader operation of the kind (binary input:
+    // the bytes as the binary format encodes groupCode, held in the record's
+    // kind); string kinds copy the text into the reader's arena (or the
+    // heap). False on failure.
     virtual bool read(kivoReader& reader) = 0;
     // Writes the group code, then the value (derived classes).
     virtual bool write(kivoWriter& writer) const;
@@ -41,7 +43,7 @@ public:
 
 class kivoStringRecord : public kivoRecord {
 public:
-    explicit kivoStringRecord(int code) : kivoRecord(code), text(nullptr) {}
+    explicit kivoStringRecord(int code) : kivoRecord(code), text(nullptr), textInArena(false) {}
     // Frees the text (heap records only; arena records are never destroyed).
     ~kivoStringRecord() override;
     int classId() const override { return KIVO_STRING; }
@@ -54,6 +56,17 @@ public:
     bool write(kivoWriter& writer) const override;
 
     char* text; // owned; null until set
+
+protected:
+    // Gives record (fresh, of this class) a copy of the text; record, or null
+    // when the arena cannot hold the text.
+    kivoRecord* copyTextInto(kivoStringRecord* record, kivoArena* arena) const;
+
+private:
+    // Releases a heap text and takes copy (arena text when inArena).
+    void replaceText(char* copy, bool inArena);
+
+    bool textInArena; // text came from an arena: never freed one by one
 };
 
 // Hexadecimal text (handles, binary chunks), kept undecoded.

@@ -1,11 +1,156 @@
-// kivoRecordHolder: the generic read loop, lookups and write of stored records.
+// kivoRecordHolder: the generic read loop that offers every pair to the
+// derived class and keeps the rest as records, the lookup of stored values,
+// the write of stored records and their copy into another holder.
 #include "io/kivoRecordHolder.h"
 
-kivoRecordHolder::~kivoRecordHolder() {}
-bool kivoRecordHolder::isKindOf(int id) const { return id == KIVO_RECORD_HOLDER_ID || kivoBase::isKindOf(id); }
-bool kivoRecordHolder::findRecord(int, kivoValue&, int) const { return false; }
-bool kivoRecordHolder::read(kivoReader&) { return false; }
-bool kivoRecordHolder::write(kivoWriter&) const { return false; }
-bool kivoRecordHolder::takeRecord(int, const kivoValue&, kivoArena*) { return false; }
-bool kivoRecordHolder::writesStoredRecord(int) const { return true; }
-bool kivoRecordHolder::copyRecords(kivoRecordHolder&, kivoArena*) const { return false; }
+#include <cstdio>
+
+#include "base/kivoList.h"
+#include "base/kivoMemory.h"
+#include "io/kivoReader.h"
+#include "io/kivoRecord.h"
+
+namespace {
+
+// Room the gathering list gets when the first record arrives.
+const int GATHER_CAPACITY = 256;
+
+void destroyRecords(kivoList<kivoRecord*>& gathered, kivoArena* arena)
+{
+    for (int i = 0; i < gathered.count(); ++i)
+        destroyRecord(gathered[i], arena);
+}
+
+} // namespace
+
+kivoRecordHolder::~kivoRecordHolder()
+{
+    releaseRecords();
+}
+
+void kivoRecordHolder::releaseRecords()
+{
+    if (!recordsInArena) {
+        for (int i = 0; i < storedCount; ++i)
+            destroyRecord(records[i], nullptr);
+        kivoFreeArray(records, nullptr);
+    }
+    records = nullptr;
+    storedCount = 0;
+    recordsInArena = false;
+}
+
+bool kivoRecordHolder::isKindOf(int id) const
+{
+    return id == KIVO_RECORD_HOLDER_ID || kivoBase::isKindOf(id);
+}
+
+bool kivoRecordHolder::findRecord(int groupCode, kivoValue& out, int index) const
+{
+    int seen = 0;
+    for (int i = 0; i < storedCount; ++i) {
+        if (records[i]->groupCode != groupCode)
+            continue;
+        if (seen == index) {
+            records[i]->getValue(out);
+            return true;
+        }
+        ++seen;
+    }
+    return false;
+}
+
+bool kivoRecordHolder::read(kivoReader& reader)
+{
+    kivoArena* arena = reader.arena();
+    // no storage until a pair is refused: most entities take every pair
+    kivoList<kivoRecord*> gathered(0);
+    for (;;) {
+        int groupCode = 0;
+        if (!reader.readGroupCode(groupCode)) {
+            destroyRecords(gathered, arena);
+            return false;
+        }
+        if (groupCode == 0) {
+            // the next object's start belongs to the caller
+            reader.putBackGroupCode(0);
+            break;
+        }
+        kivoValue value;
+        if (!reader.readValue(groupCode, value)) {
+            std::fprintf(stderr, "Unable to read record data for groupcode: %d\n", groupCode);
+            destroyRecords(gathered, arena);
+            return false;
+        }
+        if (takeRecord(groupCode, value, arena))
+            continue;
+        kivoRecord* record = createRecord(groupCode, value, arena);
+        if (record == nullptr) {
+            std::fprintf(stderr, "Could not create record for group code: %d\n", groupCode);
+            destroyRecords(gathered, arena);
+            return false;
+        }
+        if (gathered.capacity() == 0)
+            gathered.reserveEmpty(GATHER_CAPACITY);
+        gathered.append(record);
+    }
+
+    // keep exactly what was gathered, in reading order
+    int count = gathered.count();
+    if (count == 0)
+        return true;
+    kivoRecord** kept = static_cast<kivoRecord**>(
+        kivoAllocArray(sizeof(kivoRecord*) * static_cast<size_t>(count), arena));
+    if (kept == nullptr) {
+        std::fprintf(stderr, "Could not create record for group code: %d\n", gathered.last()->groupCode);
+        destroyRecords(gathered, arena);
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+        kept[i] = gathered[i];
+    releaseRecords();
+    records = kept;
+    storedCount = count;
+    recordsInArena = arena != nullptr;
+    return true;
+}
+
+bool kivoRecordHolder::write(kivoWriter& writer) const
+{
+    for (int i = 0; i < storedCount; ++i) {
+        if (writesStoredRecord(records[i]->groupCode) && !records[i]->write(writer))
+            return false;
+    }
+    return true;
+}
+
+bool kivoRecordHolder::takeRecord(int, const kivoValue&, kivoArena*)
+{
+    return false;
+}
+
+bool kivoRecordHolder::writesStoredRecord(int) const
+{
+    return true;
+}
+
+bool kivoRecordHolder::copyRecords(kivoRecordHolder& target, kivoArena* arena) const
+{
+    target.releaseRecords();
+    if (storedCount == 0)
+        return true;
+    kivoRecord** copies = static_cast<kivoRecord**>(
+        kivoAllocArray(sizeof(kivoRecord*) * static_cast<size_t>(storedCount), arena));
+    if (copies == nullptr)
+        return false;
+    target.records = copies;
+    target.recordsInArena = arena != nullptr;
+    for (int i = 0; i < storedCount; ++i) {
+        kivoRecord* copy = records[i]->copy(arena);
+        if (copy == nullptr)
+            return false; // the target keeps the copies made so far
+        copies[i] = copy;
+        target.storedCount = i + 1;
+    }
+    return true;
+}

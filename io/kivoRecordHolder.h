@@ -17,7 +17,7 @@ const int KIVO_RECORD_HOLDER_ID = 10;
 
 class kivoRecordHolder : public kivoBase {
 public:
-    kivoRecordHolder() : records(nullptr), storedCount(0) {}
+    kivoRecordHolder() : records(nullptr), storedCount(0), recordsInArena(false) {}
     // Destroys every stored record and the array (heap holders only: holders
     // in an arena are never destroyed, and the arena releases their records).
     ~kivoRecordHolder() override;
@@ -46,6 +46,12 @@ public:
 
     kivoRecord** records; // the records kept, in reading order; null when none
     int storedCount;      // entries in records
+
+private:
+    // Destroys the stored records and their array (heap ones) and forgets them.
+    void releaseRecords();
+
+    bool recordsInArena;  // records and array came from an arena: never freed here
 };
 
 #endif

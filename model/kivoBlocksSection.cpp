@@ -21,9 +21,16 @@ kivoBlocksSection::kivoBlocksSection(kivoArena* sectionArena) : kivoSection(sect
 
 kivoBlocksSection::~kivoBlocksSection()
 {
-    if (!arena)
-        for (int i = 0; i < blocks.count(); ++i)
-            destroyEntity(blocks[i], nullptr);
+    if (arena) {
+        // arena blocks are never destroyed, but their entity lists are heap storage
+        for (int i = 0; i < blocks.count(); ++i) {
+            kivoEntity* block = blocks[i];
+            releaseArenaLists(&block, 1);
+        }
+        return;
+    }
+    for (int i = 0; i < blocks.count(); ++i)
+        destroyEntity(blocks[i], nullptr);
 }
 
 bool kivoBlocksSection::read(kivoReader& reader)

@@ -23,9 +23,14 @@ kivoEntitiesSection::kivoEntitiesSection(kivoArena* sectionArena) : kivoSection(
 
 kivoEntitiesSection::~kivoEntitiesSection()
 {
-    if (!arena)
-        for (int i = 0; i < entities.count(); ++i)
-            destroyEntity(entities[i], nullptr);
+    if (arena) {
+        // arena entities are never destroyed, but the lists of the BLOCKs
+        // and INSERTs among them are heap storage
+        releaseArenaLists(entities.items(), entities.count());
+        return;
+    }
+    for (int i = 0; i < entities.count(); ++i)
+        destroyEntity(entities[i], nullptr);
 }
 
 bool kivoEntitiesSection::read(kivoReader& reader)

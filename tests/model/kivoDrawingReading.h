@@ -37,6 +37,12 @@ inline DrawingRead readDrawingText(kivoDrawing& drawing, const std::string& byte
     return result;
 }
 
+// Names the two instances of a test run with and without an arena.
+inline std::string arenaName(const testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "WithArena" : "WithoutArena";
+}
+
 // Reads the fixture tests/data/name into drawing.
 inline DrawingRead readDrawingFixture(kivoDrawing& drawing, const std::string& name)
 {

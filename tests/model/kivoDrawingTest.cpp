@@ -51,11 +51,6 @@ protected:
     bool withArena() const { return GetParam(); }
 };
 
-std::string arenaName(const testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "WithArena" : "WithoutArena";
-}
-
 } // namespace
 
 TEST_P(DrawingTest, ReadsAnEmptyEntitiesSectionAndVisitsNothing)
@@ -360,4 +355,4 @@ TEST_P(DrawingTest, FailsCleanlyOnEveryTruncation)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, DrawingTest, testing::Bool(), arenaName);
+INSTANTIATE_TEST_SUITE_P(Storage, DrawingTest, testing::Bool(), kivotest::arenaName);

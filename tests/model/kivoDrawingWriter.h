@@ -26,17 +26,28 @@ inline std::string streamText(FILE* stream)
     return text;
 }
 
-// The output of one section's write (it starts with its group 2).
-inline std::string writeSection(const kivoSection& section, bool* ok = nullptr)
+// The output of the write of a section, table, entry or entity (a section's
+// starts with its group 2); ok, when given, receives the write's result.
+template <class T>
+std::string writeText(const T& object, bool* ok = nullptr)
 {
     FILE* stream = std::tmpfile();
     kivoWriter writer(stream);
-    bool written = section.write(writer);
+    bool written = object.write(writer);
     if (ok)
         *ok = written;
     std::string text = streamText(stream);
     std::fclose(stream);
     return text;
+}
+
+// The number of group/value pairs in DXF text (two lines each).
+inline int pairCount(const std::string& text)
+{
+    int lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    return lines / 2;
 }
 
 } // namespace kivotest

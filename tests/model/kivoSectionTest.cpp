@@ -20,8 +20,9 @@
 
 using kivotest::DrawingRead;
 using kivotest::readDrawingFixture;
+using kivotest::pairCount;
 using kivotest::readDrawingText;
-using kivotest::writeSection;
+using kivotest::writeText;
 
 namespace {
 
@@ -29,11 +30,6 @@ class SectionTest : public testing::TestWithParam<bool> {
 protected:
     bool withArena() const { return GetParam(); }
 };
-
-std::string arenaName(const testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "WithArena" : "WithoutArena";
-}
 
 // The text of each section of a file, as its write produces it: what follows
 // each 0/"SECTION" pair, up to the next one (or the final 0/"EOF").
@@ -51,14 +47,6 @@ std::vector<std::string> sectionTexts(const std::string& file)
         start = next;
     }
     return texts;
-}
-
-int pairCount(const std::string& text)
-{
-    int lines = 0;
-    for (char c : text)
-        lines += c == '\n';
-    return lines / 2;
 }
 
 // The sum of the recordCount() of the elements of ENTITIES or BLOCKS.
@@ -212,7 +200,7 @@ TEST_P(SectionTest, WritesSectionsBackAsRead)
     for (int i = 0; i < drawing.sectionCount(); ++i) {
         const kivoSection* section = drawing.sectionAt(i);
         bool ok = false;
-        std::string written = writeSection(*section, &ok);
+        std::string written = writeText(*section, &ok);
         EXPECT_TRUE(ok) << section->sectionName();
         int id = section->classId();
         if (id == 35 || id == 38 || id == 39) {
@@ -254,7 +242,7 @@ TEST_P(SectionTest, UnknownSectionWithoutRecordsCopiesToAnEmptyOne)
     kivoSection* copy = empty.clone(&target);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->classId(), 35);
-    EXPECT_EQ(writeSection(*copy), "  2\nTHUMBNAILIMAGE\n");
+    EXPECT_EQ(writeText(*copy), "  2\nTHUMBNAILIMAGE\n");
     delete copy;
 }
 
@@ -311,4 +299,4 @@ TEST_P(SectionTest, KeepsWhatAFailedSectionReadSoFar)
     EXPECT_TRUE(second == nullptr || second == blocks->entityAt(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, SectionTest, testing::Bool(), arenaName);
+INSTANTIATE_TEST_SUITE_P(Storage, SectionTest, testing::Bool(), kivotest::arenaName);

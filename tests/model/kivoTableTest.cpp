@@ -18,6 +18,7 @@
 
 using kivotest::DrawingRead;
 using kivotest::readDrawingFixture;
+using kivotest::pairCount;
 using kivotest::readDrawingText;
 
 namespace {
@@ -27,11 +28,6 @@ protected:
     bool withArena() const { return GetParam(); }
 };
 
-std::string arenaName(const testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "WithArena" : "WithoutArena";
-}
-
 kivoTable* tableOf(const kivoDrawing& drawing, int index)
 {
     kivoTablesSection* tables = static_cast<kivoTablesSection*>(drawing.findSection("TABLES"));
@@ -40,32 +36,14 @@ kivoTable* tableOf(const kivoDrawing& drawing, int index)
     return tables->tables[index];
 }
 
-std::string written(const kivoTable& table)
+// What a table or an entry writes; the write must succeed.
+template <class T>
+std::string written(const T& object)
 {
-    FILE* stream = std::tmpfile();
-    kivoWriter writer(stream);
-    EXPECT_TRUE(table.write(writer));
-    std::string text = kivotest::streamText(stream);
-    std::fclose(stream);
+    bool ok = false;
+    std::string text = kivotest::writeText(object, &ok);
+    EXPECT_TRUE(ok);
     return text;
-}
-
-std::string written(const kivoTableEntry& entry)
-{
-    FILE* stream = std::tmpfile();
-    kivoWriter writer(stream);
-    EXPECT_TRUE(entry.write(writer));
-    std::string text = kivotest::streamText(stream);
-    std::fclose(stream);
-    return text;
-}
-
-int pairCount(const std::string& text)
-{
-    int lines = 0;
-    for (char c : text)
-        lines += c == '\n';
-    return lines / 2;
 }
 
 } // namespace
@@ -262,4 +240,4 @@ TEST_P(TableTest, ReportsBadTables)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, TableTest, testing::Bool(), arenaName);
+INSTANTIATE_TEST_SUITE_P(Storage, TableTest, testing::Bool(), kivotest::arenaName);

@@ -85,7 +85,14 @@ void kivoWideSegment::joinWith(kivoWideSegment& next)
     next.computeCorners();
 
     float alpha = direction.angleTo(next.direction);
-    if (endWidth == next.startWidth || static_cast<double>(alpha) * 180 / PI > 28) {
+    if (alpha == 0 && endWidth == next.startWidth) {
+        // Collinear to the precision of the angle: the band edges are the
+        // same lines. Intersecting them would only amplify the rounding of
+        // the corners (a far-off corner, a spurious "almost parallel"
+        // message), so the corners stay where they are, shared by both.
+        joinedLeftEnd = nextLeftStart = leftEnd;
+        joinedRightEnd = nextRightStart = rightEnd;
+    } else if (endWidth == next.startWidth || static_cast<double>(alpha) * 180 / PI > 28) {
         // the band edges meet where they cross
         kivoVec3 left, right;
         intersect_line(leftStart, leftEnd, next.leftStart, next.leftEnd, left);

@@ -1,0 +1,135 @@
+// The argument scan: every option by its second character, the arguments
+// it takes, their conversions, and the command lines it turns away.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "app/kivoCommandLine.h"
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+namespace {
+
+// Scans args (after the command name "kivo2vrml"), which must outlive the
+// settings' paths; usage receives what was printed.
+bool scan(std::vector<std::string>& args, kivoCommandLine& settings, std::string& usage)
+{
+    std::string name = "kivo2vrml";
+    std::vector<char*> argv{&name[0]};
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    CaptureStderr();
+    bool accepted = settings.scan(static_cast<int>(argv.size() - 1), argv.data());
+    usage = GetCapturedStderr();
+    return accepted;
+}
+
+struct Settings {
+    std::string input, output;
+    float maxError;
+    int numSubdivisions;
+    bool fillMode, useLayerColor, vrml1, flatten2d;
+};
+
+Settings scanned(std::vector<std::string> args)
+{
+    kivoCommandLine settings;
+    std::string usage;
+    EXPECT_TRUE(scan(args, settings, usage));
+    EXPECT_EQ(usage, "");
+    // the paths point into args: copy them while it lives
+    return Settings{settings.inputPath ? settings.inputPath : "<stdin>",
+                    settings.outputPath ? settings.outputPath : "<stdout>",
+                    settings.maxError, settings.numSubdivisions, settings.fillMode,
+                    settings.useLayerColor, settings.vrml1, settings.flatten2d};
+}
+
+} // namespace
+
+TEST(kivoCommandLine, NoArgumentsKeepTheInitialSettings)
+{
+    kivoCommandLine settings;
+    std::string usage;
+    std::vector<std::string> none;
+    ASSERT_TRUE(scan(none, settings, usage));
+    EXPECT_EQ(settings.inputPath, nullptr);
+    EXPECT_EQ(settings.outputPath, nullptr);
+    EXPECT_EQ(settings.maxError, 0.1f);
+    EXPECT_EQ(settings.numSubdivisions, -1);
+    EXPECT_FALSE(settings.fillMode);
+    EXPECT_FALSE(settings.useLayerColor);
+    EXPECT_TRUE(settings.vrml1);
+    EXPECT_FALSE(settings.flatten2d);
+}
+
+TEST(kivoCommandLine, ReadsEveryOptionByItsSecondCharacter)
+{
+    for (const char* v : {"-v", "-vrml1", "-vrml2"})
+        EXPECT_FALSE(scanned({v}).vrml1) << v;
+    for (const char* two : {"-2", "-2d", "-2x"})
+        EXPECT_TRUE(scanned({two}).flatten2d) << two;
+    EXPECT_TRUE(scanned({"-fill"}).fillMode);
+    EXPECT_TRUE(scanned({"-layers"}).useLayerColor);
+    EXPECT_EQ(scanned({"-error", "0.5"}).maxError, 0.5f);
+    EXPECT_EQ(scanned({"-subdivisions", "12"}).numSubdivisions, 12);
+    EXPECT_EQ(scanned({"-out", "x.wrl"}).output, "x.wrl");
+}
+
+TEST(kivoCommandLine, ConvertsOptionArguments)
+{
+    const struct {
+        const char* text;
+        float maxError;
+    } errors[] = {{"0.01", 0.01f}, {"abc", 0.0f}, {"2.5mm", 2.5f}, {"-1", -1.0f}, {"1e-3", 0.001f}};
+    for (const auto& e : errors)
+        EXPECT_EQ(scanned({"-e", e.text}).maxError, e.maxError) << e.text;
+
+    // values beyond the int range are clamped, not left to overflow
+    const struct {
+        const char* text;
+        int subdivisions;
+    } counts[] = {{"12", 12}, {"0", 0}, {"-5", -5}, {"x", 0}, {"7abc", 7}, {"  33", 33},
+                  {"99999999999999999999", INT_MAX}, {"-99999999999999999999", INT_MIN},
+                  {"2147483647", INT_MAX}, {"2147483648", INT_MAX}, {"-2147483648", INT_MIN}};
+    for (const auto& c : counts)
+        EXPECT_EQ(scanned({"-s", c.text}).numSubdivisions, c.subdivisions) << c.text;
+}
+
+TEST(kivoCommandLine, OptionArgumentsAreTakenWhateverTheyLookLike)
+{
+    Settings s = scanned({"-o", "-l", "in.dxf"});
+    EXPECT_EQ(s.output, "-l");
+    EXPECT_FALSE(s.useLayerColor);
+    EXPECT_EQ(s.input, "in.dxf");
+}
+
+TEST(kivoCommandLine, OptionsMayComeBeforeOrAfterTheInputPath)
+{
+    Settings a = scanned({"in.dxf", "-o", "out.wrl", "-e", "0.2", "-f"});
+    Settings b = scanned({"-o", "out.wrl", "-f", "-e", "0.2", "in.dxf"});
+    EXPECT_EQ(a.input, "in.dxf");
+    EXPECT_EQ(b.input, a.input);
+    EXPECT_EQ(b.output, "out.wrl");
+    EXPECT_EQ(b.output, a.output);
+    EXPECT_EQ(b.maxError, a.maxError);
+    EXPECT_EQ(b.fillMode, a.fillMode);
+}
+
+TEST(kivoCommandLine, RejectsWhatItCannotAccept)
+{
+    const std::vector<std::string> cases[] = {
+        {"-h"}, {"-"}, {"-q"}, {"-E", "1"}, {"-e"}, {"-o"}, {"-s"}, {"in.dxf", "-e"},
+        {"a.dxf", "b.dxf"}, {"-o", "a", "-o", "b"}, {"--vrml2"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c;
+        kivoCommandLine settings;
+        std::string usage;
+        EXPECT_FALSE(scan(args, settings, usage)) << args[0];
+        EXPECT_EQ(usage.rfind("Usage: kivo2vrml [infile] [-o outfile] [-e maxerr] [-f] [-l]\n", 0), 0u) << args[0];
+    }
+}

@@ -1,0 +1,266 @@
+// End to end: the real kivo2vrml binary on DXF fixtures, its standard
+// output, standard error and exit status compared exactly, and which files
+// each failure creates or leaves untouched.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "kivoTestSupport.h"
+
+using kivotest::dataPath;
+using kivotest::readFile;
+using kivotest::RunResult;
+using kivotest::runKivo2vrml;
+
+namespace {
+
+const char* const usage =
+    "Usage: kivo2vrml [infile] [-o outfile] [-e maxerr] [-f] [-l]\n"
+    "(default infile is stdin, default outfile is stdout)\n\n"
+    "Options:\n"
+    "-e <maxerr>  Maximum error when tessellating curves\n"
+    "-s <numsub>  Number of subdivisions for a curve (full circle)\n"
+    "-f           Respect the $FILLMODE header variable\n"
+    "-vrml2       Write as vrml2. Default is vrml1\n"
+    "-2d          Set z-coordinate to 0 for all vertices\n"
+    "-l           Use layer color, ignore the color index\n\n";
+
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Runs kivo2vrml with its standard output sent to outPath (opened for
+// writing, not truncated); standard error is returned in err.
+RunResult runWithStdout(const std::vector<std::string>& args, const std::string& outPath)
+{
+    RunResult result;
+    std::string errPath = kivotest::scratchPath("stdout.err");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(outPath.c_str(), O_WRONLY);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || !freopen(errPath.c_str(), "wb", stderr))
+            _exit(127);
+        std::vector<std::string> copies(args);
+        std::vector<char*> argv;
+        static std::string name = "kivo2vrml";
+        argv.push_back(&name[0]);
+        for (std::string& a : copies)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        execv(KIVO2VRML_PATH, argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.err = readFile(errPath);
+    std::remove(errPath.c_str());
+    return result;
+}
+
+} // namespace
+
+TEST(kivoRun, ConvertsTheRoadOfOneLine)
+{
+    // a LINE on layer WALLS without a colour, with a handle and a subclass marker
+    RunResult r = runKivo2vrml({dataPath("e2e_road.dxf")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "#VRML V1.0 ascii\n\n"
+              "Separator {\n"
+              "  Separator {\n"
+              "    Material {\n"
+              "      diffuseColor 1 1 1\n"
+              "    }\n"
+              "    Coordinate3 {\n"
+              "      point [\n"
+              "            0 0 0,\n"
+              "            3 4 0\n"
+              "          ]\n"
+              "        }\n"
+              "    IndexedLineSet {\n"
+              "      coordIndex [\n"
+              "          0,1,-1\n"
+              "        ]\n"
+              "      }\n"
+              "    }\n"
+              "}\n");
+    EXPECT_EQ(r.out, readFile(dataPath("e2e_road.wrl")));
+}
+
+TEST(kivoRun, ReadsStandardInputWithoutArguments)
+{
+    RunResult r = runKivo2vrml({}, readFile(dataPath("e2e_road.dxf")));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, readFile(dataPath("e2e_road.wrl")));
+}
+
+TEST(kivoRun, WritesTheNamedOutputFile)
+{
+    std::string out = kivotest::scratchPath("road.wrl");
+    kivotest::writeFile(out, "old content that must go entirely");
+    RunResult r = runKivo2vrml({"-o", out, dataPath("e2e_road.dxf")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile(out), readFile(dataPath("e2e_road.wrl")));
+    std::remove(out.c_str());
+}
+
+TEST(kivoRun, ResolvesColoursThroughLayersAndInserts)
+{
+    // one LINE has colour 300; with -l its layer's colour is used instead
+    const std::string illegal = "Illegal color number 300. Changed to 7 (white)\n";
+    const struct {
+        std::vector<std::string> options;
+        const char* expected;
+        std::string err;
+    } cases[] = {
+        {{}, "e2e_colours.wrl", illegal},
+        {{"-l"}, "e2e_colours_layer.wrl", ""},
+        {{"-vrml2", "-2d"}, "e2e_colours_vrml2_2d.wrl", illegal},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.push_back(dataPath("e2e_colours.dxf"));
+        RunResult r = runKivo2vrml(args);
+        EXPECT_EQ(r.status, 0) << c.expected;
+        EXPECT_EQ(r.out, readFile(dataPath(c.expected))) << c.expected;
+        EXPECT_EQ(r.err, c.err) << c.expected;
+    }
+}
+
+TEST(kivoRun, OptionsMayFollowTheInputPath)
+{
+    RunResult before = runKivo2vrml({"-v", "-2", dataPath("e2e_colours.dxf")});
+    RunResult after = runKivo2vrml({dataPath("e2e_colours.dxf"), "-vrml1", "-2x"});
+    EXPECT_EQ(before.status, 0);
+    EXPECT_EQ(before.out, readFile(dataPath("e2e_colours_vrml2_2d.wrl")));
+    EXPECT_EQ(after.out, before.out);
+    EXPECT_EQ(after.err, before.err);
+}
+
+TEST(kivoRun, RejectsBadCommandLinesWithTheUsageMessage)
+{
+    std::string first = kivotest::scratchPath("first.wrl"), second = kivotest::scratchPath("second.wrl");
+    const std::vector<std::string> cases[] = {
+        {"-h"},
+        {"-"},
+        {"-x"},
+        {"-help"},
+        {dataPath("e2e_road.dxf"), "-e"},
+        {dataPath("e2e_road.dxf"), "-s"},
+        {dataPath("e2e_road.dxf"), "-o"},
+        {dataPath("e2e_road.dxf"), dataPath("e2e_road.dxf")},
+        {"-o", first, "-o", second, dataPath("e2e_road.dxf")},
+        {"-o", first, dataPath("e2e_road.dxf"), "-h"},
+    };
+    for (const auto& args : cases) {
+        RunResult r = runKivo2vrml(args, readFile(dataPath("e2e_road.dxf")));
+        EXPECT_EQ(r.status, 255) << args[0];
+        EXPECT_EQ(r.err, usage) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+    }
+    // no file is opened before the command line is accepted
+    EXPECT_FALSE(exists(first));
+    EXPECT_FALSE(exists(second));
+}
+
+TEST(kivoRun, ReportsAMissingOrEmptyInputFile)
+{
+    std::string missing = kivotest::scratchPath("missing.dxf");
+    std::string empty = kivotest::scratchPath("empty.dxf");
+    std::string out = kivotest::scratchPath("unmade.wrl");
+    kivotest::writeFile(empty, "");
+    for (const std::string& path : {missing, empty}) {
+        RunResult r = runKivo2vrml({path, "-o", out});
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(r.err, "Error opening file for reading: " + path + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(exists(out));
+    }
+    std::remove(empty.c_str());
+}
+
+TEST(kivoRun, EmptyStandardInputIsAReadErrorAtLineZero)
+{
+    RunResult r = runKivo2vrml({});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "DXF read error in line: 0\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(kivoRun, UnreadableDrawingLeavesTheOutputFileUntouched)
+{
+    std::string out = kivotest::scratchPath("kept.wrl");
+    kivotest::writeFile(out, "keep me\n");
+    const char* const expectedErr =
+        "Unable to read record data for groupcode: 10\n"
+        "Error reading entity: LINE.\n"
+        "DXF read error in line: 7\n";
+    RunResult r = runKivo2vrml({dataPath("e2e_bad_value.dxf"), "-o", out});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, expectedErr);
+    EXPECT_EQ(readFile(out), "keep me\n");
+    std::remove(out.c_str());
+
+    std::string unmade = kivotest::scratchPath("unmade.wrl");
+    r = runKivo2vrml({"-o", unmade}, readFile(dataPath("e2e_bad_value.dxf")));
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, expectedErr);
+    EXPECT_FALSE(exists(unmade));
+}
+
+TEST(kivoRun, ReportsAnOutputFileThatCannotBeOpened)
+{
+    std::string out = kivotest::scratchPath("no_such_dir") + "/out.wrl";
+    RunResult r = runKivo2vrml({dataPath("e2e_road.dxf"), "-o", out});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "Error opening file for writing: " + out + "\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(kivoRun, ReportsAFullOutputFile)
+{
+    if (!exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    RunResult r = runKivo2vrml({dataPath("e2e_road.dxf"), "-o", "/dev/full"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "Error writing file: /dev/full\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(kivoRun, ReportsAFullStandardOutput)
+{
+    if (!exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    // the header line alone, then a drawing of several colours
+    RunResult r = runWithStdout({dataPath("e2e_empty.dxf")}, "/dev/full");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "Error writing file: stdout\n");
+    r = runWithStdout({dataPath("e2e_colours.dxf")}, "/dev/full");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "Illegal color number 300. Changed to 7 (white)\nError writing file: stdout\n");
+    r = runWithStdout({}, "/dev/full");
+    EXPECT_EQ(r.status, 255); // nothing on standard input: read error, no write
+    EXPECT_EQ(r.err, "DXF read error in line: 0\n");
+}
+
+TEST(kivoRun, EmptyDrawingGivesTheHeaderLineOnly)
+{
+    RunResult r = runKivo2vrml({dataPath("e2e_empty.dxf")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "#VRML V1.0 ascii\n\n");
+    EXPECT_EQ(r.err, "");
+    r = runKivo2vrml({"-vrml2"}, readFile(dataPath("e2e_empty.dxf")));
+    EXPECT_EQ(r.out, "#VRML V2.0 utf8\n\n");
+}

@@ -108,46 +108,35 @@ TEST(WideSegment, ThinSegmentWithThicknessGivesOneUprightFace)
     EXPECT_EQ(faces(bucket), expected);
 }
 
-TEST(WideSegment, RightAngleJointSharesIntersectedEdgeCorners)
+TEST(WideSegment, JointsIntersectEdgesOrCutAtWidthChange)
 {
-    kivoColorBucket bucket(1);
-    std::vector<kivoWideSegment> chain = {segment(kivoVec3(0, 0, 0), kivoVec3(10, 0, 0), 2, 2),
-                                          segment(kivoVec3(10, 0, 0), kivoVec3(10, 10, 0), 2, 2)};
-    testing::internal::CaptureStderr();
-    emitChain(chain, bucket);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-
-    EXPECT_EQ(chain[0].joinedLeftEnd, kivoVec3(9, 1, 0));
-    EXPECT_EQ(chain[0].joinedRightEnd, kivoVec3(11, -1, 0));
-    std::vector<Shape> expected = {
-        {kivoVec3(0, 1, 0), kivoVec3(9, 1, 0), kivoVec3(11, -1, 0), kivoVec3(0, -1, 0)},
-        {kivoVec3(9, 1, 0), kivoVec3(9, 10, 0), kivoVec3(11, 10, 0), kivoVec3(11, -1, 0)}};
-    EXPECT_EQ(faces(bucket), expected);
-}
-
-TEST(WideSegment, WidthChangeAtStraightJointIsCutThroughTheJoint)
-{
-    kivoColorBucket bucket(1);
-    std::vector<kivoWideSegment> chain = {segment(kivoVec3(0, 0, 0), kivoVec3(10, 0, 0), 2, 2),
-                                          segment(kivoVec3(10, 0, 0), kivoVec3(20, 0, 0), 4, 4)};
-    emitChain(chain, bucket);
-    std::vector<Shape> expected = {
-        {kivoVec3(0, 1, 0), kivoVec3(10, 1, 0), kivoVec3(10, -1, 0), kivoVec3(0, -1, 0)},
-        {kivoVec3(10, 2, 0), kivoVec3(20, 2, 0), kivoVec3(20, -2, 0), kivoVec3(10, -2, 0)}};
-    EXPECT_EQ(faces(bucket), expected);
-}
-
-TEST(WideSegment, WidthChangeAtSharpTurnUsesEdgeIntersections)
-{
-    // 90 degrees is above the 28-degree limit: the edges are intersected
-    // although the widths differ
-    kivoColorBucket bucket(1);
-    std::vector<kivoWideSegment> chain = {segment(kivoVec3(0, 0, 0), kivoVec3(10, 0, 0), 2, 2),
-                                          segment(kivoVec3(10, 0, 0), kivoVec3(10, 10, 0), 4, 4)};
-    emitChain(chain, bucket);
-    EXPECT_EQ(chain[0].joinedLeftEnd, kivoVec3(8, 1, 0));
-    EXPECT_EQ(chain[0].joinedRightEnd, kivoVec3(12, -1, 0));
-    EXPECT_EQ(chain[0].nextLeftStart, kivoVec3(8, 1, 0));
+    // (0, 0)-(10, 0) 2 wide, then a second segment from (10, 0)
+    struct Case {
+        const char* what;
+        kivoVec3 secondEnd;
+        float secondWidth;
+        std::vector<Shape> bands;
+    } cases[] = {
+        {"equal widths at 90 degrees: the edges intersect", kivoVec3(10, 10, 0), 2,
+         {{kivoVec3(0, 1, 0), kivoVec3(9, 1, 0), kivoVec3(11, -1, 0), kivoVec3(0, -1, 0)},
+          {kivoVec3(9, 1, 0), kivoVec3(9, 10, 0), kivoVec3(11, 10, 0), kivoVec3(11, -1, 0)}}},
+        {"2 then 4 straight on: both bands are cut through the joint", kivoVec3(20, 0, 0), 4,
+         {{kivoVec3(0, 1, 0), kivoVec3(10, 1, 0), kivoVec3(10, -1, 0), kivoVec3(0, -1, 0)},
+          {kivoVec3(10, 2, 0), kivoVec3(20, 2, 0), kivoVec3(20, -2, 0), kivoVec3(10, -2, 0)}}},
+        {"2 then 4 at 90 degrees, above the 28-degree limit: the edges intersect", kivoVec3(10, 10, 0), 4,
+         {{kivoVec3(0, 1, 0), kivoVec3(8, 1, 0), kivoVec3(12, -1, 0), kivoVec3(0, -1, 0)},
+          {kivoVec3(8, 1, 0), kivoVec3(8, 10, 0), kivoVec3(12, 10, 0), kivoVec3(12, -1, 0)}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<kivoWideSegment> chain = {
+            segment(kivoVec3(0, 0, 0), kivoVec3(10, 0, 0), 2, 2),
+            segment(kivoVec3(10, 0, 0), c.secondEnd, c.secondWidth, c.secondWidth)};
+        kivoColorBucket bucket(1);
+        testing::internal::CaptureStderr();
+        emitChain(chain, bucket);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+        EXPECT_EQ(faces(bucket), c.bands) << c.what;
+    }
 }
 
 TEST(WideSegment, CollinearSegmentsOfEqualWidthMeetWithoutMessageOrGap)

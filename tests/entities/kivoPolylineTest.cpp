@@ -448,8 +448,9 @@ TEST(kivoPolyline, PolylinesAreLineStripsClosedByTheFirstVertex)
         polyline.numCoordVertices = 4; // all four are destroyed
         EXPECT_EQ(outline.kind, c.kind) << c.flags << " " << c.count;
         ASSERT_EQ(outline.vertices.count(), c.points) << c.flags << " " << c.count;
-        if (c.points > c.count)
+        if (c.points > c.count) {
             EXPECT_EQ(outline.vertices[c.points - 1], kivoVec3(0, 0, 1));
+        }
         EXPECT_EQ(outline.thickness, 0.5f);
         EXPECT_EQ(outline.messages, "");
     }
@@ -472,10 +473,12 @@ TEST(kivoPolyline, MeshGridsFollowTheClosingBits)
         std::vector<std::vector<int>> faces = outline.faces();
         ASSERT_EQ(static_cast<int>(faces.size()), c.quads) << c.flags;
         EXPECT_EQ(faces[0], (std::vector<int>{0, 1, 5, 4}));
-        if (c.flags & 1)
+        if (c.flags & 1) {
             EXPECT_EQ(faces[faces.size() - ((c.flags & 32) ? 4 : 3)], (std::vector<int>{8, 9, 1, 0}));
-        if (c.flags & 32)
+        }
+        if (c.flags & 32) {
             EXPECT_EQ(faces[3], (std::vector<int>{3, 0, 4, 7}));
+        }
     }
 }
 
@@ -509,10 +512,12 @@ TEST(kivoPolyline, MeshSizesAreFittedToTheVerticesHeld)
         EXPECT_EQ(outline.messages, c.messages) << c.name;
         EXPECT_EQ(static_cast<int>(outline.faces().size()), c.quads) << c.name;
         EXPECT_EQ(outline.kind, c.quads ? GEOMETRY_FACES : GEOMETRY_NONE) << c.name;
-        if (c.quads == 0)
+        if (c.quads == 0) {
             EXPECT_EQ(outline.vertices.count(), 0) << c.name;
-        for (int i = 0; i < outline.indices.count(); ++i)
+        }
+        for (int i = 0; i < outline.indices.count(); ++i) {
             EXPECT_LT(outline.indices[i], outline.vertices.count()) << c.name;
+        }
     }
 }
 

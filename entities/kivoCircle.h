@@ -1,5 +1,7 @@
 // kivoCircle (CIRCLE), kivoArc (ARC) and kivoEllipse (ELLIPSE): the curve
-// entities, kept as read; the converter tessellates them.
+// entities, kept as read; the converter tessellates them. Each writes the
+// common groups, its members in a fixed order, the extrusion and the stored
+// records; a DELETED curve writes nothing and counts no records.
 #ifndef KIVO_CIRCLE_H
 #define KIVO_CIRCLE_H
 
@@ -16,6 +18,8 @@ public:
     const char* entityName() const override { return "CIRCLE"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     void print() const override;
+    // 16 points a sixteenth of a turn apart and the first again: a line strip
+    // (2), or faces (1) when the circle has a thickness.
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
                         kivoVec3& extrusion, float& thickness) const override;
 
@@ -39,6 +43,9 @@ public:
     const char* entityName() const override { return "ARC"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     void print() const override;
+    // Empties both lists, then a line strip (2) of 1 to 20 steps from start
+    // to end (counterclockwise; equal angles make a full turn), ending at the
+    // point computed for the end angle itself.
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
                         kivoVec3& extrusion, float& thickness) const override;
 
@@ -62,6 +69,7 @@ public:
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "ELLIPSE"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+    // Prints "ELLIPSE:\n" only. collectGeometry is the entity's: no geometry.
     void print() const override;
 
     kivoVec3 center;       // 10, 20, 30

@@ -1,4 +1,6 @@
 // kivoLine (LINE) and kivoPoint (POINT): the two simplest planar entities.
+// Each writes the common groups, its coordinates (all three, always), the
+// extrusion and the stored records; a DELETED one writes nothing.
 #ifndef KIVO_LINE_H
 #define KIVO_LINE_H
 

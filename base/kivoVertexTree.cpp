@@ -7,6 +7,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <new>
 
 #include "base/kivoBounds.h"
 
@@ -22,6 +23,19 @@ inline bool hasNaN(const kivoVec3& p)
     return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z);
 }
 
+// Nodes come from the library's heap helpers, which end the process with
+// "Out of memory\n" like every other allocation of the library.
+kivoVertexTreeNode* newNode(kivoVertexTree* owner)
+{
+    return new (kivoMalloc(sizeof(kivoVertexTreeNode))) kivoVertexTreeNode(owner);
+}
+
+void deleteNode(kivoVertexTreeNode* node)
+{
+    node->~kivoVertexTreeNode();
+    kivoFree(node);
+}
+
 } // namespace
 
 kivoVertexTreeNode::kivoVertexTreeNode(kivoVertexTree* owner)
@@ -33,7 +47,7 @@ kivoVertexTree::kivoVertexTree(int maxPerLeaf_, int initialCapacity)
     : vertexArray(initialCapacity), userData(initialCapacity), root(nullptr), maxPerLeaf(maxPerLeaf_)
 {
     assert(maxPerLeaf > 0);
-    root = new kivoVertexTreeNode(this);
+    root = newNode(this);
 }
 
 kivoVertexTree::~kivoVertexTree()
@@ -51,7 +65,7 @@ kivoVertexTree::~kivoVertexTree()
             continue;
         }
         pending.removeLast();
-        delete node;
+        deleteNode(node);
     }
 }
 
@@ -167,8 +181,8 @@ bool kivoVertexTree::split(kivoVertexTreeNode* leaf)
     }
 
     // move the indices, in order, to the two new leaves
-    kivoVertexTreeNode* lower = new kivoVertexTreeNode(this);
-    kivoVertexTreeNode* upper = new kivoVertexTreeNode(this);
+    kivoVertexTreeNode* lower = newNode(this);
+    kivoVertexTreeNode* upper = newNode(this);
     for (int i = 0; i < indices.count(); ++i) {
         int index = indices[i];
         if (value > static_cast<double>(coordinate(vertexArray[index], axis)))

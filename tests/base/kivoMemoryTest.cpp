@@ -3,6 +3,7 @@
 // the two allocation forms of model objects.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -54,6 +55,10 @@ TEST(kivoMemory, ArraysFromTheArenaAreAlignedForPointers)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(array) % KIVO_OBJECT_ALIGN, 0u);
     kivoFreeArray(array, &arena);
 
+    // the arena measures requests in int: larger ones are refused, not cut
+    EXPECT_EQ(kivoAllocArray(static_cast<size_t>(INT_MAX) + 1, &arena), nullptr);
+    EXPECT_EQ(kivoAllocArray(SIZE_MAX, &arena), nullptr);
+
     void* heap = kivoAllocArray(0, nullptr); // a valid pointer even for 0 bytes
     EXPECT_NE(heap, nullptr);
     kivoFreeArray(heap, nullptr);
@@ -89,6 +94,7 @@ TEST(kivoBase, ObjectsComeFromTheArenaWhenOneIsGiven)
     EXPECT_EQ(reinterpret_cast<char*>(inArena), before + KIVO_OBJECT_ALIGN);
     EXPECT_EQ(inArena->payload[2], 3.0);
     // arena objects are never deleted; their memory goes with the arena
+    EXPECT_EQ(kivoBase::operator new(SIZE_MAX, &arena, KIVO_OBJECT_ALIGN), nullptr);
 
     Sample* onHeap = new (static_cast<kivoArena*>(nullptr)) Sample();
     ASSERT_NE(onHeap, nullptr);

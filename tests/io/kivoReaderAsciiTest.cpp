@@ -1,0 +1,375 @@
+// ASCII input of kivoReader: group codes, comments, the value grammars, line
+// ends and line counting, long texts and tokens, and values that cross a
+// refill of the 64 KiB buffer.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "io/kivoReader.h"
+#include "kivoIoTestSupport.h"
+#include "kivoTestSupport.h"
+
+using kivotest::MemoryReader;
+
+namespace {
+
+// The group code of a one-line input, or -1 when the read fails.
+int groupCodeOf(const std::string& line)
+{
+    MemoryReader input(line + "\n");
+    int code = 0;
+    return input.reader.readGroupCode(code) ? code : -1;
+}
+
+} // namespace
+
+TEST(ReaderAscii, ReadsGroupCodeSpellings)
+{
+    struct Case {
+        const char* line;
+        int code;
+    } cases[] = {
+        {"  0", 0}, {"0", 0}, {"+0", 0}, {"0x0", 0}, {"010", 8}, {" 1071", 1071},
+        {"\t 62  trailing", 62}, {"0x1A", 26}, {"08", 0}, {"-5", -5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(groupCodeOf(c.line), c.code) << c.line;
+    EXPECT_EQ(groupCodeOf(""), -1);
+    EXPECT_EQ(groupCodeOf("SECTION"), -1);
+    EXPECT_EQ(groupCodeOf("-"), -1);
+}
+
+TEST(ReaderAscii, CommentLinesVanish)
+{
+    MemoryReader input("999\nsome comment text\n  0\nSECTION\n999\n\n999\nx\n  2\nHEADER\n");
+    kivoReader& reader = input.reader;
+    int code = -1;
+    ASSERT_TRUE(reader.readGroupCode(code));
+    EXPECT_EQ(code, 0);
+    EXPECT_STREQ(reader.readString(), "SECTION");
+    ASSERT_TRUE(reader.readGroupCode(code));
+    EXPECT_EQ(code, 2);
+    EXPECT_STREQ(reader.readString(), "HEADER");
+    EXPECT_EQ(reader.lineNumber(), 10);
+}
+
+TEST(ReaderAscii, PutBackGroupCodeComesFirst)
+{
+    MemoryReader input("  8\n");
+    int code = 0;
+    input.reader.putBackGroupCode(0);
+    ASSERT_TRUE(input.reader.readGroupCode(code));
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(input.reader.readGroupCode(code));
+    EXPECT_EQ(code, 8);
+    EXPECT_FALSE(input.reader.readGroupCode(code));
+}
+
+TEST(ReaderAscii, ReadsRealLinesAndRejectsMalformedOnes)
+{
+    struct Case {
+        const char* line;
+        bool ok;
+        float value;
+    } cases[] = {
+        {" 1.5E3abc", true, 1500.0f},
+        {".5", true, 0.5f},
+        {"1.", true, 1.0f},
+        {"-2.25e-1", true, -0.225f},
+        {"+7", true, 7.0f},
+        {"1e39", true, FLT_MAX},
+        {"-1e39", true, -FLT_MAX},
+        {"1e", false, 0},
+        {"1e+", false, 0},
+        {".", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"abc", false, 0},
+        {".e5", false, 0},
+    };
+    for (const Case& c : cases) {
+        MemoryReader input(std::string(c.line) + "\n");
+        float value = -99;
+        ASSERT_EQ(input.reader.readDouble(value), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.line;
+        }
+    }
+}
+
+TEST(ReaderAscii, ChecksIntegerRangesOnTheWideValue)
+{
+    struct Case {
+        const char* line;
+        bool int8Ok, int16Ok;
+        int32_t int32;
+    } cases[] = {
+        {"127", true, true, 127},
+        {"-128", true, true, -128},
+        {"-129", false, true, -129},
+        {"40000", false, false, 40000},
+        {"-32768", false, true, -32768},
+        // saturated, not wrapped: 2^32 would otherwise pass as 0
+        {"4294967296", false, false, INT32_MAX},
+        {"-99999999999999999999", false, false, INT32_MIN},
+        {"0x10000", false, false, 65536},
+    };
+    for (const Case& c : cases) {
+        std::string line = std::string(c.line) + "\n";
+        int8_t v8 = 0;
+        int16_t v16 = 0;
+        int32_t v32 = 0;
+        MemoryReader a(line), b(line), d(line);
+        EXPECT_EQ(a.reader.readInt8(v8), c.int8Ok) << c.line;
+        EXPECT_EQ(b.reader.readInt16(v16), c.int16Ok) << c.line;
+        ASSERT_TRUE(d.reader.readInt32(v32)) << c.line;
+        EXPECT_EQ(v32, c.int32) << c.line;
+    }
+}
+
+TEST(ReaderAscii, StringReadsKeepOrSkipLeadingBlanks)
+{
+    MemoryReader input("  two blanks \n  two blanks \n\n");
+    EXPECT_STREQ(input.reader.readRawString(), "  two blanks ");
+    EXPECT_STREQ(input.reader.readString(), "two blanks ");
+    EXPECT_STREQ(input.reader.readString(), "");
+    EXPECT_EQ(input.reader.lineNumber(), 3);
+    // at the end of input readString fails, readRawString gives the empty text
+    EXPECT_EQ(input.reader.readString(), nullptr);
+    EXPECT_STREQ(input.reader.readRawString(), "");
+}
+
+TEST(ReaderAscii, ZeroByteEndsTextAndTheRestOfTheLineIsSkipped)
+{
+    MemoryReader input(std::string("ab\0cd\n  5\n", 10));
+    EXPECT_STREQ(input.reader.readString(), "ab");
+    int code = 0;
+    ASSERT_TRUE(input.reader.readGroupCode(code));
+    EXPECT_EQ(code, 5);
+}
+
+TEST(ReaderAscii, LineEndsReadIdenticallyAndCountOnce)
+{
+    const char* ends[] = {"\n", "\r\n", "\r", "\r\r\n"};
+    for (const char* end : ends) {
+        std::string e(end);
+        MemoryReader input("  0" + e + "SECTION" + e + " 10" + e + "1.5" + e + " 70" + e + "3" + e + "  0" + e +
+                           "EOF" + e);
+        kivoReader& reader = input.reader;
+        int code = -1;
+        float real = 0;
+        int16_t flags = 0;
+        ASSERT_TRUE(reader.readGroupCode(code));
+        EXPECT_STREQ(reader.readString(), "SECTION");
+        ASSERT_TRUE(reader.readGroupCode(code));
+        EXPECT_EQ(code, 10);
+        ASSERT_TRUE(reader.readDouble(real));
+        EXPECT_EQ(real, 1.5f);
+        ASSERT_TRUE(reader.readGroupCode(code));
+        ASSERT_TRUE(reader.readInt16(flags));
+        EXPECT_EQ(flags, 3);
+        ASSERT_TRUE(reader.readGroupCode(code));
+        EXPECT_STREQ(reader.readString(), "EOF");
+        EXPECT_EQ(reader.lineNumber(), 8) << "line end " << e.size() << " bytes";
+        EXPECT_FALSE(reader.readGroupCode(code));
+    }
+}
+
+TEST(ReaderAscii, LineCounterStopsBeforeAFailingValue)
+{
+    MemoryReader input(" 70\nletters\n");
+    int code = 0;
+    int16_t value = 0;
+    ASSERT_TRUE(input.reader.readGroupCode(code));
+    EXPECT_FALSE(input.reader.readInt16(value));
+    EXPECT_EQ(input.reader.lineNumber(), 1);
+}
+
+TEST(ReaderAscii, FinalLineWithoutLineEnd)
+{
+    MemoryReader text("  0\nEOF");
+    int code = -1;
+    ASSERT_TRUE(text.reader.readGroupCode(code));
+    EXPECT_STREQ(text.reader.readString(), "EOF");
+
+    MemoryReader number(" 10\n2.5");
+    float value = 0;
+    ASSERT_TRUE(number.reader.readGroupCode(code));
+    EXPECT_FALSE(number.reader.readDouble(value));
+}
+
+TEST(ReaderAscii, LongTextIsCutAndTheNextLineReadsNormally)
+{
+    std::string line(5000, 'a');
+    line[4095] = 'b';
+    line[4096] = 'c';
+    MemoryReader input(line + "\n 62\n");
+    const char* text = input.reader.readString();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text).size(), 4096u);
+    EXPECT_EQ(text[4095], 'b');
+    int code = 0;
+    ASSERT_TRUE(input.reader.readGroupCode(code));
+    EXPECT_EQ(code, 62);
+    EXPECT_EQ(input.reader.lineNumber(), 2);
+}
+
+TEST(ReaderAscii, TokensLongerThanTheTokenBufferFailAndAreConsumed)
+{
+    // 512 characters still fit; 513 fail, and the whole token is consumed
+    std::string fits = std::string(507, '0') + "1.125";
+    ASSERT_EQ(fits.size(), 512u);
+    std::string tooLong = "1" + std::string(600, '0') + ".5";
+    for (const std::string& prefix : {std::string(""), std::string(70000, ' ')}) {
+        MemoryReader good(prefix + fits + "\n");
+        float value = 0;
+        ASSERT_TRUE(good.reader.readDouble(value));
+        EXPECT_EQ(value, static_cast<float>(std::strtod(fits.c_str(), nullptr)));
+
+        MemoryReader bad(prefix + tooLong + "\n");
+        EXPECT_FALSE(bad.reader.readDouble(value));
+        MemoryReader badInt(prefix + "-" + std::string(700, '7') + "\n");
+        int32_t integer = 0;
+        EXPECT_FALSE(badInt.reader.readInt32(integer));
+        // the token is gone: what follows is its line end
+        EXPECT_STREQ(badInt.reader.readRawString(), "");
+    }
+}
+
+TEST(ReaderAscii, ValuesAcrossBufferRefillsReadLikeAnyOther)
+{
+    // Every shape of line, repeated with shifting lengths so that refills fall
+    // inside group codes, tokens, blank runs and CR LF pairs.
+    struct Real {
+        const char* text;
+        float value;
+    } reals[] = {{"1.5", 1.5f}, {"  -0.000123456789", -0.000123456789f}, {"12345678.9e-3", 12345.6789f},
+                 {"7", 7.0f}, {"0x5", 0.0f}, {"+.25E+2", 25.0f}};
+    const char* ends[] = {"\n", "\r\n", "\r"};
+    std::string input;
+    std::vector<float> expected;
+    int lines = 0;
+    for (int i = 0; input.size() < 3 * 65536; ++i) {
+        const char* end = ends[i % 3];
+        std::string pad(static_cast<size_t>(i % 7), ' ');
+        input += pad + "10" + end;
+        const Real& real = reals[i % 6];
+        input += std::string(real.text) + std::string(static_cast<size_t>(i % 5), 'x') + end;
+        expected.push_back(real.value);
+        lines += 2;
+    }
+    input += "  0\nEOF\n";
+    MemoryReader source(input);
+    kivoReader& reader = source.reader;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        int code = -1;
+        float value = 0;
+        ASSERT_TRUE(reader.readGroupCode(code)) << i;
+        ASSERT_EQ(code, 10) << i;
+        ASSERT_TRUE(reader.readDouble(value)) << i;
+        ASSERT_EQ(value, expected[i]) << i;
+        ASSERT_EQ(reader.lineNumber(), static_cast<int>(2 * i + 2));
+    }
+    int code = -1;
+    ASSERT_TRUE(reader.readGroupCode(code));
+    EXPECT_STREQ(reader.readString(), "EOF");
+    EXPECT_EQ(reader.lineNumber(), lines + 2);
+}
+
+TEST(ReaderAscii, IntegerTokensConvertAsStrtolDoes)
+{
+    const char* tokens[] = {
+        "0", "-0", "+0", "7", "010", "-010", "08", "0789", "00x5", "0x1A", "0X1a", "-0x1A", "+0xff",
+        "0x", "0xg", "2147483647", "2147483648", "-2147483648", "-2147483649", "0x7FFFFFFF", "0x80000000",
+        "-0x80000000", "-0x80000001", "017777777777", "020000000000", "99999999999999999999999",
+        "0xFFFFFFFFFFFFFFFFFFFF", "000000000000000000000000012", "12abc", "+12",
+    };
+    for (const char* token : tokens) {
+        long wide = std::strtol(token, nullptr, 0);
+        int32_t expected = wide > INT32_MAX ? INT32_MAX : wide < INT32_MIN ? INT32_MIN : static_cast<int32_t>(wide);
+        for (const std::string& prefix : {std::string(""), std::string(65534, ' ')}) {
+            MemoryReader input(prefix + token + "\n");
+            int32_t value = 0;
+            ASSERT_TRUE(input.reader.readInt32(value)) << token;
+            EXPECT_EQ(value, expected) << token;
+        }
+    }
+}
+
+TEST(ReaderAscii, RealTokensConvertAsStrtodNarrowedToFloat)
+{
+    const char* tokens[] = {
+        "0", "-0", "0.1", "1.5", "-2.75", "3.14159265358979323846264338327950288419716939937510",
+        "0.000000000000000000000000000000000000000000001401298464324817",
+        "1e-45", "7e-46", "1.4e-45", "1.5e-45", "1.17549435e-38", "1.1754942e-38", "3.4028234663852886e38",
+        "3.4028235677973366e38", "3.4028236e38", "3.5e38", "1e308", "1.7976931348623157e308", "1e309",
+        "-1e309", "2.2250738585072014e-308", "4.9e-324", "2.4e-324", "1e-400", "-1e-400",
+        "1.00000005960464477539", "1.000000059604644775390625", "1.0000000596046447753906251",
+        "0.30000000000000004", "123456789012345678901234567890", "00012.5", "+.5", "5.", "1E0",
+        "9007199254740993", "1e22", "1e23", "8.589973e9", "4.294967296e9", "16777217",
+        "33554431", "0.000000000000000000000000000000000000000000000000000000000000001e70",
+    };
+    for (const char* token : tokens) {
+        double wide = std::strtod(token, nullptr);
+        float expected = static_cast<float>(wide);
+        if (std::isinf(expected))
+            expected = expected > 0 ? FLT_MAX : -FLT_MAX;
+        for (const std::string& prefix : {std::string(""), std::string(65530, ' ')}) {
+            MemoryReader input(prefix + token + "\n");
+            float value = 0;
+            ASSERT_TRUE(input.reader.readDouble(value)) << token;
+            EXPECT_EQ(value, expected) << token;
+            EXPECT_EQ(std::signbit(value), std::signbit(expected)) << token;
+        }
+    }
+}
+
+TEST(ReaderAscii, OpenFileRejectsMissingAndEmptyFiles)
+{
+    kivoReader reader;
+    EXPECT_FALSE(reader.openFile("/nonexistent/kivo/drawing.dxf"));
+    std::string empty = kivotest::scratchPath("io_empty.dxf");
+    kivotest::writeFile(empty, "");
+    EXPECT_FALSE(reader.openFile(empty.c_str()));
+    std::remove(empty.c_str());
+    ASSERT_TRUE(reader.openFile(kivotest::dataPath("io_line.dxf").c_str()));
+    EXPECT_FALSE(reader.isBinary());
+}
+
+TEST(ReaderAscii, ReadsAFixtureToItsEnd)
+{
+    kivoReader reader;
+    ASSERT_TRUE(reader.openFile(kivotest::dataPath("io_line.dxf").c_str()));
+    int code = -1, pairs = 0;
+    kivoValue value;
+    std::string layer;
+    float x2 = 0;
+    while (reader.readGroupCode(code)) {
+        ASSERT_TRUE(reader.readValue(code, value)) << code;
+        ++pairs;
+        if (code == 8)
+            layer = value.stringValue;
+        if (code == 11)
+            x2 = value.doubleValue;
+        if (code == 0 && std::string(value.stringValue) == "EOF")
+            break;
+    }
+    EXPECT_EQ(pairs, 11);
+    EXPECT_EQ(layer, "WALLS");
+    EXPECT_EQ(x2, 10.5f);
+    EXPECT_EQ(reader.lineNumber(), 22);
+}
+
+TEST(ReaderAscii, NestingIsBounded)
+{
+    kivoReader reader;
+    for (int i = 0; i < kivoReader::MAX_NESTING; ++i)
+        ASSERT_TRUE(reader.enterNesting()) << i;
+    EXPECT_FALSE(reader.enterNesting());
+    reader.leaveNesting();
+    EXPECT_TRUE(reader.enterNesting());
+}

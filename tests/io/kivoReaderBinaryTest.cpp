@@ -1,0 +1,276 @@
+// Binary input of kivoReader: the sentinel and the width of group codes,
+// every value encoding and its conversion to the kind of the group-code
+// table, hostile group codes, byte counting, truncated files, and binary
+// drawings written by an independent library.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <limits>
+#include <string>
+
+#include "io/kivoReader.h"
+#include "io/kivoRecord.h"
+#include "kivoIoTestSupport.h"
+#include "kivoTestSupport.h"
+
+using kivotest::BinaryDxf;
+using kivotest::MemoryReader;
+
+namespace {
+
+// Reads every pair to 0/"EOF"; the number of pairs, or -1 at a failure.
+int readAllPairs(kivoReader& reader)
+{
+    int code = 0, pairs = 0;
+    kivoValue value;
+    while (reader.readGroupCode(code)) {
+        if (!reader.readValue(code, value))
+            return -1;
+        ++pairs;
+        if (code == 0 && std::string(value.stringValue) == "EOF")
+            return pairs;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(ReaderBinary, DetectsTheSentinelAndTheGroupCodeWidth)
+{
+    for (bool wide : {false, true}) {
+        BinaryDxf dxf(wide);
+        dxf.pair(0, "SECTION").pair(2, "HEADER");
+        MemoryReader input(dxf.bytes);
+        kivoReader& reader = input.reader;
+        ASSERT_TRUE(reader.isBinary());
+        EXPECT_EQ(reader.lineNumber(), 22);
+        int code = -1;
+        ASSERT_TRUE(reader.readGroupCode(code));
+        EXPECT_EQ(code, 0);
+        EXPECT_STREQ(reader.readString(), "SECTION");
+        ASSERT_TRUE(reader.readGroupCode(code));
+        EXPECT_EQ(code, 2);
+        EXPECT_STREQ(reader.readString(), "HEADER");
+        // the counter is the byte offset reached
+        EXPECT_EQ(reader.lineNumber(), static_cast<int>(dxf.bytes.size()));
+    }
+}
+
+TEST(ReaderBinary, AnyDifferenceInTheSentinelMeansAscii)
+{
+    std::string sentinel = "AutoCAD Binary DXF";
+    for (size_t i = 0; i < sentinel.size(); ++i) {
+        std::string text = sentinel;
+        text[i] = text[i] == 'x' ? 'y' : 'x';
+        MemoryReader input(text + "\n  0\n");
+        EXPECT_FALSE(input.reader.isBinary()) << i;
+        EXPECT_EQ(std::string(input.reader.readString()), text) << i;
+        int code = -1;
+        ASSERT_TRUE(input.reader.readGroupCode(code));
+        EXPECT_EQ(code, 0);
+    }
+    MemoryReader shortInput("AutoCAD Bin");
+    EXPECT_FALSE(shortInput.reader.isBinary());
+    EXPECT_STREQ(shortInput.reader.readString(), "AutoCAD Bin");
+}
+
+TEST(ReaderBinary, ReadsTwoByteAndEscapedGroupCodes)
+{
+    BinaryDxf wide(true);
+    wide.code(0).str("SECTION").code(1071).int32(-7).code(2000).str("past the table").code(65535).str("top");
+    MemoryReader input(wide.bytes);
+    kivoReader& reader = input.reader;
+    int code = 0;
+    kivoValue value;
+    ASSERT_TRUE(reader.readGroupCode(code) && reader.readValue(code, value));
+    ASSERT_TRUE(reader.readGroupCode(code) && reader.readValue(code, value));
+    EXPECT_EQ(code, 1071);
+    EXPECT_EQ(value.int32Value, -7);
+    ASSERT_TRUE(reader.readGroupCode(code) && reader.readValue(code, value));
+    EXPECT_EQ(code, 2000);
+    EXPECT_STREQ(value.stringValue, "past the table");
+    ASSERT_TRUE(reader.readGroupCode(code) && reader.readValue(code, value));
+    EXPECT_EQ(code, 65535);
+    EXPECT_STREQ(value.stringValue, "top");
+
+    BinaryDxf narrow(false);
+    narrow.code(0).str("SECTION").code(1000).str("xdata").code(-5).str("negative");
+    MemoryReader escaped(narrow.bytes);
+    kivoReader& r = escaped.reader;
+    ASSERT_TRUE(r.readGroupCode(code) && r.readValue(code, value));
+    ASSERT_TRUE(r.readGroupCode(code) && r.readValue(code, value));
+    EXPECT_EQ(code, 1000);
+    EXPECT_STREQ(value.stringValue, "xdata");
+    ASSERT_TRUE(r.readGroupCode(code) && r.readValue(code, value));
+    EXPECT_EQ(code, -5);
+    EXPECT_STREQ(value.stringValue, "negative");
+}
+
+TEST(ReaderBinary, TakesValueBytesAsTheBinaryFormatEncodesThem)
+{
+    // codes whose binary encoding differs from the kind of the group-code
+    // table, each followed by a marker that shows the reader kept its place
+    BinaryDxf dxf(true);
+    dxf.pair(0, "SECTION");
+    dxf.code(10).real(1.5).code(62).int16(-3).code(90).int32(123456);
+    dxf.code(1010).real(0.1).code(290).int8(1).code(160).int64(1234567890123LL);
+    dxf.code(280).int16(-2).code(370).int16(-3).code(420).int32(16711680);
+    dxf.code(310).chunk(std::string("\x01\xab\x00\xff", 4)).code(1004).chunk("");
+    dxf.code(179).int16(2).code(460).real(-2.5e-7).code(1071).int32(99).code(148).real(1e300);
+    dxf.code(1060).int16(-32768).code(330).str("1F").code(1000).str("end");
+    MemoryReader input(dxf.bytes);
+    kivoReader& reader = input.reader;
+
+    struct Expect {
+        int code;
+        kivoValueType kind;
+        const char* text;
+        double number;
+    } expected[] = {
+        {0, KIVO_STRING, "SECTION", 0},
+        {10, KIVO_DOUBLE, nullptr, 1.5},
+        {62, KIVO_INT16, nullptr, -3},
+        {90, KIVO_INT32, nullptr, 123456},
+        {1010, KIVO_STRING, "0.1", 0},
+        {290, KIVO_STRING, "1", 0},
+        {160, KIVO_STRING, "1234567890123", 0},
+        {280, KIVO_INT8, nullptr, -2},
+        {370, KIVO_STRING, "-3", 0},
+        {420, KIVO_STRING, "16711680", 0},
+        {310, KIVO_HEX, "01AB00FF", 0},
+        {1004, KIVO_STRING, "", 0},
+        {179, KIVO_STRING, "2", 0},
+        {460, KIVO_STRING, "-2.5e-07", 0},
+        {1071, KIVO_INT32, nullptr, 99},
+        {148, KIVO_STRING, "1e+300", 0},
+        {1060, KIVO_INT16, nullptr, -32768},
+        {330, KIVO_HEX, "1F", 0},
+        {1000, KIVO_STRING, "end", 0},
+    };
+    for (const Expect& e : expected) {
+        int code = -1;
+        kivoValue value;
+        ASSERT_TRUE(reader.readGroupCode(code));
+        ASSERT_EQ(code, e.code);
+        ASSERT_EQ(groupCodeType(code), e.kind) << code;
+        ASSERT_TRUE(reader.readValue(code, value)) << code;
+        switch (e.kind) {
+        case KIVO_STRING:
+        case KIVO_HEX: EXPECT_STREQ(value.stringValue, e.text) << code; break;
+        case KIVO_DOUBLE: EXPECT_EQ(value.doubleValue, static_cast<float>(e.number)) << code; break;
+        case KIVO_INT8: EXPECT_EQ(value.int8Value, e.number) << code; break;
+        case KIVO_INT16: EXPECT_EQ(value.int16Value, e.number) << code; break;
+        case KIVO_INT32: EXPECT_EQ(value.int32Value, e.number) << code; break;
+        default: FAIL() << code;
+        }
+    }
+    EXPECT_EQ(reader.lineNumber(), static_cast<int>(dxf.bytes.size()));
+}
+
+TEST(ReaderBinary, ReadRecordKeepsTheTableKindOfBinaryValues)
+{
+    BinaryDxf dxf(true);
+    dxf.pair(0, "SECTION").code(1010).real(2.25).code(281).int16(1).code(290).int8(0).code(311).chunk("\x12\x34");
+    MemoryReader input(dxf.bytes);
+    destroyRecord(input.reader.readRecord(), nullptr);
+    kivoRecord* text = input.reader.readRecord();
+    kivoRecord* int8 = input.reader.readRecord();
+    kivoRecord* flag = input.reader.readRecord();
+    kivoRecord* hex = input.reader.readRecord();
+    ASSERT_TRUE(text && int8 && flag && hex);
+    EXPECT_EQ(text->classId(), KIVO_STRING);
+    EXPECT_STREQ(static_cast<kivoStringRecord*>(text)->text, "2.25");
+    EXPECT_EQ(int8->classId(), KIVO_INT8);
+    EXPECT_EQ(static_cast<kivoInt8Record*>(int8)->value, 1);
+    EXPECT_STREQ(static_cast<kivoStringRecord*>(flag)->text, "0");
+    EXPECT_EQ(hex->classId(), KIVO_HEX);
+    EXPECT_STREQ(static_cast<kivoStringRecord*>(hex)->text, "1234");
+    for (kivoRecord* record : {text, int8, flag, hex})
+        destroyRecord(record, nullptr);
+}
+
+TEST(ReaderBinary, NarrowsOutOfRangeIntegersAsAsciiInputDoes)
+{
+    BinaryDxf dxf(true);
+    dxf.code(280).int16(300);
+    MemoryReader input(dxf.bytes);
+    int code = 0;
+    kivoValue value;
+    ASSERT_TRUE(input.reader.readGroupCode(code));
+    EXPECT_FALSE(input.reader.readValue(code, value));
+}
+
+TEST(ReaderBinary, ClampsInfiniteRealsAndKeepsNaN)
+{
+    BinaryDxf dxf(false);
+    dxf.code(10).real(1e39).code(20).real(-1e300).code(30).real(std::numeric_limits<double>::quiet_NaN());
+    MemoryReader input(dxf.bytes);
+    int code = 0;
+    float x = 0, y = 0, z = 0;
+    ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readDouble(x));
+    ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readDouble(y));
+    ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readDouble(z));
+    EXPECT_EQ(x, FLT_MAX);
+    EXPECT_EQ(y, -FLT_MAX);
+    EXPECT_NE(z, z);
+}
+
+TEST(ReaderBinary, LineEndInsideAStringEndsIt)
+{
+    BinaryDxf dxf(false);
+    dxf.code(1).str("ab");
+    dxf.bytes.back() = '\n'; // the string ends here; the line feed is group code 10
+    dxf.real(4.0);
+    MemoryReader input(dxf.bytes);
+    int code = -1;
+    float value = 0;
+    ASSERT_TRUE(input.reader.readGroupCode(code));
+    EXPECT_STREQ(input.reader.readRawString(), "ab");
+    ASSERT_TRUE(input.reader.readGroupCode(code));
+    EXPECT_EQ(code, 10);
+    ASSERT_TRUE(input.reader.readDouble(value));
+    EXPECT_EQ(value, 4.0f);
+}
+
+TEST(ReaderBinary, OverlongStringIsCutAndTheNextGroupCodeIsFound)
+{
+    BinaryDxf dxf(true);
+    dxf.pair(1, std::string(5000, 'q')).code(70).int16(12);
+    MemoryReader input(dxf.bytes);
+    int code = 0;
+    kivoValue value;
+    ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readValue(code, value));
+    EXPECT_EQ(std::string(value.stringValue), std::string(4096, 'q'));
+    ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readValue(code, value));
+    EXPECT_EQ(code, 70);
+    EXPECT_EQ(value.int16Value, 12);
+}
+
+TEST(ReaderBinary, EveryTruncationFailsCleanly)
+{
+    // cut after every byte: inside the sentinel, a group code, each kind of
+    // value; the sanitizers watch every buffer access
+    BinaryDxf dxf(true);
+    dxf.pair(0, "SECTION").code(10).real(1.0).code(70).int16(1).code(90).int32(2).code(160).int64(3);
+    dxf.code(290).int8(1).code(310).chunk("abc").code(1071).int32(4).pair(0, "EOF");
+    int complete = 0;
+    for (size_t size = 0; size <= dxf.bytes.size(); ++size) {
+        MemoryReader input(dxf.bytes.substr(0, size));
+        if (readAllPairs(input.reader) > 0)
+            ++complete;
+    }
+    // only the whole file and the one missing EOF's zero byte end at "EOF"
+    EXPECT_EQ(complete, 2);
+}
+
+TEST(ReaderBinary, ReadsEzdxfR12AndR2000DrawingsToTheEnd)
+{
+    for (const char* name : {"io_ezdxf_r12.dxf", "io_ezdxf_r2000.dxf"}) {
+        std::string path = kivotest::dataPath(name);
+        kivoReader reader;
+        ASSERT_TRUE(reader.openFile(path.c_str())) << name;
+        EXPECT_TRUE(reader.isBinary()) << name;
+        EXPECT_GT(readAllPairs(reader), 500) << name;
+        EXPECT_EQ(reader.lineNumber(), static_cast<int>(kivotest::readFile(path).size())) << name;
+    }
+}

@@ -9,23 +9,11 @@
 
 #include "entities/kivoCircle.h"
 #include "entities/kivoEntityTestSupport.h"
+#include "entities/kivoOutlineTestSupport.h"
 
 using namespace entitytest;
 
 namespace {
-
-struct Outline {
-    kivoList<kivoVec3> vertices;
-    kivoList<int> indices;
-    kivoVec3 extrusion;
-    float thickness = -1;
-    int kind = -1;
-
-    explicit Outline(const kivoEntity& entity)
-    {
-        kind = entity.collectGeometry(vertices, indices, extrusion, thickness);
-    }
-};
 
 void expectNear(const kivoVec3& actual, double x, double y, double z)
 {

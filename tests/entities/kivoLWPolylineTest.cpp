@@ -9,6 +9,7 @@
 
 #include "base/kivoArena.h"
 #include "entities/kivoEntityTestSupport.h"
+#include "entities/kivoOutlineTestSupport.h"
 #include "entities/kivoLWPolyline.h"
 
 using namespace entitytest;
@@ -41,19 +42,6 @@ std::string diagnostics(kivoLWPolyline& polyline, std::initializer_list<std::pai
     take(polyline, pairs);
     return testing::internal::GetCapturedStderr();
 }
-
-struct Outline {
-    kivoList<kivoVec3> vertices;
-    kivoList<int> indices;
-    kivoVec3 extrusion;
-    float thickness = -1;
-    int kind = -1;
-
-    explicit Outline(const kivoEntity& entity)
-    {
-        kind = entity.collectGeometry(vertices, indices, extrusion, thickness);
-    }
-};
 
 // Pairs in a written text: every pair is two lines.
 int pairCount(const std::string& text)

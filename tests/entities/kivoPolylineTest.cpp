@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "entities/kivoEntityTestSupport.h"
+#include "entities/kivoOutlineTestSupport.h"
 #include "entities/kivoPolyline.h"
 #include "kivoTestSupport.h"
 #include "model/kivoEntitiesSection.h"
@@ -16,36 +17,6 @@
 using namespace entitytest;
 
 namespace {
-
-struct Outline {
-    kivoList<kivoVec3> vertices;
-    kivoList<int> indices;
-    kivoVec3 extrusion;
-    float thickness = -1;
-    int kind = -1;
-    std::string messages;
-
-    explicit Outline(const kivoEntity& entity)
-    {
-        testing::internal::CaptureStderr();
-        kind = entity.collectGeometry(vertices, indices, extrusion, thickness);
-        messages = testing::internal::GetCapturedStderr();
-    }
-
-    // The index list as runs, one per face.
-    std::vector<std::vector<int>> faces() const
-    {
-        std::vector<std::vector<int>> out(1);
-        for (int i = 0; i < indices.count(); ++i) {
-            if (indices[i] == -1)
-                out.emplace_back();
-            else
-                out.back().push_back(indices[i]);
-        }
-        out.pop_back();
-        return out;
-    }
-};
 
 // The entities of a fixture's ENTITIES section, read with the whole drawing.
 class Fixture {

@@ -355,4 +355,31 @@ TEST_P(DrawingTest, FailsCleanlyOnEveryTruncation)
     }
 }
 
+// Every line of a complete file replaced in turn by text that is neither a
+// group code nor a number: the read succeeds or fails, but never crashes,
+// leaks or prints a message twice in a row.
+TEST_P(DrawingTest, SurvivesABadLineAnywhere)
+{
+    std::string full = kivotest::readFile(kivotest::dataPath("model_full.dxf"));
+    ASSERT_FALSE(full.empty());
+    for (size_t start = 0; start < full.size(); start = full.find('\n', start) + 1) {
+        size_t end = full.find('\n', start);
+        std::string text = full.substr(0, start) + "?x" + full.substr(end);
+        kivoDrawing drawing(withArena());
+        DrawingRead read = readDrawingText(drawing, text);
+        size_t first = read.err.find('\n');
+        if (first != std::string::npos) {
+            std::string line = read.err.substr(0, first + 1);
+            EXPECT_NE(read.err.substr(first + 1, line.size()), line) << "bad line at byte " << start;
+        }
+        if (read.ok) {
+            // what was read still writes and rereads to the same text
+            std::string written = writeDrawing(drawing);
+            kivoDrawing again(withArena());
+            ASSERT_TRUE(readDrawingText(again, written).ok) << "bad line at byte " << start;
+            EXPECT_EQ(writeDrawing(again), written);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, DrawingTest, testing::Bool(), kivotest::arenaName);

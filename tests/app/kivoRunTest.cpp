@@ -264,3 +264,62 @@ TEST(kivoRun, EmptyDrawingGivesTheHeaderLineOnly)
     r = runKivo2vrml({"-vrml2"}, readFile(dataPath("e2e_empty.dxf")));
     EXPECT_EQ(r.out, "#VRML V2.0 utf8\n\n");
 }
+
+namespace {
+
+// The coordIndex lines of every shape written, in order.
+std::vector<std::string> indexLists(const std::string& vrml)
+{
+    std::vector<std::string> lists;
+    size_t at = 0;
+    while ((at = vrml.find("coordIndex [\n", at)) != std::string::npos) {
+        at += 13;
+        size_t end = vrml.find("        ]\n", at);
+        lists.push_back(vrml.substr(at, end - at));
+        at = end;
+    }
+    return lists;
+}
+
+} // namespace
+
+TEST(kivoRun, AppliesSubdivisionsOnlyWhenPositive)
+{
+    // a red CIRCLE and a yellow SOLID in a drawing whose $FILLMODE is 0
+    std::string drawing = dataPath("e2e_fill_and_circle.dxf");
+    RunResult plain = runKivo2vrml({drawing});
+    ASSERT_EQ(plain.status, 0);
+    for (const char* count : {"0", "-5"}) {
+        RunResult r = runKivo2vrml({drawing, "-s", count});
+        EXPECT_EQ(r.out, plain.out) << count;
+    }
+    RunResult twelve = runKivo2vrml({"-s", "12", drawing});
+    ASSERT_EQ(indexLists(twelve.out).size(), 2u);
+    EXPECT_EQ(indexLists(twelve.out)[0], "          0,1,2,3,4,5,6,7,\n          8,9,10,11,0,-1\n");
+    // a finer maximum error gives more segments
+    RunResult fine = runKivo2vrml({"-e", "0.001", drawing});
+    EXPECT_GT(indexLists(fine.out)[0].size(), indexLists(plain.out)[0].size());
+}
+
+TEST(kivoRun, KeepsTheDrawingsFillModeOnlyWithF)
+{
+    std::string drawing = dataPath("e2e_fill_and_circle.dxf");
+    // without -f the SOLID is a face although $FILLMODE is 0
+    RunResult filled = runKivo2vrml({"-s", "4", drawing});
+    EXPECT_EQ(filled.status, 0);
+    EXPECT_NE(filled.out.find("IndexedFaceSet"), std::string::npos);
+    // with -f it is its outline
+    RunResult outlined = runKivo2vrml({"-s", "4", "-f", drawing});
+    EXPECT_EQ(outlined.status, 0);
+    EXPECT_EQ(outlined.out.find("IndexedFaceSet"), std::string::npos);
+    EXPECT_EQ(indexLists(outlined.out).size(), 2u);
+}
+
+TEST(kivoRun, ConvertsTheExampleDrawingCleanly)
+{
+    std::string example = std::string(KIVO_TEST_DATA) + "/../../examples/house.dxf";
+    RunResult r = runKivo2vrml({example, "-vrml2"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("#VRML V2.0 utf8\n\nGroup {\n", 0), 0u);
+}

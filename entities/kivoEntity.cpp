@@ -364,6 +364,8 @@ void destroyEntity(kivoEntity* entity, kivoArena* arena)
 {
     if (!arena)
         delete entity;
+    else if (entity)
+        releaseArenaLists(&entity, 1);
 }
 
 void releaseArenaLists(kivoEntity* const* entities, int count)

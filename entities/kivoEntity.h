@@ -123,7 +123,9 @@ public:
 // A new entity of the class for name (exact), in the arena when given, else
 // on the heap; unknown names give a kivoUnknownEntity. Null when out of arena.
 kivoEntity* createEntity(const char* name, kivoArena* arena);
-// Destroys an entity unless it lives in an arena (arena given).
+// Destroys an entity unless it lives in an arena (arena given); an arena
+// entity only gives up the heap storage of its blocks' lists
+// (releaseArenaLists). Null is ignored.
 void destroyEntity(kivoEntity* entity, kivoArena* arena);
 
 // Frees the heap storage of the entity lists of the BLOCKs among entities

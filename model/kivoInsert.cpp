@@ -140,7 +140,6 @@ bool kivoInsert::read(kivoReader& reader)
     }
     if (!ok) {
         // the attributes read so far belong to no one
-        releaseArenaLists(list.items(), list.count());
         for (int i = 0; i < list.count(); ++i)
             destroyEntity(list[i], arena);
     }

@@ -177,7 +177,8 @@ TEST(ReadEntities, ReportsEachFailureOnceAndKeepsWhatWasRead)
     const BadInputCase cases[] = {
         {"bad value", dxf({"0", "MTEXT", "0", "LINE", "62", "red"}),
          "Unable to read record data for groupcode: 62\nerror reading entity: LINE.\n", 1},
-        {"name missing", dxf({"0", "MTEXT", "8", "A", "8", "B", "0"}), "", 1},
+        {"name missing", dxf({"0", "MTEXT", "8", "A", "8", "B", "0"}),
+         "Unable to read record data for groupcode: 0\n", 1},
         {"value missing", dxf({"0", "MTEXT", "0", "MTEXT", "8"}),
          "Unable to read record data for groupcode: 8\nerror reading entity: MTEXT.\n", 1},
     };
@@ -189,8 +190,7 @@ TEST(ReadEntities, ReportsEachFailureOnceAndKeepsWhatWasRead)
             testing::internal::CaptureStderr();
             EXPECT_FALSE(readEntities(input.reader, entities.list, "EOF")) << c.label;
             std::string err = testing::internal::GetCapturedStderr();
-            if (!c.messages.empty())
-                EXPECT_EQ(err, c.messages) << c.label;
+            EXPECT_EQ(err, c.messages) << c.label;
             EXPECT_EQ(entities.count(), c.entitiesKept) << c.label;
         }
     }

@@ -103,7 +103,6 @@ struct EntityList {
     explicit EntityList(kivoDrawing& owner) : drawing(owner) {}
     ~EntityList()
     {
-        releaseArenaLists(list.items(), list.count());
         for (int i = 0; i < list.count(); ++i)
             destroyEntity(list[i], drawing.arena());
     }

@@ -208,9 +208,7 @@ TEST_P(BlockRead, CopiesRegisterAndBindInTheTargetDrawing)
         EXPECT_EQ(asInsert(insert)->attributeCount, 1);
         EXPECT_EQ(written(*insert), written(*entities[1]));
         EXPECT_EQ(written(*block), written(*entities[0]));
-        kivoEntity* copies[] = {block, insert, unknown};
-        releaseArenaLists(copies, 3);
-        for (kivoEntity* copy : copies)
+        for (kivoEntity* copy : {block, insert, unknown})
             destroyEntity(copy, target.arena());
     }
 }
@@ -336,28 +334,9 @@ kivoBlocksSection* blocksOf(kivoDrawing& drawing)
     return static_cast<kivoBlocksSection*>(drawing.findSection("BLOCKS"));
 }
 
-// Before an arena drawing goes: the list storage of its blocks.
-void releaseBlockLists(kivoDrawing& drawing)
-{
-    for (int i = 0; i < drawing.sectionCount(); ++i) {
-        kivoSection* section = drawing.sectionAt(i);
-        if (section->classId() == 37) {
-            kivoList<kivoBlock*>& blocks = static_cast<kivoBlocksSection*>(section)->blocks;
-            for (int j = 0; j < blocks.count(); ++j) {
-                kivoEntity* block = blocks[j];
-                releaseArenaLists(&block, 1);
-            }
-        } else if (section->classId() == 36) {
-            kivoList<kivoEntity*>& entities = static_cast<kivoEntitiesSection*>(section)->entities;
-            releaseArenaLists(entities.items(), entities.count());
-        }
-    }
-}
-
 class BlockDrawing : public testing::TestWithParam<bool> {
 protected:
     BlockDrawing() : drawing(GetParam()) {}
-    ~BlockDrawing() override { releaseBlockLists(drawing); }
 
     std::vector<DrawingVisit> walk(bool includeBlocks = false)
     {
@@ -417,7 +396,6 @@ TEST_P(BlockDrawing, AttributesEndAtSeqendAndFollowTheirBlock)
     kivotest::DrawingRead reread = kivotest::readDrawingText(again, text);
     ASSERT_TRUE(reread.ok) << reread.err;
     EXPECT_EQ(writeDrawing(again), text);
-    releaseBlockLists(again);
 }
 
 TEST_P(BlockDrawing, InsertsBindToTheBlockRegisteredWhenTheyAreBound)
@@ -467,7 +445,6 @@ TEST_P(BlockDrawing, SelfInsertIsCutOnceAndTheDrawingIsStillWalked)
         ASSERT_EQ(visits.size(), c.visits) << c.fixture;
         EXPECT_EQ(visits.back().name, "LINE") << c.fixture;
         EXPECT_EQ(visits.back().currentInsert, nullptr) << c.fixture;
-        releaseBlockLists(cyclic);
     }
 }
 
@@ -516,7 +493,6 @@ TEST_P(BlockDrawing, FailedReadsInsideBlocksAndAttributesLeakNothing)
         kivotest::DrawingRead read = kivotest::readDrawingFixture(broken, c.fixture);
         EXPECT_FALSE(read.ok) << c.fixture;
         EXPECT_EQ(read.err, c.messages) << c.fixture;
-        releaseBlockLists(broken);
     }
 }
 

@@ -34,6 +34,11 @@ void applyElevation(const kivoEntity* entity, float& z)
         z = value.doubleValue;
 }
 
+// A maxError below what a float resolves at the curve's size makes the
+// chord's half angle come out as exactly 0: that asks for the finest
+// tessellation, so both counts below give MAX_CURVE_SEGMENTS there rather
+// than no count.
+
 // Segments of a full turn for the half angle theta of one chord:
 // 1 + trunc(pi / |theta|), bounded by MAX_CURVE_SEGMENTS. A theta of 0 or
 // NaN gives no count, reported as 0.
@@ -61,6 +66,8 @@ int circleSegments(float r, float maxError, int numSubdivisions)
     float d = r - h;
     float s = static_cast<float>(std::sqrt(static_cast<double>(r * r - d * d)));
     float theta = static_cast<float>(std::atan(static_cast<double>(s / d)));
+    if (theta == 0 && h == maxError)
+        return MAX_CURVE_SEGMENTS;
     int n = segmentsForHalfAngle(theta);
     return n > 0 ? n : 1;
 }
@@ -166,6 +173,8 @@ int ellipseSegments(float a, float b, float maxError, int numSubdivisions)
     }
     float y = static_cast<float>(std::sqrt(y2));
     float theta = static_cast<float>(std::atan(static_cast<double>(y / x)));
+    if (theta == 0 && h == maxError)
+        return MAX_CURVE_SEGMENTS;
     return segmentsForHalfAngle(theta);
 }
 

@@ -351,6 +351,25 @@ TEST(kivoCurveConversion, AstronomicalCountsAreBounded)
     EXPECT_EQ(segmentCount(ellipseRun.bucket), MAX_SEGMENTS);
 }
 
+TEST(kivoCurveConversion, MaxErrorBelowFloatResolutionGivesTheFinestTessellation)
+{
+    // 1 - 1e-9 is 1 in float, so the chord angle comes out as 0; far from the
+    // origin every point rounds to the centre, which keeps the trees small
+    const kivoVec3 far(1e30f, 1e30f, 0);
+    Conversion circleRun;
+    circleRun.converter.maxError = 1e-9f;
+    kivoCircle circle = makeCircle(far, 1);
+    circleRun.converter.convertCircle(&circle, circleRun.state, &circleRun.bucket);
+    EXPECT_EQ(segmentCount(circleRun.bucket), MAX_SEGMENTS);
+
+    Conversion ellipseRun;
+    ellipseRun.converter.maxError = 1e-9f;
+    kivoEllipse ellipse = makeEllipse(kivoVec3(2, 0, 0), 0.5f, 0, 6.2831855f);
+    ellipse.center = far;
+    ellipseRun.converter.convertEllipse(&ellipse, ellipseRun.state, &ellipseRun.bucket);
+    EXPECT_GE(segmentCount(ellipseRun.bucket), MAX_SEGMENTS - 1);
+}
+
 TEST(kivoCurveConversion, RadiusWithoutCountIsOneSegment)
 {
     // a radius of 0 or NaN gives no count: n is 1

@@ -115,8 +115,9 @@ TEST(kivoRoundTrip, EveryFixtureWritesReadsAndWritesTheSameText)
         if (exception && exception->textChanges)
             continue;
         EXPECT_TRUE(writeDrawing(reread) == first) << "the rewritten text changed";
-        if (!exception)
+        if (!exception) {
             EXPECT_TRUE(vrmlOf(reread) == vrmlOf(original)) << "the rewritten drawing converts differently";
+        }
         ++roundTrips;
     }
     EXPECT_GT(roundTrips, 10);

@@ -180,14 +180,15 @@ void kivoInsert::makeMatrix(kivoMatrix4& m) const
 
 bool kivoInsert::mayExpand(const kivoTraversalState& state) const
 {
+    const char* name = blockName ? blockName : (block->blockName ? block->blockName : "");
     for (const kivoTraversalState* s = &state; s; s = s->parent) {
         if (s->expandedBlock == block) {
-            std::fprintf(stderr, "BLOCK %s inserts itself; reference not expanded\n", blockName);
+            std::fprintf(stderr, "BLOCK %s inserts itself; reference not expanded\n", name);
             return false;
         }
     }
     if (state.depth >= kivoTraversalState::MAX_DEPTH) {
-        std::fprintf(stderr, "BLOCK %s nested too deep; reference not expanded\n", blockName);
+        std::fprintf(stderr, "BLOCK %s nested too deep; reference not expanded\n", name);
         return false;
     }
     return true;

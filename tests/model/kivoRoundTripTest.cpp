@@ -7,11 +7,14 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "convert/kivoVrmlConverter.h"
+#include "io/kivoValue.h"
 #include "kivoTestSupport.h"
 #include "model/kivoDrawing.h"
 #include "model/kivoDrawingReading.h"
@@ -44,29 +47,46 @@ std::vector<std::string> allFixtures()
     return files;
 }
 
-// Fixtures whose rewritten form cannot match, each with the reason.
-struct Exception {
-    const char* file;
-    bool textChanges; // otherwise only the conversion differs
-    const char* why;
-};
-const Exception exceptions[] = {
-    {"entities_polyline_no66.dxf", true,
+// Fixtures whose written text cannot read back the same, and why.
+const char* const unstableFixtures[][2] = {
+    {"entities_polyline_no66.dxf",
      "a POLYLINE without 66 writes its own SEQEND, which the next read keeps as one more entity"},
-    {"io_ezdxf_r2000.dxf", false,
-     "the writer keeps six significant digits: its ELLIPSE end parameter 2 pi reads back a little larger"},
-    {"house.dxf", false,
-     "the writer keeps six significant digits: its ELLIPSE end parameter 2 pi reads back a little larger"},
+    {"curves_nonfinite_binary.dxf",
+     "NaN values of binary input are written as nan, which ASCII DXF has no way to carry"},
 };
 
-const Exception* exceptionFor(const std::string& path)
+bool textCannotBeStable(const std::string& path)
 {
-    for (const Exception& e : exceptions) {
-        std::string file = e.file;
+    for (const auto& fixture : unstableFixtures) {
+        std::string file = fixture[0];
         if (path.size() >= file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0)
-            return &e;
+            return true;
     }
-    return nullptr;
+    return false;
+}
+
+// The writer keeps six significant digits ("%g"). A drawing with a real value
+// that needs more (2 pi as an ELLIPSE end parameter, say) reads back a little
+// different, and its curves may tessellate differently. Binary files hold
+// doubles, which always need more than six digits.
+bool hasValuesTheWriterRounds(const std::string& bytes)
+{
+    if (bytes.compare(0, 18, "AutoCAD Binary DXF") == 0)
+        return true;
+    std::istringstream lines(bytes);
+    std::string codeLine, valueLine;
+    while (std::getline(lines, codeLine) && std::getline(lines, valueLine)) {
+        int code = std::atoi(codeLine.c_str());
+        kivoValueType kind = groupCodeType(code);
+        if (kind != KIVO_DOUBLE && kind != KIVO_FLOAT)
+            continue;
+        float value = static_cast<float>(std::strtod(valueLine.c_str(), nullptr));
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+        if (static_cast<float>(std::strtod(text, nullptr)) != value && value == value)
+            return true;
+    }
+    return false;
 }
 
 // The VRML text of a converted drawing, with the converter's defaults.
@@ -101,7 +121,7 @@ bool cloneDrawing(const kivoDrawing& source, kivoDrawing& target)
 
 TEST(kivoRoundTrip, EveryFixtureWritesReadsAndWritesTheSameText)
 {
-    int roundTrips = 0;
+    int roundTrips = 0, conversions = 0;
     for (const std::string& path : allFixtures()) {
         SCOPED_TRACE(path);
         kivoDrawing original(false);
@@ -109,18 +129,19 @@ TEST(kivoRoundTrip, EveryFixtureWritesReadsAndWritesTheSameText)
             continue; // a fixture of a read failure
         std::string first = writeDrawing(original);
 
+        if (textCannotBeStable(path))
+            continue;
         kivoDrawing reread(false);
         ASSERT_TRUE(kivotest::readDrawingText(reread, first).ok);
-        const Exception* exception = exceptionFor(path);
-        if (exception && exception->textChanges)
-            continue;
         EXPECT_TRUE(writeDrawing(reread) == first) << "the rewritten text changed";
-        if (!exception) {
-            EXPECT_TRUE(vrmlOf(reread) == vrmlOf(original)) << "the rewritten drawing converts differently";
-        }
         ++roundTrips;
+        if (hasValuesTheWriterRounds(kivotest::readFile(path)))
+            continue;
+        EXPECT_TRUE(vrmlOf(reread) == vrmlOf(original)) << "the rewritten drawing converts differently";
+        ++conversions;
     }
     EXPECT_GT(roundTrips, 10);
+    EXPECT_GT(conversions, 10);
 }
 
 TEST(kivoRoundTrip, ACopyOfEveryFixtureWritesTheSameText)

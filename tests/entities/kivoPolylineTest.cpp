@@ -543,3 +543,29 @@ TEST(kivoPolyline, PolyfaceWithoutAUsableFaceHasNoGeometry)
     EXPECT_EQ(none.kind, GEOMETRY_NONE);
     EXPECT_EQ(none.vertices.count(), 0);
 }
+
+TEST(kivoPolyline, EveryTruncationOfAPolylineFailsCleanly)
+{
+    // The groups after 0/POLYLINE, cut at every length: the input ends in the
+    // polyline, a vertex, a face record or the SEQEND (which needs a following
+    // group 0 to end). The sanitizer build sees any vertex leaked or destroyed twice.
+    const std::string body = "66\n1\n8\nP\n70\n64\n71\n3\n72\n1\n"
+                             "0\nVERTEX\n10\n0\n20\n0\n70\n192\n0\nVERTEX\n10\n1\n20\n0\n70\n192\n"
+                             "0\nVERTEX\n10\n1\n20\n1\n70\n192\n"
+                             "0\nVERTEX\n70\n128\n71\n1\n72\n2\n73\n-3\n0\nSEQEND\n8\nP\n";
+    for (bool useArena : {false, true}) {
+        for (size_t length = 0; length <= body.size(); ++length) {
+            kivoDrawing drawing(useArena);
+            kivoEntity* entity = createEntity("POLYLINE", drawing.arena());
+            ASSERT_NE(entity, nullptr);
+            {
+                TextReader input(body.substr(0, length), drawing);
+                testing::internal::CaptureStderr();
+                EXPECT_FALSE(entity->read(input.reader)) << length;
+                testing::internal::GetCapturedStderr();
+            }
+            EXPECT_EQ(static_cast<kivoPolyline*>(entity)->numCoordVertices, 0) << length;
+            destroyEntity(entity, drawing.arena());
+        }
+    }
+}

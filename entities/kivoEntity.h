@@ -136,7 +136,9 @@ void releaseArenaLists(kivoEntity* const* entities, int count);
 
 // Reads entities into list until a group 0 whose name is endName (consumed).
 // Messages: "error creating entity: %s\n", "error reading entity: %s.\n",
-// "Error reading groupcode: %d\n".
+// "Error reading groupcode: %d\n", and "Unable to read record data for
+// groupcode: 0\n" when the input ends before a name. On failure the
+// entities read so far stay in list; the one that failed is destroyed.
 bool readEntities(kivoReader& reader, kivoList<kivoEntity*>& list, const char* endName);
 // Clones the entities that are not DELETED into targetList (storage replaced).
 bool copyEntityList(kivoEntity* const* entities, int count, kivoDrawing* targetDrawing,

@@ -52,14 +52,30 @@ public:
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     // Own groups, then (with 66) the VERTEX entities up to SEQEND. Messages:
     // "error creating vertex\n", "error reading vertex.\n", "Error reading groupcode: %d\n".
+    // A failed read destroys the vertices it created and attaches none.
     bool read(kivoReader& reader) override;
+    // Nothing for a DELETED polyline. Else the common groups, 66 when any
+    // vertex is held, 10/20/30, 70, the extrusion, 71/72 as the counts held
+    // (polyface) or 71-75 when not 0, the stored records, the frame,
+    // coordinate and face vertices, then the SEQEND (its own when none was read).
     bool write(kivoWriter& writer) const override;
+    // 5 (6 with coordinate or face vertices), the mesh counts, the vertices'
+    // counts and the SEQEND's (1 without one); the extrusion groups and the
+    // stored records are not counted. 0 when DELETED.
     int recordCount() const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     // Also relayers every vertex (not the seqend).
     void setLayer(kivoLayer* newLayer) override;
     const char* entityName() const override { return "POLYLINE"; }
+    // Copies every vertex that is not DELETED and the SEQEND; null on failure.
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+    // Empties both lists. A 2D/3D polyline of two or more vertices is a line
+    // strip (2), closed by its first vertex again. A polygon mesh gives quads
+    // (1) once its sizes fit the vertices held; otherwise it prints "vertices
+    // and faces do no add up: %d * %d + %d * %d != %d.\n" and "polyline: %d
+    // %d\n" and gives nothing (0). A polyface mesh gives its faces (1), leaving
+    // out DELETED ones, those with fewer than three indices and those naming
+    // no coordinate vertex; nothing (0) when no face is left.
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
                         kivoVec3& extrusion, float& thickness) const override;
     // The polyline (answer ignored), then its vertices with TRAVERSE_VERTICES.

@@ -56,6 +56,13 @@ float segmentWidth(const kivoPolyline* polyline, const kivoVertex* vertex, int g
     return 0;
 }
 
+// How far the point of a circle at angle degrees misses the vertex p.
+double arcPointMiss(const kivoVec3& center, float radius, float degrees, const kivoVec3& p)
+{
+    double a = static_cast<double>(degrees) * PI / 180;
+    return std::hypot(center.x + radius * std::cos(a) - p.x, center.y + radius * std::sin(a) - p.y);
+}
+
 } // namespace
 
 void kivoVrmlConverter::convertPolyline(const kivoPolyline* polyline, const kivoTraversalState& state,
@@ -167,8 +174,12 @@ kivoWideSegment kivoVrmlConverter::vertexSegment(const kivoPolyline* polyline, c
 
 // The segment from r to t as the arc of bulge b (the tangent of a quarter of
 // the included angle; positive turns counter-clockwise from r to t), drawn
-// thin in the colour of r by the ARC routine.
-static void addBulgeArc(kivoVrmlConverter& converter, const kivoPolyline* polyline, const kivoVertex* r,
+// thin in the colour of r by the ARC routine. False, drawing nothing, when
+// the arc cannot be resolved in float: for a bulge so small that its centre
+// lies very far away, the angles of r and t round so coarsely that the arc
+// would miss its own ends by more than it departs from the chord, or sweep
+// a whole turn of that huge circle.
+static bool addBulgeArc(kivoVrmlConverter& converter, const kivoPolyline* polyline, const kivoVertex* r,
                         const kivoVertex* t, float b, const kivoTraversalState& state)
 {
     float theta = static_cast<float>(4 * std::atan(static_cast<double>(b)));
@@ -205,16 +216,39 @@ static void addBulgeArc(kivoVrmlConverter& converter, const kivoPolyline* polyli
         to = angleT;
     }
 
+    float start = static_cast<float>(from * 180.0 / PI);
+    float end = static_cast<float>(to * 180.0 / PI);
+
+    // the sweep the ARC routine will draw (equal angles make a full turn)
+    // must be the included angle, not a whole turn away from it
+    double sweep = static_cast<double>(end) - static_cast<double>(start);
+    while (sweep < 0)
+        sweep += 360;
+    if (sweep == 0)
+        sweep = 360;
+    if (std::fabs(sweep - std::fabs(static_cast<double>(theta)) * 180 / PI) > 180)
+        return false;
+    // where the ARC routine will put the ends, against the vertices: a miss
+    // beyond the arc's height over the chord (or the chord's length, for
+    // arcs above a half turn) is no arc through them
+    const kivoVertex* first = b < 0 ? t : r;
+    const kivoVertex* last = b < 0 ? r : t;
+    double tolerance = std::fmin(std::fabs(static_cast<double>(sagitta)), static_cast<double>(length));
+    if (!(arcPointMiss(center, radius, start, first->coords) <= tolerance) ||
+        !(arcPointMiss(center, radius, end, last->coords) <= tolerance))
+        return false;
+
     kivoArc arc;
     arc.setLayer(r->layer);
     arc.colorNumber = r->colorNumber;
     arc.extrusionDir = polyline->extrusionDir;
     arc.center = center;
     arc.radius = radius;
-    arc.start = static_cast<float>(from * 180.0 / PI);
-    arc.end = static_cast<float>(to * 180.0 / PI);
+    arc.start = start;
+    arc.end = end;
     arc.thickness = 0;
     converter.convertArc(&arc, state, converter.bucketFor(r));
+    return true;
 }
 
 void kivoVrmlConverter::convert2DPolyline(const kivoPolyline* polyline, const kivoTraversalState& state,
@@ -249,11 +283,11 @@ void kivoVrmlConverter::convert2DPolyline(const kivoPolyline* polyline, const ki
         following = vertexSegment(polyline, t, vertices[(j + 2) % c]);
 
         // bulges apply only at elevation 0; a bulge that is not a finite
-        // number leaves the segment straight
+        // number, or whose arc cannot be resolved, leaves the segment straight
         kivoValue bulge;
-        if (z == 0 && r->findRecord(42, bulge, 0) && bulge.doubleValue != 0 && std::isfinite(bulge.doubleValue)) {
-            addBulgeArc(*this, polyline, r, t, bulge.doubleValue, state);
-        } else {
+        bool arc = z == 0 && r->findRecord(42, bulge, 0) && bulge.doubleValue != 0 &&
+                   std::isfinite(bulge.doubleValue) && addBulgeArc(*this, polyline, r, t, bulge.doubleValue, state);
+        if (!arc) {
             current.emit(j > 0 || closed ? &previous : nullptr, j < segments - 1 ? &following : nullptr,
                          *bucketFor(r), &matrix);
         }

@@ -316,6 +316,26 @@ TEST(Polyline2D, ElevationOrNonFiniteBulgeDrawsStraight)
     }
 }
 
+TEST(Polyline2D, BulgesBeyondFloatResolutionDrawStraight)
+{
+    // a bulge of 0.1 is still an arc (through its midpoint 0.1 below the
+    // chord); bulges so small or so large that float cannot place the
+    // circle's centre well enough to pass through the vertices draw the
+    // chord instead of a far-off or full-turn arc
+    Converted shallow;
+    ASSERT_TRUE(shallow.read("", vertex(0, 0, 0, pair(42, 0.1)) + vertex(2, 0, 0)));
+    shallow.convert();
+    EXPECT_TRUE(passesThrough(shallow.stripsOf(7), kivoVec3(1, -0.1f, 0)));
+
+    float extremes[] = {1e-8f, -1e-8f, 1e-5f, 1e-12f, 1e8f, -1e8f, 1e30f};
+    for (float bulge : extremes) {
+        Converted straight;
+        ASSERT_TRUE(straight.read("", vertex(0, 0, 0, pair(42, bulge)) + vertex(2, 0, 0)));
+        straight.convert();
+        EXPECT_EQ(straight.stripsOf(7), (std::vector<Shape>{{kivoVec3(0, 0, 0), kivoVec3(2, 0, 0)}})) << bulge;
+    }
+}
+
 TEST(Polyline2D, VertexZIsReplacedByElevation)
 {
     Converted line;

@@ -80,6 +80,43 @@ float convertReal(const char* token, int length)
     return narrowReal(value);
 }
 
+// The real token at p, inside a buffered line that ends before end, read in
+// one pass by from_chars: for a token that starts (after its sign) with a
+// digit or a point, from_chars takes exactly what the real grammar takes,
+// except that it leaves an exponent letter without digits unread, which
+// the grammar rejects. next is where the token stops.
+bool parseBufferedReal(const char* p, const char* end, const char*& next, float& out)
+{
+    const char* start = p;
+    const char* first = p;
+    if (*p == '+')
+        first = ++p;
+    else if (*p == '-')
+        ++p;
+    next = p;
+    if (!isDigit(*p) && *p != '.')
+        return false;
+    double value = 0;
+    std::from_chars_result result = std::from_chars(first, end, value);
+    if (result.ec == std::errc::invalid_argument)
+        return false;
+    next = result.ptr;
+    if (*next == 'e' || *next == 'E') {
+        // an exponent letter after the token is trailing text only when the
+        // token has its own exponent
+        bool hasExponent = false;
+        for (const char* q = p; q < next; ++q)
+            hasExponent = hasExponent || *q == 'e' || *q == 'E';
+        if (!hasExponent)
+            return false;
+    }
+    int length = static_cast<int>(next - start);
+    if (length > kivoReader::TOKEN_SIZE)
+        return false;
+    out = result.ec == std::errc() ? narrowReal(value) : convertReal(start, length);
+    return true;
+}
+
 // Reads tokens from a whole line inside the buffer, which ends in a line
 // feed (the sentinel at worst), so no scan needs a bounds test.
 class kivoPointerCursor {
@@ -517,6 +554,20 @@ bool kivoReader::readIntegerLine(int32_t& out)
         kivoPointerCursor cursor(buffer + position);
         while (isBlank(*cursor.p))
             ++cursor.p;
+        // the common line: a few decimal digits without a leading zero, then
+        // a line feed
+        const unsigned char* p = cursor.p;
+        if (*p >= '1' && *p <= '9') {
+            uint32_t value = static_cast<uint32_t>(*p++ - '0');
+            while (isDigit(*p) && p - cursor.p < 9)
+                value = value * 10 + static_cast<uint32_t>(*p++ - '0');
+            if (*p == '\n' && p < end) {
+                out = static_cast<int32_t>(value);
+                position = static_cast<int>(p + 1 - buffer);
+                advanceCounter(1);
+                return true;
+            }
+        }
         int32_t value = 0;
         bool scanned = scanInteger(cursor, value);
         const unsigned char* lineEnd = cursor.p;
@@ -548,19 +599,21 @@ bool kivoReader::readRealLine(float& out)
 {
     if (pushedBack.count() == 0 && position < filled) {
         const unsigned char* end = buffer + filled;
-        kivoPointerCursor cursor(buffer + position);
-        while (isBlank(*cursor.p))
-            ++cursor.p;
-        bool scanned = scanReal(cursor);
-        const unsigned char* lineEnd = cursor.p;
+        const char* p = reinterpret_cast<const char*>(buffer + position);
+        while (isBlank(*p))
+            ++p;
+        const char* next = p;
+        float value = 0;
+        bool scanned = parseBufferedReal(p, reinterpret_cast<const char*>(end), next, value);
+        const unsigned char* lineEnd = reinterpret_cast<const unsigned char*>(next);
         while (!isLineEnd(*lineEnd))
             ++lineEnd;
         if (lineEnd < end) {
             if (!scanned) {
-                position = static_cast<int>(cursor.p - buffer);
+                position = static_cast<int>(reinterpret_cast<const unsigned char*>(next) - buffer);
                 return false;
             }
-            out = convertReal(cursor.token(), cursor.tokenLength());
+            out = value;
             if (*lineEnd == '\n') {
                 position = static_cast<int>(lineEnd + 1 - buffer);
                 advanceCounter(1);
@@ -632,6 +685,25 @@ void kivoReader::dropTextRest()
 
 const char* kivoReader::finishString(bool skipLeadingBlanks)
 {
+    if (!binary && pushedBack.count() == 0 && position < filled) {
+        // the whole line in the buffer, ended by a line feed: copy it at once
+        const unsigned char* p = buffer + position;
+        if (skipLeadingBlanks) {
+            while (isBlank(*p))
+                ++p;
+        }
+        const unsigned char* start = p;
+        while (*p != '\n' && *p != '\r' && *p != '\0')
+            ++p;
+        size_t length = static_cast<size_t>(p - start);
+        if (p < buffer + filled && *p == '\n' && length <= static_cast<size_t>(TEXT_SIZE)) {
+            std::memcpy(text, start, length);
+            text[length] = '\0';
+            position = static_cast<int>(p + 1 - buffer);
+            advanceCounter(1);
+            return text;
+        }
+    }
     if (!binary && skipLeadingBlanks && !skipBlanks())
         return nullptr;
     int length = 0;
@@ -803,26 +875,26 @@ bool kivoReader::readInt32(int32_t& out)
 
 // ---- values by group code
 
+bool kivoReader::readAsciiValue(kivoValueType kind, bool keepBlanks, kivoValue& out)
+{
+    switch (kind) {
+    case KIVO_STRING:
+    case KIVO_HEX:
+        out.stringValue = finishString(!(keepBlanks && kind == KIVO_STRING));
+        return out.stringValue != nullptr;
+    case KIVO_FLOAT: return readRealLine(out.floatValue);
+    case KIVO_DOUBLE: return readRealLine(out.doubleValue);
+    case KIVO_INT8: return readInt8(out.int8Value);
+    case KIVO_INT16: return readInt16(out.int16Value);
+    case KIVO_INT32: return readIntegerLine(out.int32Value);
+    }
+    return false;
+}
+
 bool kivoReader::readValueAs(int groupCode, kivoValueType kind, bool keepBlanks, kivoValue& out)
 {
-    if (!binary) {
-        switch (kind) {
-        case KIVO_STRING:
-        case KIVO_HEX: {
-            const char* value = keepBlanks && kind == KIVO_STRING ? readRawString() : readString();
-            if (value == nullptr)
-                return false;
-            out.stringValue = value;
-            return true;
-        }
-        case KIVO_FLOAT: return readFloat(out.floatValue);
-        case KIVO_DOUBLE: return readDouble(out.doubleValue);
-        case KIVO_INT8: return readInt8(out.int8Value);
-        case KIVO_INT16: return readInt16(out.int16Value);
-        case KIVO_INT32: return readInt32(out.int32Value);
-        }
-        return false;
-    }
+    if (!binary)
+        return readAsciiValue(kind, keepBlanks, out);
 
     // binary: the bytes as the format encodes the code, held in kind
     int64_t wide = 0;
@@ -871,6 +943,8 @@ bool kivoReader::readValueAs(int groupCode, kivoValueType kind, bool keepBlanks,
 bool kivoReader::readValue(int groupCode, kivoValue& out)
 {
     // group 1 (the primary text) keeps its leading blanks
+    if (!binary)
+        return readAsciiValue(groupCodeType(groupCode), groupCode == 1, out);
     return readValueAs(groupCode, groupCodeType(groupCode), groupCode == 1, out);
 }
 

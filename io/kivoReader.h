@@ -129,6 +129,9 @@ private:
     void dropTextRest();
     const char* finishString(bool skipLeadingBlanks);
 
+    // readValueAs for ASCII input.
+    bool readAsciiValue(kivoValueType kind, bool keepBlanks, kivoValue& out);
+
     // Binary values.
     bool takeBytes(unsigned char* out, int count);
     bool readBinaryInteger(int size, int64_t& out);

@@ -1,57 +1,47 @@
 // The group-code table: the value kind of every DXF group code from 0 to
-// 1071. The table is computed once, when the program is built, so the hot
-// read path pays one bounds test and one load per value.
+// 1071, computed when the program is built, so that the lookup on the hot
+// read path is one bounds test and one load.
 #include "io/kivoValue.h"
+
 
 namespace {
 
-const int TABLE_SIZE = 1072;
+constexpr kivoValueType kindOf(int code)
+{
+    if (code >= 10 && code <= 59)
+        return KIVO_DOUBLE; // points, elevation, thickness, reals, angles
+    if (code >= 60 && code <= 79)
+        return KIVO_INT16; // visibility, colour, flags
+    if (code >= 90 && code <= 99)
+        return KIVO_INT32;
+    if (code >= 140 && code <= 147)
+        return KIVO_DOUBLE;
+    if (code >= 170 && code <= 178)
+        return KIVO_INT16;
+    if (code == 210 || code == 220 || code == 230)
+        return KIVO_DOUBLE; // extrusion direction
+    if (code >= 270 && code <= 275)
+        return KIVO_INT8;
+    if (code >= 280 && code <= 289)
+        return KIVO_INT8;
+    if (code >= 310 && code <= 369)
+        return KIVO_HEX; // binary chunks, handles, object ids
+    if (code >= 1060 && code <= 1070)
+        return KIVO_INT16; // extended data integers
+    if (code == 1071)
+        return KIVO_INT32;
+    return KIVO_STRING;
+}
 
-struct kivoGroupCodeTable {
-    unsigned char kinds[TABLE_SIZE];
-
-    constexpr kivoGroupCodeTable() : kinds()
-    {
-        for (int code = 0; code < TABLE_SIZE; ++code)
-            kinds[code] = static_cast<unsigned char>(kindOf(code));
-    }
-
-    static constexpr kivoValueType kindOf(int code)
-    {
-        if (code >= 10 && code <= 59)
-            return KIVO_DOUBLE; // points, elevation, thickness, reals, angles
-        if (code >= 60 && code <= 79)
-            return KIVO_INT16; // visibility, colour, flags
-        if (code >= 90 && code <= 99)
-            return KIVO_INT32;
-        if (code >= 140 && code <= 147)
-            return KIVO_DOUBLE;
-        if (code >= 170 && code <= 178)
-            return KIVO_INT16;
-        if (code == 210 || code == 220 || code == 230)
-            return KIVO_DOUBLE; // extrusion direction
-        if (code >= 270 && code <= 275)
-            return KIVO_INT8;
-        if (code >= 280 && code <= 289)
-            return KIVO_INT8;
-        if (code >= 310 && code <= 369)
-            return KIVO_HEX; // binary chunks, handles, object ids
-        if (code >= 1060 && code <= 1070)
-            return KIVO_INT16; // extended data integers
-        if (code == 1071)
-            return KIVO_INT32;
-        return KIVO_STRING;
-    }
-};
-
-constexpr kivoGroupCodeTable groupCodeTable;
+constexpr kivoGroupCodeTable makeTable()
+{
+    kivoGroupCodeTable table{};
+    for (int code = 0; code < KIVO_GROUP_CODE_TABLE_SIZE; ++code)
+        table.kinds[code] = static_cast<unsigned char>(kindOf(code));
+    return table;
+}
 
 } // namespace
 
-kivoValueType groupCodeType(int groupCode)
-{
-    // unsigned compare: negative codes fall outside the table as well
-    if (static_cast<unsigned>(groupCode) >= static_cast<unsigned>(TABLE_SIZE))
-        return KIVO_STRING;
-    return static_cast<kivoValueType>(groupCodeTable.kinds[groupCode]);
-}
+// a constant expression: the table exists before any code runs
+extern const kivoGroupCodeTable kivoGroupCodeKinds = makeTable();

@@ -27,8 +27,21 @@ union kivoValue {
     int32_t int32Value;
 };
 
+// The value kinds (kivoValueType numbers) of group codes 0 to 1071, fixed
+// when the program is built.
+const int KIVO_GROUP_CODE_TABLE_SIZE = 1072;
+struct kivoGroupCodeTable {
+    unsigned char kinds[KIVO_GROUP_CODE_TABLE_SIZE];
+};
+extern const kivoGroupCodeTable kivoGroupCodeKinds;
+
 // The kind of a group code: the table covers 0 to 1071; every other code is
-// of string kind.
-kivoValueType groupCodeType(int groupCode);
+// of string kind (negative ones included). Inline: it runs once per value.
+inline kivoValueType groupCodeType(int groupCode)
+{
+    if (static_cast<unsigned>(groupCode) >= static_cast<unsigned>(KIVO_GROUP_CODE_TABLE_SIZE))
+        return KIVO_STRING;
+    return static_cast<kivoValueType>(kivoGroupCodeKinds.kinds[groupCode]);
+}
 
 #endif

@@ -25,6 +25,14 @@ int groupCodeOf(const std::string& line)
     return input.reader.readGroupCode(code) ? code : -1;
 }
 
+// The line alone, and after blanks that make a refill of the 64 KiB buffer
+// fall in its middle: the same value must come out of both read paths.
+std::vector<std::string> atBothPaths(const std::string& line)
+{
+    size_t blanks = 65536 - line.size() / 2 - 1;
+    return {line + "\n", std::string(blanks, ' ') + line + "\n"};
+}
+
 } // namespace
 
 TEST(ReaderAscii, ReadsGroupCodeSpellings)
@@ -90,13 +98,25 @@ TEST(ReaderAscii, ReadsRealLinesAndRejectsMalformedOnes)
         {"-", false, 0},
         {"abc", false, 0},
         {".e5", false, 0},
+        {"+-5", false, 0},
+        {"-+5", false, 0},
+        {"-.", false, 0},
+        {"-.5", true, -0.5f},
+        {"1.5e3e", true, 1500.0f},
+        {"2E-1x", true, 0.2f},
+        {"1.e1", true, 10.0f},
+        {"0x10", true, 0.0f},
+        {"inf", false, 0},
+        {"nan", false, 0},
     };
     for (const Case& c : cases) {
-        MemoryReader input(std::string(c.line) + "\n");
-        float value = -99;
-        ASSERT_EQ(input.reader.readDouble(value), c.ok) << c.line;
-        if (c.ok) {
-            EXPECT_EQ(value, c.value) << c.line;
+        for (const std::string& line : atBothPaths(c.line)) {
+            MemoryReader input(line);
+            float value = -99;
+            ASSERT_EQ(input.reader.readDouble(value), c.ok) << c.line;
+            if (c.ok) {
+                EXPECT_EQ(value, c.value) << c.line;
+            }
         }
     }
 }
@@ -260,7 +280,8 @@ TEST(ReaderAscii, ValuesAcrossBufferRefillsReadLikeAnyOther)
         const Real& real = reals[i % 6];
         input += std::string(real.text) + std::string(static_cast<size_t>(i % 5), 'x') + end;
         expected.push_back(real.value);
-        lines += 2;
+        input += std::string("  8") + end + pad + "LAYER " + std::to_string(i) + end;
+        lines += 4;
     }
     input += "  0\nEOF\n";
     MemoryReader source(input);
@@ -272,7 +293,12 @@ TEST(ReaderAscii, ValuesAcrossBufferRefillsReadLikeAnyOther)
         ASSERT_EQ(code, 10) << i;
         ASSERT_TRUE(reader.readDouble(value)) << i;
         ASSERT_EQ(value, expected[i]) << i;
-        ASSERT_EQ(reader.lineNumber(), static_cast<int>(2 * i + 2));
+        ASSERT_TRUE(reader.readGroupCode(code)) << i;
+        ASSERT_EQ(code, 8) << i;
+        const char* name = reader.readString();
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(std::string(name), "LAYER " + std::to_string(i));
+        ASSERT_EQ(reader.lineNumber(), static_cast<int>(4 * i + 4));
     }
     int code = -1;
     ASSERT_TRUE(reader.readGroupCode(code));
@@ -291,8 +317,8 @@ TEST(ReaderAscii, IntegerTokensConvertAsStrtolDoes)
     for (const char* token : tokens) {
         long wide = std::strtol(token, nullptr, 0);
         int32_t expected = wide > INT32_MAX ? INT32_MAX : wide < INT32_MIN ? INT32_MIN : static_cast<int32_t>(wide);
-        for (const std::string& prefix : {std::string(""), std::string(65534, ' ')}) {
-            MemoryReader input(prefix + token + "\n");
+        for (const std::string& line : atBothPaths(token)) {
+            MemoryReader input(line);
             int32_t value = 0;
             ASSERT_TRUE(input.reader.readInt32(value)) << token;
             EXPECT_EQ(value, expected) << token;
@@ -318,8 +344,8 @@ TEST(ReaderAscii, RealTokensConvertAsStrtodNarrowedToFloat)
         float expected = static_cast<float>(wide);
         if (std::isinf(expected))
             expected = expected > 0 ? FLT_MAX : -FLT_MAX;
-        for (const std::string& prefix : {std::string(""), std::string(65530, ' ')}) {
-            MemoryReader input(prefix + token + "\n");
+        for (const std::string& line : atBothPaths(token)) {
+            MemoryReader input(line);
             float value = 0;
             ASSERT_TRUE(input.reader.readDouble(value)) << token;
             EXPECT_EQ(value, expected) << token;

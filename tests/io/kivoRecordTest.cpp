@@ -161,7 +161,6 @@ TEST(Record, SettingAValueTwiceKeepsOnlyTheNewText)
 
 TEST(Record, WritesItsGroupCodeAndValue)
 {
-    kivoArena arena;
     struct Case {
         int code;
         const char* line;
@@ -173,9 +172,10 @@ TEST(Record, WritesItsGroupCodeAndValue)
     };
     for (const Case& c : cases) {
         MemoryReader input(std::string(c.line) + "\n");
-        kivoRecord* record = createRecord(c.code, &arena);
+        kivoRecord* record = createRecord(c.code, nullptr);
         ASSERT_TRUE(record->read(input.reader)) << c.code;
         EXPECT_EQ(written(*record), c.text) << c.code;
+        destroyRecord(record, nullptr);
     }
     kivoFloatRecord real(40);
     real.value = 2.5f;

@@ -194,7 +194,8 @@ static bool addBulgeArc(kivoVrmlConverter& converter, const kivoPolyline* polyli
     kivoVec3 e = b > 0 ? kivoVec3(u.y - 0 * u.z, 0 * u.z - u.x, 0 * u.x - 0 * u.y)
                        : kivoVec3(-u.y - 0 * u.z, 0 * u.z + u.x, 0 * u.x - 0 * u.y);
     e.normalize();
-    float distance = static_cast<float>(std::fabs(static_cast<double>(radius)) - std::fabs(static_cast<double>(sagitta)));
+    float distance =
+        static_cast<float>(std::fabs(static_cast<double>(radius)) - std::fabs(static_cast<double>(sagitta)));
     kivoVec3 center = r->coords + u * (length * 0.5f) - e * distance;
 
     float angleR = static_cast<float>(std::atan2(static_cast<double>(r->coords.y - center.y),
@@ -229,8 +230,8 @@ static bool addBulgeArc(kivoVrmlConverter& converter, const kivoPolyline* polyli
     if (std::fabs(sweep - std::fabs(static_cast<double>(theta)) * 180 / PI) > 180)
         return false;
     // where the ARC routine will put the ends, against the vertices: a miss
-    // beyond the arc's height over the chord (or the chord's length, for
-    // arcs above a half turn) is no arc through them
+    // beyond the arc's height over the chord (or beyond the chord's length,
+    // for arcs higher than that) is no arc through them
     const kivoVertex* first = b < 0 ? t : r;
     const kivoVertex* last = b < 0 ? r : t;
     double tolerance = std::fmin(std::fabs(static_cast<double>(sagitta)), static_cast<double>(length));

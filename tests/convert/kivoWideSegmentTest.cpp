@@ -234,8 +234,10 @@ TEST(WideSegment, ThicknessGivesClosedBoxAndCapsOnlyAtChainEnds)
     emitChain(chain, chained);
     EXPECT_EQ(faces(chained).size(), 5u + 4u + 5u);
     // the first segment's start cap and the last segment's end cap
-    EXPECT_EQ(faces(chained)[4], (Shape{kivoVec3(0, -1, 0), kivoVec3(0, 1, 0), kivoVec3(0, 1, 1), kivoVec3(0, -1, 1)}));
-    EXPECT_EQ(faces(chained)[12], (Shape{kivoVec3(0, 9, 0), kivoVec3(0, 11, 0), kivoVec3(0, 11, 1), kivoVec3(0, 9, 1)}));
+    Shape startCap = {kivoVec3(0, -1, 0), kivoVec3(0, 1, 0), kivoVec3(0, 1, 1), kivoVec3(0, -1, 1)};
+    Shape endCap = {kivoVec3(0, 9, 0), kivoVec3(0, 11, 0), kivoVec3(0, 11, 1), kivoVec3(0, 9, 1)};
+    EXPECT_EQ(faces(chained)[4], startCap);
+    EXPECT_EQ(faces(chained)[12], endCap);
 }
 
 TEST(WideSegment, OutlineBucketGetsClosedBandOutline)

@@ -240,6 +240,19 @@ TEST(PolyfaceMesh, FacesWithTooFewOrMissingVerticesAreSkipped)
     EXPECT_EQ(bare.facesOf(7).size(), 0u);
 }
 
+TEST(PolyfaceMesh, IndexMinus32768NamesVertex32768)
+{
+    // the index is widened before its sign is dropped
+    std::string vertices;
+    for (int k = 1; k <= 32768; ++k)
+        vertices += vertex(k == 32768 ? 5 : k % 3, k == 32768 ? 5 : 0, 0, pair(70, 192));
+    Converted mesh;
+    ASSERT_TRUE(mesh.read(pair(70, 64), vertices + face({1, 2, -32768})));
+    ASSERT_EQ(mesh.polyline.numCoordVertices, 32768);
+    mesh.convert();
+    EXPECT_EQ(mesh.facesOf(7), (std::vector<Shape>{{kivoVec3(1, 0, 0), kivoVec3(2, 0, 0), kivoVec3(5, 5, 0)}}));
+}
+
 TEST(Polyline3D, ClosedFourVerticesGiveOneClosedStrip)
 {
     std::string vertices = vertex(0, 0, 0) + vertex(1, 0, 1) + vertex(1, 1, 2) + vertex(0, 1, 3);

@@ -41,16 +41,21 @@ public:
     const char* readString();
     // The same without skipping leading blanks.
     const char* readRawString();
-    // Real values, narrowed to float; infinities clamp to +-FLT_MAX.
+    // Real values: ASCII text as strtod reads it, binary 8-byte doubles;
+    // narrowed to float, infinities clamp to +-FLT_MAX, NaN stays.
     bool readFloat(float& out);
     bool readDouble(float& out);
-    // Integers; int16 and int8 fail outside their range.
+    // Integers: ASCII text as strtol with base detection reads it (0x1A is
+    // 26, 010 is 8), saturated to 32 bits; binary 1, 2 or 4 bytes. int16 and
+    // int8 fail outside their range. ASCII numbers fail on a token longer
+    // than TOKEN_SIZE characters (consumed whole) and on a missing line end.
     bool readInt8(int8_t& out);
     bool readInt16(int16_t& out);
     bool readInt32(int32_t& out);
 
-    // The value after groupCode, by the kind of groupCode (group 1 keeps its
-    // leading blanks). String values point into the reader's text storage.
+    // The value after groupCode in the kind groupCodeType gives it (group 1
+    // keeps its leading blanks): readValueAs(groupCode, that kind, ...).
+    // String values point into the reader's text storage.
     bool readValue(int groupCode, kivoValue& out);
     // The value after groupCode held in kind. ASCII: the reader operation of
     // kind (strings: readRawString when keepBlanks, else readString). Binary:
@@ -125,8 +130,9 @@ private:
     // Text up to a line end, a zero byte or the end of input; true when the
     // text was cut at TEXT_SIZE characters.
     bool readText(int& length);
-    // The rest of a string after it was cut (the text does not grow).
+    // Drops the rest of a string up to its end (kept line end, consumed zero).
     void dropTextRest();
+    // readString / readRawString: the text, then (ASCII) the rest of its line.
     const char* finishString(bool skipLeadingBlanks);
 
     // readValueAs for ASCII input.
@@ -134,7 +140,9 @@ private:
 
     // Binary values.
     bool takeBytes(unsigned char* out, int count);
+    // A little-endian signed integer of size bytes (1 to 8).
     bool readBinaryInteger(int size, int64_t& out);
+    // A little-endian IEEE 754 double.
     bool readBinaryReal(double& out);
 
     kivoDrawing* drawing_;   // the drawing being read, may be null

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "entities/kivoPointGroups.h"
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
 
@@ -51,14 +52,20 @@ int held(const void* array, int16_t count, int16_t capacity)
 
 void writePoints(kivoWriter& writer, const kivoVec3* points, int count, int firstCode)
 {
-    for (int i = 0; i < count; ++i) {
-        writer.writeGroupCode(firstCode);
-        writer.writeDouble(points[i].x);
-        writer.writeGroupCode(firstCode + 10);
-        writer.writeDouble(points[i].y);
-        writer.writeGroupCode(firstCode + 20);
-        writer.writeDouble(points[i].z);
-    }
+    for (int i = 0; i < count; ++i)
+        writePointGroups(writer, firstCode, points[i]);
+}
+
+// A copy of an array (when it exists) into the target; false when the copy
+// could not be allocated.
+template <class T>
+bool copyInto(const T* source, int16_t capacity, T*& target, int16_t& targetCapacity, kivoArena* arena)
+{
+    if (!source)
+        return true;
+    target = copyArray(source, capacity, arena);
+    targetCapacity = capacity;
+    return target != nullptr;
 }
 
 } // namespace
@@ -287,27 +294,10 @@ kivoEntity* kivoSpline::clone(kivoDrawing* targetDrawing) const
     copy->fitTolerance = fitTolerance;
     copy->controlTolerance = controlTolerance;
     copy->arena = targetArena;
-    bool copied = true;
-    if (knots) {
-        copy->knots = copyArray(knots, knotCapacity, targetArena);
-        copy->knotCapacity = knotCapacity;
-        copied = copied && copy->knots;
-    }
-    if (weights) {
-        copy->weights = copyArray(weights, weightCapacity, targetArena);
-        copy->weightCapacity = weightCapacity;
-        copied = copied && copy->weights;
-    }
-    if (controlPoints) {
-        copy->controlPoints = copyArray(controlPoints, controlCapacity, targetArena);
-        copy->controlCapacity = controlCapacity;
-        copied = copied && copy->controlPoints;
-    }
-    if (fitPoints) {
-        copy->fitPoints = copyArray(fitPoints, fitCapacity, targetArena);
-        copy->fitCapacity = fitCapacity;
-        copied = copied && copy->fitPoints;
-    }
+    bool copied = copyInto(knots, knotCapacity, copy->knots, copy->knotCapacity, targetArena) &&
+                  copyInto(weights, weightCapacity, copy->weights, copy->weightCapacity, targetArena) &&
+                  copyInto(controlPoints, controlCapacity, copy->controlPoints, copy->controlCapacity, targetArena) &&
+                  copyInto(fitPoints, fitCapacity, copy->fitPoints, copy->fitCapacity, targetArena);
     if (!copied) {
         if (!targetArena)
             delete copy;

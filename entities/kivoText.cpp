@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "entities/kivoPointGroups.h"
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
 
@@ -115,12 +116,7 @@ bool kivoText::write(kivoWriter& writer) const
     // A TEXT read without group 1 writes the empty text, which reads back the same.
     writer.writeGroupCode(1);
     writer.writeString(text ? text : "");
-    writer.writeGroupCode(10);
-    writer.writeDouble(origin.x);
-    writer.writeGroupCode(20);
-    writer.writeDouble(origin.y);
-    writer.writeGroupCode(30);
-    writer.writeDouble(origin.z);
+    writePointGroups(writer, 10, origin);
     writer.writeGroupCode(40);
     writer.writeDouble(height);
     if (widthFactor != 0) {
@@ -136,12 +132,7 @@ bool kivoText::write(kivoWriter& writer) const
         writer.writeInt16(horizJust);
     }
     if (hasSecond) {
-        writer.writeGroupCode(11);
-        writer.writeDouble(second.x);
-        writer.writeGroupCode(21);
-        writer.writeDouble(second.y);
-        writer.writeGroupCode(31);
-        writer.writeDouble(second.z);
+        writePointGroups(writer, 11, second);
     }
     writer.writeGroupCode(100);
     writer.writeString("AcDbText");
@@ -156,15 +147,9 @@ bool kivoText::write(kivoWriter& writer) const
 
 kivoEntity* kivoText::clone(kivoDrawing* targetDrawing) const
 {
-    kivoArena* targetArena = targetDrawing->arena();
-    kivoText* copy = new (targetArena) kivoText();
+    kivoText* copy = cloneExtrusionShell(*this, targetDrawing);
     if (!copy)
         return nullptr;
-    if (!copyEntityData(copy, targetDrawing)) {
-        if (!targetArena)
-            delete copy;
-        return nullptr;
-    }
     copy->origin = origin;
     copy->second = second;
     copy->hasSecond = hasSecond;
@@ -175,6 +160,7 @@ kivoEntity* kivoText::clone(kivoDrawing* targetDrawing) const
     copy->horizJust = horizJust;
     copy->vertJust = vertJust;
     if (text) {
+        kivoArena* targetArena = targetDrawing->arena();
         copy->text = kivoCopyString(text, targetArena);
         copy->arena = targetArena;
         if (!copy->text) {
@@ -183,7 +169,6 @@ kivoEntity* kivoText::clone(kivoDrawing* targetDrawing) const
             return nullptr;
         }
     }
-    copyExtrusionData(copy);
     return copy;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/kivoArena.h"
+#include "entities/kivoEntityTestSupport.h"
 #include "entities/kivoSpline.h"
 #include "entities/kivoText.h"
 #include "io/kivoReader.h"
@@ -15,45 +16,10 @@
 
 namespace {
 
-kivoValue real(float v)
-{
-    kivoValue value;
-    value.doubleValue = v;
-    return value;
-}
-
-kivoValue int16(int16_t v)
-{
-    kivoValue value;
-    value.int16Value = v;
-    return value;
-}
-
-kivoValue text(const char* v)
-{
-    kivoValue value;
-    value.stringValue = v;
-    return value;
-}
-
-// What an entity's write() emits, as text.
-std::string written(const kivoEntity& entity, bool* result = nullptr)
-{
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* stream = open_memstream(&buffer, &size);
-    bool ok;
-    {
-        kivoWriter writer(stream);
-        ok = entity.write(writer);
-    }
-    std::fclose(stream);
-    std::string out(buffer, size);
-    std::free(buffer);
-    if (result)
-        *result = ok;
-    return out;
-}
+using entitytest::int16;
+using entitytest::real;
+using entitytest::text;
+using entitytest::written;
 
 bool contains(const std::string& haystack, const std::string& needle)
 {

@@ -224,15 +224,25 @@ void kivoVrmlConverter::convertArc(const kivoArc* arc, const kivoTraversalState&
         sweep = (a1 - a0) * PI / 180;
     }
 
-    // the full circle's count, cut down to the part of a turn swept; a sweep
-    // beyond one turn keeps the full count, a vanishing one gives 1 segment
+    // the full circle's count, cut down to the part of a turn swept; a
+    // vanishing sweep gives 1 segment. A sweep beyond one turn (angles read
+    // outside 0 to 360) is drawn as the circle it traces, n segments, plus
+    // the part past its last whole turn at the same density; it still ends
+    // at its end angle.
     int n = circleSegments(std::fabs(r), maxError, numSubdivisions);
     double turns = std::fabs(TWO_PI / sweep);
     int q = !(turns < n + 1) ? n + 1 : static_cast<int>(turns);
-    if (q == 0)
-        q = 1;
-    int u = n / q + 1 < n ? n / q + 1 : n;
-    double delta = sweep / u;
+    int u;
+    double delta;
+    if (q == 0) {
+        double rest = std::fmod(sweep, TWO_PI);
+        int extra = rest > 1e-9 ? static_cast<int>(std::ceil(rest / TWO_PI * n)) : 0;
+        u = n + extra < MAX_CURVE_SEGMENTS ? n + extra : MAX_CURVE_SEGMENTS;
+        delta = (TWO_PI + (extra > 0 ? rest : 0)) / u;
+    } else {
+        u = n / q + 1 < n ? n / q + 1 : n;
+        delta = sweep / u;
+    }
 
     double alpha = a0 * PI / 180;
     kivoVec3 p = circlePoint(c, r, alpha);

@@ -118,7 +118,7 @@ TEST(E2eCurves, FullCircleArcStartsAndEndsAtItsAngle)
 TEST(E2eCurves, ArcPastAFullTurnFinishes)
 {
     // 0 to 720 degrees: the sweep's share of a turn truncates to 0; the arc
-    // keeps the full circle's count, each step a seventh of two turns
+    // is drawn as the circle it traces, with the full circle's count
     std::string out = convert("curves_arc_720.dxf");
     EXPECT_EQ(lineSegments(out), (std::vector<int>{7}));
     // and ends exactly at the point of 720 degrees
@@ -129,7 +129,7 @@ TEST(E2eCurves, ArcWithHugeAnglesFinishes)
 {
     // 1e12 to 0 (the end brought past the start in one step), 0 to 1e12 and
     // 3.4e38 to -3.4e38 (where adding a turn changes nothing)
-    EXPECT_EQ(lineSegments(convert("curves_arc_huge_angles.dxf")), (std::vector<int>{7, 7, 1}));
+    EXPECT_EQ(lineSegments(convert("curves_arc_huge_angles.dxf")), (std::vector<int>{7, 10, 1}));
 }
 
 TEST(E2eCurves, DegenerateEllipsesAreOneSegment)
@@ -153,9 +153,10 @@ TEST(E2eCurves, EllipseWithHugeParametersFinishes)
 TEST(E2eCurves, NonFiniteAnglesFinish)
 {
     // binary DXF: NaN angles and parameters draw nothing; infinities arrive
-    // as the largest float: two arcs of 7 segments and an ellipse whose step
-    // vanishes (2 segments), all in colour 7
-    EXPECT_EQ(lineSegments(convert("curves_nonfinite_binary.dxf")), (std::vector<int>{16}));
+    // as the largest float: two arcs over countless turns (the circle's 7
+    // segments plus 5 for the part past the last turn) and an ellipse whose
+    // step vanishes (2 segments), all in colour 7
+    EXPECT_EQ(lineSegments(convert("curves_nonfinite_binary.dxf")), (std::vector<int>{26}));
 }
 
 TEST(E2eCurves, HugeSubdivisionCountIsBounded)

@@ -226,9 +226,9 @@ TEST(kivoCurveConversion, ArcSegmentCountIsThePartOfTheFullCircle)
         {1, 10, 10, 7, 10, 370},
         {10, 0, 90, 6, 0, 90},
         {100, 0, 90, 18, 0, 90},
-        // more than one turn past the start: the full circle's count
+        // more than one turn past the start: n segments per turn
         {1, 0, 720, 7, 0, 720},
-        {1, 0, 1000, 7, 0, 1000},
+        {1, 0, 1000, 13, 0, 1000},
     };
     for (const auto& c : cases) {
         Conversion run;
@@ -295,12 +295,13 @@ TEST(kivoCurveConversion, ArcWithHugeAnglesFinishesWithFewSegments)
     } cases[] = {
         // the end brought past the start in one step, 216 degrees past it
         {1e12f, 0, 7},
-        // swept over billions of turns: the full circle's count
-        {0, 1e12f, 7},
-        {-1e12f, 1e12f, 7},
+        // swept over billions of turns: the circle's 7 segments plus the part
+        // past the last whole turn at the same density
+        {0, 1e12f, 10},
+        {-1e12f, 1e12f, 13},
         // a turn no longer changes such angles: start and end coincide
         {3.4e38f, -3.4e38f, 1},
-        {-3.4e38f, 3.4e38f, 7},
+        {-3.4e38f, 3.4e38f, 11},
     };
     for (const auto& c : cases) {
         Conversion run;

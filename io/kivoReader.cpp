@@ -80,40 +80,81 @@ float convertReal(const char* token, int length)
     return narrowReal(value);
 }
 
-// The real token at p, inside a buffered line that ends before end, read in
-// one pass by from_chars: for a token that starts (after its sign) with a
-// digit or a point, from_chars takes exactly what the real grammar takes,
-// except that it leaves an exponent letter without digits unread, which
-// the grammar rejects. next is where the token stops.
-bool parseBufferedReal(const char* p, const char* end, const char*& next, float& out)
+// Exact powers of ten as doubles: 10^22 is the largest.
+const double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The real token at p, inside a buffered line (its line feed stops every
+// scan), checked against the real grammar and converted in the same pass.
+// A token of at most 15 significant digits whose decimal exponent lies
+// within 22 is one exact integer times or divided by one exact power of
+// ten, so a single rounding gives what strtod gives; every other token goes
+// through convertReal. next is where the token stops.
+bool parseBufferedReal(const char* p, const char*& next, float& out)
 {
     const char* start = p;
-    const char* first = p;
-    if (*p == '+')
-        first = ++p;
-    else if (*p == '-')
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
         ++p;
-    next = p;
-    if (!isDigit(*p) && *p != '.')
-        return false;
-    double value = 0;
-    std::from_chars_result result = std::from_chars(first, end, value);
-    if (result.ec == std::errc::invalid_argument)
-        return false;
-    next = result.ptr;
-    if (*next == 'e' || *next == 'E') {
-        // an exponent letter after the token is trailing text only when the
-        // token has its own exponent
-        bool hasExponent = false;
-        for (const char* q = p; q < next; ++q)
-            hasExponent = hasExponent || *q == 'e' || *q == 'E';
-        if (!hasExponent)
-            return false;
+    uint64_t mantissa = 0;
+    int significant = 0; // digits in mantissa, leading zeros not counted
+    int exponent = 0;    // the value is mantissa * 10^exponent while exact
+    bool digits = false, exact = true;
+    for (; isDigit(*p); ++p) {
+        digits = true;
+        if (mantissa == 0 && *p == '0')
+            continue;
+        if (significant < 15) {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+            ++significant;
+        } else {
+            exact = false;
+        }
     }
-    int length = static_cast<int>(next - start);
+    if (*p == '.') {
+        for (++p; isDigit(*p); ++p) {
+            digits = true;
+            if (mantissa == 0 && *p == '0') {
+                --exponent;
+            } else if (significant < 15) {
+                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+                ++significant;
+                --exponent;
+            } else {
+                exact = false;
+            }
+        }
+    }
+    next = p;
+    if (!digits)
+        return false;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        bool negativeExponent = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        next = p;
+        if (!isDigit(*p))
+            return false;
+        int written = 0;
+        for (; isDigit(*p); ++p)
+            written = written < 100000 ? written * 10 + (*p - '0') : written;
+        exponent += negativeExponent ? -written : written;
+    }
+    next = p;
+    int length = static_cast<int>(p - start);
     if (length > kivoReader::TOKEN_SIZE)
         return false;
-    out = result.ec == std::errc() ? narrowReal(value) : convertReal(start, length);
+    if (exact && (mantissa == 0 || (exponent >= -22 && exponent <= 22))) {
+        double value = static_cast<double>(mantissa);
+        if (mantissa != 0 && exponent < 0)
+            value /= EXACT_POWERS[-exponent];
+        else if (mantissa != 0)
+            value *= EXACT_POWERS[exponent];
+        out = narrowReal(negative ? -value : value);
+        return true;
+    }
+    out = convertReal(start, length);
     return true;
 }
 
@@ -557,6 +598,12 @@ bool kivoReader::readIntegerLine(int32_t& out)
         // the common line: a few decimal digits without a leading zero, then
         // a line feed
         const unsigned char* p = cursor.p;
+        if (*p == '0' && p[1] == '\n' && p + 1 < end) {
+            out = 0; // group code 0 opens every entity
+            position = static_cast<int>(p + 2 - buffer);
+            advanceCounter(1);
+            return true;
+        }
         if (*p >= '1' && *p <= '9') {
             uint32_t value = static_cast<uint32_t>(*p++ - '0');
             while (isDigit(*p) && p - cursor.p < 9)
@@ -589,6 +636,11 @@ bool kivoReader::readIntegerLine(int32_t& out)
         }
         // the line continues past the buffer: take it byte by byte
     }
+    return readIntegerBytes(out);
+}
+
+bool kivoReader::readIntegerBytes(int32_t& out)
+{
     kivoStreamCursor cursor(*this);
     if (!skipBlanks() || !scanInteger(cursor, out))
         return false;
@@ -604,7 +656,7 @@ bool kivoReader::readRealLine(float& out)
             ++p;
         const char* next = p;
         float value = 0;
-        bool scanned = parseBufferedReal(p, reinterpret_cast<const char*>(end), next, value);
+        bool scanned = parseBufferedReal(p, next, value);
         const unsigned char* lineEnd = reinterpret_cast<const unsigned char*>(next);
         while (!isLineEnd(*lineEnd))
             ++lineEnd;
@@ -623,6 +675,11 @@ bool kivoReader::readRealLine(float& out)
             return endLine();
         }
     }
+    return readRealBytes(out);
+}
+
+bool kivoReader::readRealBytes(float& out)
+{
     kivoStreamCursor cursor(*this);
     if (!skipBlanks() || !scanReal(cursor))
         return false;

@@ -125,8 +125,12 @@ private:
     // ASCII building blocks.
     bool skipBlanks();
     bool endLine();
+    // Number lines: straight from the buffer when the whole line is there,
+    // else (kept out of line, so the fast path stays small) byte by byte.
     bool readIntegerLine(int32_t& out);
     bool readRealLine(float& out);
+    [[gnu::noinline]] bool readIntegerBytes(int32_t& out);
+    [[gnu::noinline]] bool readRealBytes(float& out);
     // Text up to a line end, a zero byte or the end of input; true when the
     // text was cut at TEXT_SIZE characters.
     bool readText(int& length);

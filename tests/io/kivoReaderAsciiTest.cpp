@@ -199,6 +199,21 @@ TEST(ReaderAscii, LineEndsReadIdenticallyAndCountOnce)
     }
 }
 
+TEST(ReaderAscii, TextAfterCarriageReturnsStartsTheNextLine)
+{
+    // CR CR then a letter: the carriage returns end the line, the letter
+    // begins the next one
+    for (const std::string& line : atBothPaths("1.5\r\rX")) {
+        MemoryReader input(line);
+        float value = 0;
+        ASSERT_TRUE(input.reader.readDouble(value));
+        EXPECT_EQ(value, 1.5f);
+        EXPECT_EQ(input.reader.lineNumber(), 1);
+        EXPECT_STREQ(input.reader.readRawString(), "X");
+        EXPECT_EQ(input.reader.lineNumber(), 2);
+    }
+}
+
 TEST(ReaderAscii, LineCounterStopsBeforeAFailingValue)
 {
     MemoryReader input(" 70\nletters\n");

@@ -1,0 +1,288 @@
+// kivoNumberText: the text forms of DXF numbers in ASCII input. The integer
+// and real grammars, scanned through a cursor (straight over a buffered line
+// or byte by byte through the reader), and their conversion exactly as the
+// C library's strtol (base detection) and strtod narrowed to float give it.
+#ifndef KIVO_NUMBER_TEXT_H
+#define KIVO_NUMBER_TEXT_H
+
+#include <cfloat>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "io/kivoReader.h"
+
+namespace kivoNumberText {
+
+inline bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Blanks inside a line: space, tab, vertical tab, form feed.
+inline bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+inline bool isLineEnd(int c) { return c == '\n' || c == '\r'; }
+
+inline int hexDigit(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Integer magnitudes stop growing here: anything above 2^31 saturates anyway.
+const uint64_t MAGNITUDE_CAP = uint64_t(1) << 40;
+
+inline uint64_t accumulate(uint64_t magnitude, int base, int digit)
+{
+    magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    return magnitude > MAGNITUDE_CAP ? MAGNITUDE_CAP : magnitude;
+}
+
+// The C library's string-to-long result, saturated to 32 bits.
+inline int32_t saturate(bool negative, uint64_t magnitude)
+{
+    if (negative)
+        return magnitude >= uint64_t(1) << 31 ? INT32_MIN : -static_cast<int32_t>(magnitude);
+    return magnitude > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(magnitude);
+}
+
+// A double narrowed to float with infinities clamped to the largest finite
+// float; NaN stays NaN. Magnitudes past FLT_MAX round to infinity (or to
+// FLT_MAX itself) and so clamp to FLT_MAX either way.
+inline float narrowReal(double value)
+{
+    if (value > FLT_MAX)
+        return FLT_MAX;
+    if (value < -FLT_MAX)
+        return -FLT_MAX;
+    return static_cast<float>(value);
+}
+
+// A real token (already checked against the real grammar) as the C
+// library's text-to-double gives it. from_chars rounds the same way; only
+// its range errors (overflow, underflow to zero) take the strtod road.
+inline float convertReal(const char* token, int length)
+{
+    const char* first = token;
+    const char* last = token + length;
+    if (*first == '+')
+        ++first;
+    double value = 0;
+    std::from_chars_result result = std::from_chars(first, last, value);
+    if (result.ec != std::errc() || result.ptr != last) {
+        char copy[kivoReader::TOKEN_SIZE + 1];
+        std::memcpy(copy, token, static_cast<size_t>(length));
+        copy[length] = '\0';
+        value = std::strtod(copy, nullptr);
+    }
+    return narrowReal(value);
+}
+
+// Exact powers of ten as doubles: 10^22 is the largest.
+const double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The real token at p, inside a buffered line (its line feed stops every
+// scan), checked against the real grammar and converted in the same pass.
+// A token of at most 15 significant digits whose decimal exponent lies
+// within 22 is one exact integer times or divided by one exact power of
+// ten, so a single rounding gives what strtod gives; every other token goes
+// through convertReal. next is where the token stops.
+inline bool parseBufferedReal(const char* p, const char*& next, float& out)
+{
+    const char* start = p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    uint64_t mantissa = 0;
+    int significant = 0; // digits in mantissa, leading zeros not counted
+    int exponent = 0;    // the value is mantissa * 10^exponent while exact
+    bool digits = false, exact = true;
+    for (; isDigit(*p); ++p) {
+        digits = true;
+        if (mantissa == 0 && *p == '0')
+            continue;
+        if (significant < 15) {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+            ++significant;
+        } else {
+            exact = false;
+        }
+    }
+    if (*p == '.') {
+        for (++p; isDigit(*p); ++p) {
+            digits = true;
+            if (mantissa == 0 && *p == '0') {
+                --exponent;
+            } else if (significant < 15) {
+                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+                ++significant;
+                --exponent;
+            } else {
+                exact = false;
+            }
+        }
+    }
+    next = p;
+    if (!digits)
+        return false;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        bool negativeExponent = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        next = p;
+        if (!isDigit(*p))
+            return false;
+        int written = 0;
+        for (; isDigit(*p); ++p)
+            written = written < 100000 ? written * 10 + (*p - '0') : written;
+        exponent += negativeExponent ? -written : written;
+    }
+    next = p;
+    int length = static_cast<int>(p - start);
+    if (length > kivoReader::TOKEN_SIZE)
+        return false;
+    if (exact && (mantissa == 0 || (exponent >= -22 && exponent <= 22))) {
+        double value = static_cast<double>(mantissa);
+        if (mantissa != 0 && exponent < 0)
+            value /= EXACT_POWERS[-exponent];
+        else if (mantissa != 0)
+            value *= EXACT_POWERS[exponent];
+        out = narrowReal(negative ? -value : value);
+        return true;
+    }
+    out = convertReal(start, length);
+    return true;
+}
+
+// A cursor is what the scanners read through: peek (the next byte, -1 at
+// the end), take (consume it as part of the token), untake (give the last
+// one back), beginToken and tokenLength.
+
+// Reads tokens from a whole line inside the buffer, which ends in a line
+// feed (the sentinel at worst), so no scan needs a bounds test.
+class kivoPointerCursor {
+public:
+    explicit kivoPointerCursor(const unsigned char* start) : p(start), tokenStart(start) {}
+    int peek() const { return *p; }
+    void take(int) { ++p; }
+    void untake(int) { --p; }
+    void beginToken() { tokenStart = p; }
+    int tokenLength() const { return static_cast<int>(p - tokenStart); }
+
+    const unsigned char* p;
+
+private:
+    const unsigned char* tokenStart;
+};
+
+// Integer token: sign, then 0x and hex digits, 0 and decimal digits (octal up
+// to the first 8 or 9), or decimal digits. False without digits or when the
+// token is longer than TOKEN_SIZE.
+template <class Cursor>
+inline bool scanInteger(Cursor& cursor, int32_t& out)
+{
+    cursor.beginToken();
+    int c = cursor.peek();
+    bool negative = false;
+    if (c == '-' || c == '+') {
+        negative = c == '-';
+        cursor.take(c);
+        c = cursor.peek();
+    }
+    uint64_t magnitude = 0;
+    if (c == '0') {
+        cursor.take(c);
+        c = cursor.peek();
+        if (c == 'x' || c == 'X') {
+            cursor.take(c);
+            if (hexDigit(cursor.peek()) < 0) {
+                // "0x" without digits is the number 0 followed by other text
+                cursor.untake(c);
+            } else {
+                int digit;
+                while ((digit = hexDigit(c = cursor.peek())) >= 0) {
+                    magnitude = accumulate(magnitude, 16, digit);
+                    cursor.take(c);
+                }
+            }
+        } else {
+            bool octal = true;
+            while (isDigit(c)) {
+                if (octal && c < '8')
+                    magnitude = accumulate(magnitude, 8, c - '0');
+                else
+                    octal = false;
+                cursor.take(c);
+                c = cursor.peek();
+            }
+        }
+    } else if (isDigit(c)) {
+        while (isDigit(c)) {
+            magnitude = accumulate(magnitude, 10, c - '0');
+            cursor.take(c);
+            c = cursor.peek();
+        }
+    } else {
+        return false;
+    }
+    if (cursor.tokenLength() > kivoReader::TOKEN_SIZE)
+        return false;
+    out = saturate(negative, magnitude);
+    return true;
+}
+
+// Real token: sign, digits, optionally a point and digits (a digit on either
+// side), optionally e or E, a sign and at least one digit. Leaves the token
+// in the cursor; false when it does not have that form or is too long.
+template <class Cursor>
+inline bool scanReal(Cursor& cursor)
+{
+    cursor.beginToken();
+    int c = cursor.peek();
+    if (c == '-' || c == '+') {
+        cursor.take(c);
+        c = cursor.peek();
+    }
+    bool digits = false;
+    while (isDigit(c)) {
+        digits = true;
+        cursor.take(c);
+        c = cursor.peek();
+    }
+    if (c == '.') {
+        cursor.take(c);
+        c = cursor.peek();
+        while (isDigit(c)) {
+            digits = true;
+            cursor.take(c);
+            c = cursor.peek();
+        }
+    }
+    if (!digits)
+        return false;
+    if (c == 'e' || c == 'E') {
+        cursor.take(c);
+        c = cursor.peek();
+        if (c == '-' || c == '+') {
+            cursor.take(c);
+            c = cursor.peek();
+        }
+        if (!isDigit(c))
+            return false;
+        while (isDigit(c)) {
+            cursor.take(c);
+            c = cursor.peek();
+        }
+    }
+    return cursor.tokenLength() <= kivoReader::TOKEN_SIZE;
+}
+
+} // namespace kivoNumberText
+
+#endif

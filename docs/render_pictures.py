@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""Renders the pictures of the README: the example drawing examples/house.dxf
+converted by the real kivo2vrml to VRML 2.0, photographed by view3dscene's
+screenshot mode in a virtual X server (xvfb-run).
+
+Each picture is a small wrapper scene that adds a background, a headlight
+and a viewpoint framing the converted scene's bounding box, and inlines the
+converted scene itself unchanged.
+
+Usage: docs/render_pictures.py [kivo2vrml] [drawing.dxf]
+  (defaults: build/release/kivo2vrml and examples/house.dxf; needs the
+  Debian packages view3dscene and xvfb)
+"""
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+SIZE = (800, 600)
+
+# name, kivo2vrml options, view direction (from the scene towards the eye),
+# and what the picture shows
+PICTURES = [
+    ("house-oblique", ["-vrml2"], (1.0, -1.2, 1.0), "the colours of the drawing"),
+    ("house-layers", ["-vrml2", "-l"], (-1.1, -1.0, 0.9), "colours by layer (-l)"),
+    ("house-plan", ["-vrml2", "-2d"], (0.0, 0.0, 1.0), "flattened to the ground plan (-2d)"),
+]
+
+
+def bounds(scene):
+    points = []
+    for block in re.findall(r"point \[(.*?)\]", scene, re.S):
+        for entry in block.split(","):
+            fields = entry.split()
+            if fields:
+                points.append([float(f) for f in fields])
+    low = [min(p[i] for p in points) for i in range(3)]
+    high = [max(p[i] for p in points) for i in range(3)]
+    return low, high
+
+
+def normalized(v):
+    length = math.sqrt(sum(c * c for c in v))
+    return [c / length for c in v]
+
+
+def cross(a, b):
+    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+
+def orientation(toward_eye, up_hint):
+    """Axis and angle turning the default VRML camera (looking along -z, up
+    along +y) to look along -toward_eye with up near up_hint."""
+    back = normalized(toward_eye)              # the camera's +z
+    right = normalized(cross(up_hint, back))   # the camera's +x
+    up = cross(back, right)                    # the camera's +y
+    # rotation matrix with the columns right, up, back
+    m = [[right[0], up[0], back[0]], [right[1], up[1], back[1]], [right[2], up[2], back[2]]]
+    trace = m[0][0] + m[1][1] + m[2][2]
+    angle = math.acos(max(-1.0, min(1.0, (trace - 1) / 2)))
+    if angle < 1e-9:
+        return [0, 0, 1], 0.0
+    if math.pi - angle < 1e-6:
+        # half a turn: the axis from the diagonal
+        axis = [math.sqrt(max(0.0, (m[i][i] + 1) / 2)) for i in range(3)]
+        if m[0][1] < 0:
+            axis[1] = -axis[1]
+        if m[0][2] < 0:
+            axis[2] = -axis[2]
+        return normalized(axis), angle
+    axis = [m[2][1] - m[1][2], m[0][2] - m[2][0], m[1][0] - m[0][1]]
+    return normalized(axis), angle
+
+
+def wrapper(scene_name, low, high, toward_eye):
+    center = [(a + b) / 2 for a, b in zip(low, high)]
+    radius = math.sqrt(sum((b - a) ** 2 for a, b in zip(low, high))) / 2
+    fov = 0.7
+    # the bounding sphere is generous: come a little closer than it asks
+    distance = radius / math.sin(fov / 2) * 0.95
+    direction = normalized(toward_eye)
+    eye = [c + d * distance for c, d in zip(center, direction)]
+    up_hint = [0, 1, 0] if abs(direction[2]) > 0.99 else [0, 0, 1]
+    axis, angle = orientation(direction, up_hint)
+    return ("#VRML V2.0 utf8\n"
+            "Background { skyColor [ 0.12 0.14 0.18 ] }\n"
+            "NavigationInfo { headlight TRUE type \"EXAMINE\" }\n"
+            "Viewpoint {\n"
+            "  position %.4f %.4f %.4f\n"
+            "  orientation %.6f %.6f %.6f %.6f\n"
+            "  fieldOfView %.3f\n"
+            "}\n"
+            "Inline { url \"%s\" }\n" % (eye[0], eye[1], eye[2], axis[0], axis[1], axis[2], angle,
+                                         fov, scene_name))
+
+
+def main():
+    kivo2vrml = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/release/kivo2vrml")
+    drawing = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "examples/house.dxf")
+    work = tempfile.mkdtemp(prefix="kivo-pictures-")
+    for name, options, toward_eye, what in PICTURES:
+        scene_name = name + ".wrl"
+        scene = subprocess.run([kivo2vrml, drawing] + options, check=True, capture_output=True).stdout
+        with open(os.path.join(work, scene_name), "wb") as out:
+            out.write(scene)
+        low, high = bounds(scene.decode("ascii"))
+        frame = os.path.join(work, name + "-view.wrl")
+        with open(frame, "w") as out:
+            out.write(wrapper(scene_name, low, high, toward_eye))
+        picture = os.path.join(HERE, name + ".png")
+        # view3dscene prints nothing worth keeping for a screenshot run
+        subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (SIZE[0] + 64, SIZE[1] + 64),
+                        "view3dscene", frame, "--geometry", "%dx%d" % SIZE, "--anti-alias", "2",
+                        "--screenshot", "0", picture],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        print("%s: %s %s, %s" % (os.path.relpath(picture, ROOT), os.path.basename(drawing),
+                                 " ".join(options), what))
+
+
+if __name__ == "__main__":
+    main()

@@ -154,6 +154,25 @@ bool kivoSpline::findRecord(int groupCode, kivoValue& out, int index) const
     }
 }
 
+template <class T>
+T* kivoSpline::fillSlot(T*& array, int16_t& index, int16_t& capacity, int16_t count, kivoArena* valueArena)
+{
+    count = usableCount(count);
+    if (!array && count > 0) {
+        array = newArray<T>(count, valueArena);
+        if (array) {
+            for (int i = 0; i < count; ++i)
+                array[i] = T();
+            arena = valueArena;
+            capacity = count;
+            index = 0;
+        }
+    }
+    if (array && index < capacity && index < count)
+        return &array[index];
+    return nullptr;
+}
+
 bool kivoSpline::takeRecord(int groupCode, const kivoValue& value, kivoArena* valueArena)
 {
     switch (groupCode) {
@@ -165,59 +184,33 @@ bool kivoSpline::takeRecord(int groupCode, const kivoValue& value, kivoArena* va
     case 42: knotTolerance = value.doubleValue; return true;
     case 43: controlTolerance = value.doubleValue; return true;
     case 44: fitTolerance = value.doubleValue; return true;
-    default:
-        break;
-    }
-
-    // The array values: create the array at its first value, store while the
-    // index lies inside it, advance on the value that completes an entry.
-    if (groupCode == 40 || groupCode == 41) {
-        bool knot = groupCode == 40;
-        float*& array = knot ? knots : weights;
-        int16_t& index = knot ? knotIndex : weightIndex;
-        int16_t& capacity = knot ? knotCapacity : weightCapacity;
-        int16_t count = usableCount(knot ? numKnots : numControlPoints);
-        if (!array && count > 0) {
-            array = newArray<float>(count, valueArena);
-            if (array) {
-                arena = valueArena;
-                capacity = count;
-                index = 0;
-            }
-        }
-        if (array && index < capacity && index < count)
-            array[index] = value.doubleValue;
-        advance(index);
+    // The array values fill the slot of the entry being read, if any; a
+    // point ends with its z value, whatever order x and y came in.
+    case 40:
+        if (float* knot = fillSlot(knots, knotIndex, knotCapacity, numKnots, valueArena))
+            *knot = value.doubleValue;
+        advance(knotIndex);
         return true;
-    }
-    bool control = groupCode == 10 || groupCode == 20 || groupCode == 30;
-    bool fit = groupCode == 11 || groupCode == 21 || groupCode == 31;
-    if (!control && !fit)
+    case 41:
+        if (float* weight = fillSlot(weights, weightIndex, weightCapacity, numControlPoints, valueArena))
+            *weight = value.doubleValue;
+        advance(weightIndex);
+        return true;
+    case 10: case 20: case 30:
+        if (kivoVec3* point = fillSlot(controlPoints, controlIndex, controlCapacity, numControlPoints, valueArena))
+            *pointComponent(*point, groupCode, 10) = value.doubleValue;
+        if (groupCode == 30)
+            advance(controlIndex);
+        return true;
+    case 11: case 21: case 31:
+        if (kivoVec3* point = fillSlot(fitPoints, fitIndex, fitCapacity, numFitPoints, valueArena))
+            *pointComponent(*point, groupCode, 11) = value.doubleValue;
+        if (groupCode == 31)
+            advance(fitIndex);
+        return true;
+    default:
         return kivoEntity::takeRecord(groupCode, value, valueArena);
-
-    kivoVec3*& array = control ? controlPoints : fitPoints;
-    int16_t& index = control ? controlIndex : fitIndex;
-    int16_t& capacity = control ? controlCapacity : fitCapacity;
-    int16_t count = usableCount(control ? numControlPoints : numFitPoints);
-    if (!array && count > 0) {
-        array = newArray<kivoVec3>(count, valueArena);
-        if (array) {
-            for (int i = 0; i < count; ++i)
-                array[i] = kivoVec3();
-            arena = valueArena;
-            capacity = count;
-            index = 0;
-        }
     }
-    int component = groupCode / 10 - 1;
-    if (array && index < capacity && index < count) {
-        kivoVec3& point = array[index];
-        (component == 0 ? point.x : component == 1 ? point.y : point.z) = value.doubleValue;
-    }
-    // A point ends with its z value, whatever order x and y came in.
-    if (component == 2)
-        advance(index);
-    return true;
 }
 
 bool kivoSpline::write(kivoWriter& writer) const

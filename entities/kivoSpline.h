@@ -46,6 +46,13 @@ public:
     // exists does not resize it, so every access is bounded by these.
     int16_t knotCapacity, weightCapacity, controlCapacity, fitCapacity;
     kivoArena* arena;         // where the arrays come from, or null
+
+private:
+    // The entry of array that the value being read fills, creating the
+    // array (count entries, cleared) at its first value; null when the value
+    // is dropped (no positive count, or the index past the array).
+    template <class T>
+    T* fillSlot(T*& array, int16_t& index, int16_t& capacity, int16_t count, kivoArena* valueArena);
 };
 
 #endif

@@ -19,7 +19,8 @@
 
 kivoVrmlConverter::kivoVrmlConverter()
     : maxError(0.1f), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
-      useLayerColor(false)
+      useLayerColor(false), geometryBudget(DEFAULT_GEOMETRY_BUDGET), visited(0), collected(0), visitsSinceRecount(0),
+      budgetExceeded(false)
 {
     for (kivoColorBucket*& bucket : buckets)
         bucket = nullptr;
@@ -49,7 +50,11 @@ bool kivoVrmlConverter::convert(kivoDrawing& drawing)
         delete bucket;
         bucket = nullptr;
     }
-    return drawing.traverseEntities(entityCallback, this, false, true, false);
+    visited = 0;
+    collected = 0;
+    visitsSinceRecount = 0;
+    budgetExceeded = false;
+    return drawing.traverseEntities(entityCallback, this, false, true, false) && !budgetExceeded;
 }
 
 bool kivoVrmlConverter::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
@@ -70,6 +75,10 @@ bool kivoVrmlConverter::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
 bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData)
 {
     kivoVrmlConverter* converter = static_cast<kivoVrmlConverter*>(userData);
+    // a BLOCK refused by the callback still hands over its ENDBLK, so the
+    // refusal must hold for every later entity to end the walk
+    if (converter->budgetExceeded)
+        return false;
     int id = entity->classId();
     if (id == 17)
         converter->currentPolyline = entity;
@@ -85,6 +94,7 @@ bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEnti
 
     kivoColorBucket* bucket = converter->bucketFor(entity);
     bucket->setFilled(true);
+    long long before = bucket->indexCount() + bucket->points.count();
 
     switch (id) {
     case 17: converter->convertPolyline(static_cast<const kivoPolyline*>(entity), state, bucket); break;
@@ -101,7 +111,28 @@ bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEnti
     case 32: converter->convertEllipse(static_cast<const kivoEllipse*>(entity), state, bucket); break;
     default: break; // VERTEX, TEXT, SPLINE, unexpanded INSERT, unknown kinds: no geometry
     }
-    return true;
+    return converter->chargeEntity(bucket, before);
+}
+
+bool kivoVrmlConverter::chargeEntity(const kivoColorBucket* bucket, long long before)
+{
+    ++visited;
+    collected += bucket->indexCount() + bucket->points.count() - before;
+    // Other buckets change only for polyface faces of their own colour;
+    // recounting all of them now and then keeps the total close without a
+    // walk over 255 slots per entity.
+    if (++visitsSinceRecount >= 4096) {
+        collected = 0;
+        for (const kivoColorBucket* b : buckets)
+            if (b)
+                collected += b->indexCount() + b->points.count();
+        visitsSinceRecount = 0;
+    }
+    if (visited + collected <= geometryBudget)
+        return true;
+    std::fprintf(stderr, "Conversion stopped: the drawing expands beyond %lld entities and vertex indices\n", geometryBudget);
+    budgetExceeded = true;
+    return false;
 }
 
 kivoColorBucket* kivoVrmlConverter::bucketFor(const kivoEntity* entity)

@@ -34,13 +34,17 @@ public:
 
     // fillMode from the HEADER's "$FILLMODE" (group 70) when present.
     void readHeaderSettings(const kivoDrawing& drawing);
-    // Empties the buckets and converts every entity; false when the walk failed.
+    // Empties the buckets and converts every entity; false when the walk failed
+    // or was stopped by the budget (see geometryBudget).
     bool convert(kivoDrawing& drawing);
     // The header line and every bucket's group, colours 1 to 255; the buckets
     // are deleted as they are written. False when a write to stream failed.
     bool writeVrml(FILE* stream, bool vrml1, bool flatten2d);
 
-    // The traversal callback; userData is the converter. Always true.
+    // The traversal callback; userData is the converter. True unless the
+    // conversion has passed its budget: then it prints
+    // "Conversion stopped: the drawing expands beyond %lld entities and vertex indices\n"
+    // once and refuses this and every later entity.
     static bool entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData);
     // The bucket of the entity's resolved colour, created on first use.
     // Prints "Illegal color number %d. Changed to 7 (white)\n" for colours
@@ -72,6 +76,28 @@ public:
     int numSubdivisions;           // segments of a full circle; <= 0: from maxError; -1
     bool fillMode;                 // SOLID, TRACE, wide POLYLINE segments as faces; true
     bool useLayerColor;            // colour from the layer only; false
+
+    // The budget of one conversion against block fan-out: a few kilobytes of
+    // nested or arrayed INSERTs expand to 2^40 entities. Every visited entity
+    // counts 1, every collected vertex index and single point 1 more. Merging
+    // costs one to two microseconds per distinct vertex once the vertices no
+    // longer fit the caches, so 2^24 bounds the worst conversion to about
+    // fifteen seconds and a few hundred megabytes, while a drawing that
+    // collects that much on its own (four million line segments) is a DXF
+    // file of several hundred megabytes.
+    static constexpr long long DEFAULT_GEOMETRY_BUDGET = 1LL << 24;
+    long long geometryBudget;      // convert stops once collected passes this; DEFAULT_GEOMETRY_BUDGET
+    long long visited;             // entities handed to the callback in the running conversion
+    long long collected;           // vertex indices and single points in all buckets, kept up to date
+                                   // per entity from its own bucket
+    int visitsSinceRecount;        // entities since collected was last recounted over every bucket
+    bool budgetExceeded;           // the message was printed; the walk is being stopped
+
+private:
+    // Adds the entity's visit and the geometry it added to bucket; every
+    // few thousand entities recounts all buckets (a polyface face may
+    // draw into another colour's bucket). False once past the budget.
+    bool chargeEntity(const kivoColorBucket* bucket, long long before);
 };
 
 #endif

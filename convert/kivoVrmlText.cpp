@@ -1,8 +1,176 @@
 // kivoVrmlText: buffered VRML text and printf-identical number formatting.
+// Reals take an exact integer path whenever the value's binary mantissa is
+// short (every 32-bit float of ordinary size): its eight significant digits
+// are the scaled value rounded half to even, computed in 64-bit integers,
+// which is what the C library prints. Other values go through to_chars.
 #include "convert/kivoVrmlText.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+
+namespace {
+
+const uint64_t powersOfTen[20] = {1ull,
+                                  10ull,
+                                  100ull,
+                                  1000ull,
+                                  10000ull,
+                                  100000ull,
+                                  1000000ull,
+                                  10000000ull,
+                                  100000000ull,
+                                  1000000000ull,
+                                  10000000000ull,
+                                  100000000000ull,
+                                  1000000000000ull,
+                                  10000000000000ull,
+                                  100000000000000ull,
+                                  1000000000000000ull,
+                                  10000000000000000ull,
+                                  100000000000000000ull,
+                                  1000000000000000000ull,
+                                  10000000000000000000ull};
+
+const uint64_t EIGHT_DIGITS = 10000000ull;  // the smallest eight-digit number
+const uint64_t NINE_DIGITS = 100000000ull;  // the smallest nine-digit number
+
+// Mantissas up to this many bits take the integer path: with at most 12
+// decimal places of scaling their products stay below 2^64.
+const int SHORT_MANTISSA_BITS = 27;
+
+int bitLength(uint64_t m)
+{
+#if defined(__GNUC__)
+    return 64 - __builtin_clzll(m);
+#else
+    int n = 0;
+    while (m >> n)
+        ++n;
+    return n;
+#endif
+}
+
+// floor(b * log10(2)) for |b| < 1600, without shifting a negative number.
+int floorLog10OfPowerOfTwo(int b)
+{
+    const long long scaled = static_cast<long long>(b) * 78913; // log10(2) * 2^18
+    return static_cast<int>(scaled >= 0 ? scaled / 262144 : -((-scaled + 262143) / 262144));
+}
+
+// m * 2^k * 10^s: its integer part in whole and, rounded half to even, in
+// rounded. False when the exact arithmetic does not fit 64 bits.
+bool scaleExactly(uint64_t m, int k, int s, uint64_t& whole, uint64_t& rounded)
+{
+    if (s >= 0) {
+        if (s > 19 || m > UINT64_MAX / powersOfTen[s])
+            return false;
+        uint64_t n = m * powersOfTen[s];
+        if (k >= 0) {
+            if (k >= 64 || n > (UINT64_MAX >> k))
+                return false;
+            whole = rounded = n << k;
+            return true;
+        }
+        int j = -k;
+        if (j >= 64)
+            return false;
+        whole = n >> j;
+        uint64_t rest = n & ((uint64_t(1) << j) - 1);
+        uint64_t half = uint64_t(1) << (j - 1);
+        rounded = whole + ((rest > half || (rest == half && (whole & 1))) ? 1 : 0);
+        return true;
+    }
+    int t = -s;
+    if (t > 19 || k < 0 || k >= 64 || m > (UINT64_MAX >> k))
+        return false;
+    uint64_t v = m << k;
+    uint64_t d = powersOfTen[t];
+    whole = v / d;
+    uint64_t rest = v % d;
+    uint64_t other = d - rest;
+    rounded = whole + ((rest > other || (rest == other && (whole & 1))) ? 1 : 0);
+    return true;
+}
+
+// "%.8g" of the nonzero finite value (-1)^negative * m * 2^k from its eight
+// digits; false (nothing written) when the integer path cannot hold it.
+bool formatShort(char*& out, bool negative, uint64_t m, int k)
+{
+    // drop the mantissa's trailing zero bits
+    while ((m & 0xff) == 0) {
+        m >>= 8;
+        k += 8;
+    }
+    while ((m & 1) == 0) {
+        m >>= 1;
+        ++k;
+    }
+    if (m >> SHORT_MANTISSA_BITS)
+        return false;
+
+    // the decimal exponent is that of 2^floor(log2 v) or one more
+    int e = floorLog10OfPowerOfTwo(bitLength(m) - 1 + k);
+    uint64_t whole, digits;
+    if (!scaleExactly(m, k, 7 - e, whole, digits))
+        return false;
+    if (whole >= NINE_DIGITS) {
+        ++e;
+        if (!scaleExactly(m, k, 7 - e, whole, digits))
+            return false;
+    }
+    if (digits == NINE_DIGITS) {
+        digits = EIGHT_DIGITS; // 99999999.5 rounds up to the next power of ten
+        ++e;
+    }
+
+    char d[8];
+    for (int i = 7; i >= 0; --i) {
+        d[i] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    int last = 7; // the last significant digit: %g drops trailing zeros
+    while (last > 0 && d[last] == '0')
+        --last;
+
+    char* p = out;
+    if (negative)
+        *p++ = '-';
+    if (e < -4 || e >= 8) {
+        *p++ = d[0];
+        if (last > 0) {
+            *p++ = '.';
+            for (int i = 1; i <= last; ++i)
+                *p++ = d[i];
+        }
+        *p++ = 'e';
+        *p++ = e < 0 ? '-' : '+';
+        int x = e < 0 ? -e : e;
+        if (x >= 100)
+            *p++ = static_cast<char>('0' + x / 100);
+        *p++ = static_cast<char>('0' + x / 10 % 10);
+        *p++ = static_cast<char>('0' + x % 10);
+    } else if (e >= 0) {
+        for (int i = 0; i <= e; ++i)
+            *p++ = d[i];
+        if (last > e) {
+            *p++ = '.';
+            for (int i = e + 1; i <= last; ++i)
+                *p++ = d[i];
+        }
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = -1; i > e; --i)
+            *p++ = '0';
+        for (int i = 0; i <= last; ++i)
+            *p++ = d[i];
+    }
+    out = p;
+    return true;
+}
+
+} // namespace
 
 char* kivoFormatReal(char* out, double value)
 {
@@ -14,6 +182,24 @@ char* kivoFormatReal(char* out, double value)
         size_t length = std::strlen(word);
         std::memcpy(out, word, length);
         return out + length;
+    }
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bool negative = (bits >> 63) != 0;
+    int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+    if (biased == 0 && mantissa == 0) {
+        if (negative)
+            *out++ = '-';
+        *out++ = '0';
+        return out;
+    }
+    char* p = out;
+    if (biased != 0) {
+        if (formatShort(p, negative, mantissa | (uint64_t(1) << 52), biased - 1075))
+            return p;
+    } else if (formatShort(p, negative, mantissa, -1074)) {
+        return p;
     }
     return std::to_chars(out, out + KIVO_REAL_TEXT_SIZE, value, std::chars_format::general, 8).ptr;
 }

@@ -52,7 +52,9 @@ std::vector<float> floatCases()
     const float specials[] = {0.0f, -0.0f, 0.1f, 0.65f, 0.5f, 1e8f, 99999999.0f, 123456789.0f,
                               std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
                               std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
-                              std::numeric_limits<float>::epsilon(), 16777216.0f, 16777217.0f};
+                              std::numeric_limits<float>::epsilon(), 16777216.0f, 16777217.0f,
+                              // exact ties at the ninth digit: halves go to the even neighbour
+                              1234567.5f, 1234568.5f, 9999999.5f, -2345678.5f, 0.125f, 1.5f};
     for (float f : specials)
         cases.push_back(f);
     for (int e = -45; e <= 38; ++e) {

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# bench/run.sh [DIR]: the scale benchmark. Times, side by side in one run, the
+# median of RUNS (5) runs of kivo2vrml (VRML 1.0 and 2.0, output to
+# /dev/null), the pair-scanner baseline and, when installed, assimp's X3D
+# export on every drawing of gen_drawing.py --suite (written into DIR,
+# default /tmp/kivo-bench, when missing), with the peak memory from
+# /usr/bin/time; then prints the ratios against the targets.
+#
+#   KIVO_BUILD   build tree with kivo2vrml and bench/ (default build/release)
+#   RUNS         runs per measurement (default 5)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+dir=${1:-/tmp/kivo-bench}
+build=${KIVO_BUILD:-$root/build/release}
+runs=${RUNS:-5}
+kivo=$build/kivo2vrml
+scanner=$build/bench/kivo_pair_scanner
+timer=/usr/bin/time
+
+if [ ! -x "$kivo" ] || [ ! -x "$scanner" ]; then
+    echo "no kivo2vrml or kivo_pair_scanner in $build: cmake --preset release && cmake --build --preset release" >&2
+    exit 1
+fi
+if [ ! -x "$timer" ]; then
+    echo "no $timer: apt-get install -y time" >&2
+    exit 1
+fi
+assimp=$(command -v assimp || true)
+
+drawings="lines mixed terrain mixed-binary"
+for name in $drawings; do
+    if [ ! -f "$dir/$name.dxf" ] || [ ! -f "$dir/$name-tenth.dxf" ]; then
+        echo "writing the drawings into $dir" >&2
+        python3 "$here/gen_drawing.py" --suite "$dir"
+        break
+    fi
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# measure FILE CMD...: median wall seconds and median peak resident KB of
+# RUNS runs, as "seconds kilobytes", or "fail" when the command fails.
+measure() {
+    local walls="" peaks="" start end
+    for _ in $(seq "$runs"); do
+        start=$(date +%s%N)
+        if ! "$timer" -f %M -o "$scratch/peak" "$@" > /dev/null 2> "$scratch/err"; then
+            echo fail
+            return
+        fi
+        end=$(date +%s%N)
+        walls="$walls $(( (end - start) / 1000 ))"
+        peaks="$peaks $(tail -n 1 "$scratch/peak")"
+    done
+    local wall peak
+    wall=$(echo $walls | tr ' ' '\n' | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
+    peak=$(echo $peaks | tr ' ' '\n' | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
+    awk -v w="$wall" -v p="$peak" 'BEGIN { printf "%.3f %d\n", w / 1e6, p }'
+}
+
+# results[file:tool] = "seconds kilobytes" or "fail"
+declare -A results
+tools="kivo kivo2 scanner assimp"
+for name in $drawings; do
+    for size in "" "-tenth"; do
+        file="$dir/$name$size.dxf"
+        cat "$file" > /dev/null # a warm file cache for every tool
+        # the pair scanner reads ASCII only: a binary drawing is judged
+        # against the scan of its ASCII twin
+        twin=${file/mixed-binary/mixed}
+        results["$name$size:kivo"]=$(measure "$kivo" "$file" -o /dev/null)
+        results["$name$size:kivo2"]=$(measure "$kivo" "$file" -vrml2 -o /dev/null)
+        results["$name$size:scanner"]=$(measure "$scanner" "$twin")
+        if [ -n "$assimp" ]; then
+            results["$name$size:assimp"]=$(measure "$assimp" export "$file" "$scratch/out.x3d" -jiv)
+        else
+            results["$name$size:assimp"]="absent"
+        fi
+    done
+done
+
+label() {
+    case $1 in
+    kivo) echo "kivo2vrml" ;;
+    kivo2) echo "kivo2vrml -vrml2" ;;
+    scanner) echo "pair scanner" ;;
+    assimp) echo "assimp export" ;;
+    esac
+}
+
+echo "machine: $(nproc) cores; $runs runs each, medians; files in $dir"
+echo
+printf "%-24s %8s  %-18s %8s %8s %9s %9s\n" "drawing" "MB" "tool" "wall s" "MB/s" "peak MB" "peak/size"
+for name in $drawings; do
+    for size in "" "-tenth"; do
+        file="$dir/$name$size.dxf"
+        bytes=$(stat -c %s "$file")
+        first=1
+        for tool in $tools; do
+            result=${results["$name$size:$tool"]}
+            shown="$name$size.dxf"
+            [ $first = 1 ] || shown=""
+            if [ "$result" = fail ] || [ "$result" = absent ]; then
+                printf "%-24s %8s  %-18s %8s\n" "$shown" "" "$(label $tool)" "$result"
+            else
+                read -r wall peak <<< "$result"
+                awk -v s="$shown" -v b="$bytes" -v t="$(label $tool)" -v w="$wall" -v p="$peak" -v f="$first" 'BEGIN {
+                    mb = b / 1e6
+                    printf "%-24s %8s  %-18s %8.3f %8.1f %9.1f %9.2f\n", s, f == 1 ? sprintf("%.1f", mb) : "",
+                           t, w, mb / w, p / 1024, p * 1024 / b }'
+            fi
+            first=0
+        done
+    done
+done
+
+# ratio A B: A's time over B's, or "-" when either is missing
+ratio() {
+    local a=$1 b=$2
+    if [ "${a%% *}" = fail ] || [ "${a%% *}" = absent ] || [ "${b%% *}" = fail ] || [ "${b%% *}" = absent ]; then
+        echo "-"
+        return
+    fi
+    awk -v a="${a%% *}" -v b="${b%% *}" 'BEGIN { printf "%.2f", a / b }'
+}
+peakratio() {
+    local a=$1 b=$2
+    awk -v a="${a##* }" -v b="${b##* }" 'BEGIN { printf "%.2f", a / b }'
+}
+
+echo
+echo "full-size drawings (targets: kivo/assimp <= 0.33, kivo/baseline <= 4, peak/size <= 3, growth <= 11)"
+printf "%-16s %12s %12s %14s %14s %10s %12s %12s\n" "drawing" "kivo/assimp" "vrml2/assimp" "kivo/baseline" \
+    "vrml2/baseline" "peak/size" "growth time" "growth peak"
+for name in $drawings; do
+    bytes=$(stat -c %s "$dir/$name.dxf")
+    k=${results["$name:kivo"]}
+    k2=${results["$name:kivo2"]}
+    kt=${results["$name-tenth:kivo"]}
+    peak=$(awk -v p="${k##* }" -v b="$bytes" 'BEGIN { printf "%.2f", p * 1024 / b }')
+    printf "%-16s %12s %12s %14s %14s %10s %12s %12s\n" "$name" \
+        "$(ratio "$k" "${results["$name:assimp"]}")" "$(ratio "$k2" "${results["$name:assimp"]}")" \
+        "$(ratio "$k" "${results["$name:scanner"]}")" "$(ratio "$k2" "${results["$name:scanner"]}")" \
+        "$peak" "$(ratio "$k" "$kt")" "$(peakratio "$k" "$kt")"
+done

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "base/kivoMemory.h"
 #include "io/kivoReader.h"
@@ -17,6 +18,20 @@ template <class T>
 T* makeRecord(int groupCode, kivoArena* arena)
 {
     return new (arena) T(groupCode);
+}
+
+// A heap string record of class T whose text follows the object in the same
+// block (one allocation instead of two, released with the record); the
+// caller points the record at it. text is not null.
+template <class T>
+T* makeRecordWithText(int groupCode, const char* text, char*& copy)
+{
+    size_t size = std::strlen(text) + 1;
+    void* block = kivoMalloc(sizeof(T) + size);
+    T* record = ::new (block) T(groupCode);
+    copy = static_cast<char*>(block) + sizeof(T);
+    std::memcpy(copy, text, size);
+    return record;
 }
 
 // A numeric record's read: the value in the kind of the record's class.
@@ -245,12 +260,22 @@ kivoRecord* createRecord(int groupCode, kivoArena* arena)
 
 kivoRecord* createRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
+    kivoValueType kind = groupCodeType(groupCode);
+    if (arena == nullptr && (kind == KIVO_STRING || kind == KIVO_HEX) && value.stringValue != nullptr) {
+        // the record reading keeps most: its text goes in the record's block
+        char* copy = nullptr;
+        kivoStringRecord* record = kind == KIVO_STRING
+                                       ? makeRecordWithText<kivoStringRecord>(groupCode, value.stringValue, copy)
+                                       : makeRecordWithText<kivoHexRecord>(groupCode, value.stringValue, copy);
+        record->text = copy;
+        record->textInArena = true; // not a heap block of its own
+        return record;
+    }
     kivoRecord* record = createRecord(groupCode, arena);
     if (record == nullptr)
         return nullptr;
     record->setValue(value, arena);
     // a text the arena could not hold fails the creation as the record would
-    kivoValueType kind = groupCodeType(groupCode);
     if ((kind == KIVO_STRING || kind == KIVO_HEX) && value.stringValue != nullptr &&
         static_cast<kivoStringRecord*>(record)->text == nullptr) {
         destroyRecord(record, arena);

@@ -65,8 +65,11 @@ protected:
 private:
     // Releases a heap text and takes copy (arena text when inArena).
     void replaceText(char* copy, bool inArena);
+    // Places a heap record's text in the record's own block.
+    friend kivoRecord* createRecord(int groupCode, const kivoValue& value, kivoArena* arena);
 
-    bool textInArena; // text came from an arena: never freed one by one
+    bool textInArena; // text is no heap block of its own (it came from an
+                      // arena, or follows the record in its block): never freed here
 };
 
 // Hexadecimal text (handles, binary chunks), kept undecoded.

@@ -12,14 +12,50 @@
 
 namespace {
 
-// Room the gathering list gets when the first record arrives.
-const int GATHER_CAPACITY = 256;
+// The records of one read, in reading order: the first LOCAL_RECORDS in
+// place (on the reader's stack), the rest in a heap list that starts with
+// room for SPILL_CAPACITY, so that the common entity costs no allocation
+// beyond its records and their array.
+class kivoGatheredRecords {
+public:
+    kivoGatheredRecords() : localCount(0), spilled(0) {}
+    kivoGatheredRecords(const kivoGatheredRecords&) = delete;
+    kivoGatheredRecords& operator=(const kivoGatheredRecords&) = delete;
 
-void destroyRecords(kivoList<kivoRecord*>& gathered, kivoArena* arena)
-{
-    for (int i = 0; i < gathered.count(); ++i)
-        destroyRecord(gathered[i], arena);
-}
+    void append(kivoRecord* record)
+    {
+        if (localCount < LOCAL_RECORDS) {
+            local[localCount++] = record;
+            return;
+        }
+        if (spilled.capacity() == 0)
+            spilled.reserveEmpty(SPILL_CAPACITY);
+        spilled.append(record);
+    }
+    int count() const { return localCount + spilled.count(); }
+    kivoRecord* operator[](int i) const { return i < LOCAL_RECORDS ? local[i] : spilled[i - LOCAL_RECORDS]; }
+    kivoRecord* last() const { return (*this)[count() - 1]; }
+    void destroyAll(kivoArena* arena) const
+    {
+        for (int i = 0; i < count(); ++i)
+            destroyRecord((*this)[i], arena);
+    }
+    // Copies every record, in order, to out (count() slots).
+    void copyTo(kivoRecord** out) const
+    {
+        for (int i = 0; i < localCount; ++i)
+            out[i] = local[i];
+        for (int i = 0; i < spilled.count(); ++i)
+            out[LOCAL_RECORDS + i] = spilled[i];
+    }
+
+private:
+    static const int LOCAL_RECORDS = 32;
+    static const int SPILL_CAPACITY = 256;
+    kivoRecord* local[LOCAL_RECORDS];
+    int localCount;
+    kivoList<kivoRecord*> spilled;
+};
 
 } // namespace
 
@@ -63,12 +99,11 @@ bool kivoRecordHolder::findRecord(int groupCode, kivoValue& out, int index) cons
 bool kivoRecordHolder::read(kivoReader& reader)
 {
     kivoArena* arena = reader.arena();
-    // no storage until a pair is refused: most entities take every pair
-    kivoList<kivoRecord*> gathered(0);
+    kivoGatheredRecords gathered;
     for (;;) {
         int groupCode = 0;
         if (!reader.readGroupCode(groupCode)) {
-            destroyRecords(gathered, arena);
+            gathered.destroyAll(arena);
             return false;
         }
         if (groupCode == 0) {
@@ -79,7 +114,7 @@ bool kivoRecordHolder::read(kivoReader& reader)
         kivoValue value;
         if (!reader.readValue(groupCode, value)) {
             std::fprintf(stderr, "Unable to read record data for groupcode: %d\n", groupCode);
-            destroyRecords(gathered, arena);
+            gathered.destroyAll(arena);
             return false;
         }
         if (takeRecord(groupCode, value, arena))
@@ -87,11 +122,9 @@ bool kivoRecordHolder::read(kivoReader& reader)
         kivoRecord* record = createRecord(groupCode, value, arena);
         if (record == nullptr) {
             std::fprintf(stderr, "Could not create record for group code: %d\n", groupCode);
-            destroyRecords(gathered, arena);
+            gathered.destroyAll(arena);
             return false;
         }
-        if (gathered.capacity() == 0)
-            gathered.reserveEmpty(GATHER_CAPACITY);
         gathered.append(record);
     }
 
@@ -103,11 +136,10 @@ bool kivoRecordHolder::read(kivoReader& reader)
         kivoAllocArray(sizeof(kivoRecord*) * static_cast<size_t>(count), arena));
     if (kept == nullptr) {
         std::fprintf(stderr, "Could not create record for group code: %d\n", gathered.last()->groupCode);
-        destroyRecords(gathered, arena);
+        gathered.destroyAll(arena);
         return false;
     }
-    for (int i = 0; i < count; ++i)
-        kept[i] = gathered[i];
+    gathered.copyTo(kept);
     releaseRecords();
     records = kept;
     storedCount = count;

@@ -137,7 +137,8 @@ bool holdReal(double value, kivoValueType kind, char* text, kivoValue& out)
 
 kivoReader::kivoReader()
     : drawing_(nullptr), arena_(nullptr), counter(0), binary(false), twoByteGroupCodes(false),
-      stream(nullptr), ownsStream(false), buffer(nullptr), position(0), filled(0), endOfInput(false),
+      stream(nullptr), ownsStream(false), buffer(nullptr), position(0), filled(0), bytesRead(0),
+      readProgress(nullptr), readProgressData(nullptr), endOfInput(false),
       pushedBack(4), pendingGroupCode(0), hasPendingGroupCode(false), swapBytes(false), nesting(0)
 {
     text[0] = '\0';
@@ -164,6 +165,7 @@ void kivoReader::reset()
     pushedBack.clear();
     position = 0;
     filled = 0;
+    bytesRead = 0;
     endOfInput = false;
     nesting = 0;
     text[0] = '\0';
@@ -241,6 +243,9 @@ bool kivoReader::refill()
     position = 0;
     filled = static_cast<int>(count);
     buffer[filled] = '\n';
+    bytesRead += static_cast<long long>(count);
+    if (readProgress)
+        readProgress(bytesRead, readProgressData);
     return true;
 }
 

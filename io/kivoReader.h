@@ -66,6 +66,15 @@ public:
     // A whole record (group code and value) in arena(); null on any failure.
     kivoRecord* readRecord();
 
+    // Called after each block of input is buffered, with the bytes read from
+    // the stream so far (for a progress display); null calls nothing.
+    typedef void (*ReadProgress)(long long bytesRead, void* userData);
+    void setReadProgress(ReadProgress progress, void* userData)
+    {
+        readProgress = progress;
+        readProgressData = userData;
+    }
+
     // ASCII: line ends consumed. Binary: bytes consumed. Saturates at INT32_MAX.
     int lineNumber() const { return counter; }
     bool isBinary() const { return binary; }
@@ -159,6 +168,9 @@ private:
     unsigned char* buffer;   // BUFFER_SIZE bytes and a line-feed sentinel after
                              // the valid ones; allocated at the first open
     int position, filled;    // next byte; valid bytes
+    long long bytesRead;     // bytes taken from the stream since the open
+    ReadProgress readProgress; // may be null
+    void* readProgressData;
     bool endOfInput;         // the stream yielded nothing: it is not asked again
     kivoList<char> pushedBack; // bytes put back, taken last-in first-out
     char text[TEXT_SIZE + 1];  // the string most recently read

@@ -4,9 +4,12 @@
 // so a file that does not parse never creates or truncates it.
 #include "app/kivoRun.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "app/kivoCommandLine.h"
+#include "app/kivoProgress.h"
 #include "convert/kivoVrmlConverter.h"
 #include "io/kivoReader.h"
 #include "model/kivoDrawing.h"
@@ -15,7 +18,8 @@ namespace {
 
 // Converts the read drawing into output. A failed write, flush or close of
 // the output is reported as "Error writing file: %s\n" with outputName.
-int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* output, const char* outputName)
+int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* output, const char* outputName,
+                   kivoProgress& progress)
 {
     bool named = settings.outputPath != nullptr;
     kivoVrmlConverter converter;
@@ -29,17 +33,21 @@ int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* 
     if (settings.useLayerColor)
         converter.useLayerColor = true;
 
+    progress.showPhase("converting");
     if (!converter.convert(drawing)) {
+        progress.erase();
         std::fputs("Error during conversion\n", stderr);
         if (named)
             std::fclose(output);
         return -1;
     }
+    progress.showPhase("writing");
     bool written = converter.writeVrml(output, settings.vrml1, settings.flatten2d);
     if (named)
         written = std::fclose(output) == 0 && written;
     else
         written = std::fflush(output) == 0 && !std::ferror(output) && written;
+    progress.erase();
     if (!written) {
         std::fprintf(stderr, "Error writing file: %s\n", outputName);
         return -1;
@@ -62,8 +70,14 @@ int kivoRun(const kivoCommandLine& settings)
         return -1;
     }
 
+    // on a terminal, large files show how far the run has come
+    kivoProgress progress(settings.inputPath, !settings.outputPath && isatty(STDOUT_FILENO));
+    if (progress.isActive())
+        reader.setReadProgress(kivoProgress::readCallback, &progress);
+
     kivoDrawing drawing(false);
     if (!drawing.read(reader)) {
+        progress.erase();
         std::fprintf(stderr, "DXF read error in line: %d\n", reader.lineNumber());
         return -1;
     }
@@ -73,10 +87,11 @@ int kivoRun(const kivoCommandLine& settings)
     if (settings.outputPath) {
         output = std::fopen(settings.outputPath, "wb");
         if (!output) {
+            progress.erase();
             std::fprintf(stderr, "Error opening file for writing: %s\n", settings.outputPath);
             return -1;
         }
         outputName = settings.outputPath;
     }
-    return convertDrawing(settings, drawing, output, outputName);
+    return convertDrawing(settings, drawing, output, outputName, progress);
 }

@@ -1,0 +1,84 @@
+// The progress line of long runs: shown on a terminal (a pseudo-terminal
+// made by script(1)) for a named input of more than 16 MB, erased at the
+// end, and never shown when standard error is not a terminal.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kivoTestSupport.h"
+
+namespace {
+
+// A drawing of LINEs just above the size from which progress is shown.
+std::string writeLargeDrawing()
+{
+    std::string path = kivotest::scratchPath("large.dxf");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fputs("  0\nSECTION\n  2\nENTITIES\n", file);
+    long long size = 0;
+    for (int i = 0; size < 17LL * 1024 * 1024; ++i)
+        size += std::fprintf(file, "  0\nLINE\n  8\nL%d\n 10\n%d.5\n 20\n%d.25\n 30\n0.0\n 11\n%d.75\n 21\n%d.5\n 31\n0.0\n",
+                             i % 10, i % 97, i % 89, i % 83, i % 79);
+    std::fputs("  0\nENDSEC\n  0\nEOF\n", file);
+    std::fclose(file);
+    return path;
+}
+
+// What a terminal shows while command runs on it.
+std::string onTerminal(const std::string& command)
+{
+    std::string shell = "script -qec '" + command + "' /dev/null";
+    FILE* pipe = popen(shell.c_str(), "r");
+    std::string shown;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        shown.append(chunk, got);
+    pclose(pipe);
+    return shown;
+}
+
+} // namespace
+
+TEST(kivoProgress, LargeFileOnATerminalShowsReadingConvertingWritingAndErasesTheLine)
+{
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "script(1) is not installed";
+    std::string input = writeLargeDrawing();
+    std::string output = kivotest::scratchPath("large.wrl");
+    std::string shown = onTerminal(std::string(KIVO2VRML_PATH) + " " + input + " -o " + output);
+    EXPECT_EQ(shown.compare(0, 21, "\rkivo2vrml: reading 0"), 0) << shown.substr(0, 40);
+    EXPECT_NE(shown.find("\rkivo2vrml: reading 50%"), std::string::npos);
+    EXPECT_NE(shown.find("\rkivo2vrml: reading 100%"), std::string::npos);
+    size_t converting = shown.find("\rkivo2vrml: converting");
+    size_t writing = shown.find("\rkivo2vrml: writing");
+    ASSERT_NE(converting, std::string::npos);
+    ASSERT_NE(writing, std::string::npos);
+    EXPECT_LT(converting, writing);
+    // the last thing on the line: spaces over the text, back to its start
+    std::string erase = "\r" + std::string(std::string("kivo2vrml: writing").size(), ' ') + "\r";
+    ASSERT_GE(shown.size(), erase.size());
+    EXPECT_EQ(shown.substr(shown.size() - erase.size()), erase);
+
+    // the same run without a terminal prints nothing and writes the same scene
+    std::string onTerminalScene = kivotest::readFile(output);
+    kivotest::RunResult piped = kivotest::runKivo2vrml({input, "-o", output});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(kivotest::readFile(output), onTerminalScene);
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+}
+
+TEST(kivoProgress, SmallFileOnATerminalShowsNothing)
+{
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "script(1) is not installed";
+    std::string output = kivotest::scratchPath("small.wrl");
+    std::string shown =
+        onTerminal(std::string(KIVO2VRML_PATH) + " " + kivotest::dataPath("e2e_road.dxf") + " -o " + output);
+    EXPECT_EQ(shown, "");
+    std::remove(output.c_str());
+}

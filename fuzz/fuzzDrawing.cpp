@@ -12,10 +12,15 @@
 
 namespace {
 
+// Block fan-out expands a few kilobytes to 2^40 visits; the walk is stopped
+// after a million, as the converter's budget stops it. Once refused, every
+// later entity is refused too (a refused BLOCK still hands over its ENDBLK).
+const long long MAX_VISITS = 1 << 20;
+
 bool countEntity(const kivoTraversalState&, kivoEntity*, void* userData)
 {
-    ++*static_cast<long long*>(userData);
-    return true;
+    long long& visited = *static_cast<long long*>(userData);
+    return ++visited <= MAX_VISITS;
 }
 
 void exercise(const uint8_t* data, size_t size, bool useArena, FILE* sink)
@@ -28,6 +33,7 @@ void exercise(const uint8_t* data, size_t size, bool useArena, FILE* sink)
     if (reader.openStream(stream) && drawing.read(reader)) {
         long long visited = 0;
         drawing.traverseEntities(countEntity, &visited, true, true, true);
+        visited = 0;
         drawing.traverseEntities(countEntity, &visited, false, false, false);
         kivoWriter writer(sink);
         for (int i = 0; i < drawing.sectionCount(); ++i)

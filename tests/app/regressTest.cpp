@@ -1,0 +1,90 @@
+// Replays every drawing of tests/data/regress/ (inputs that once crashed,
+// hung or leaked, and the hazard drawings) through the real kivo2vrml and
+// through the library in this process, so that the sanitizer build sees
+// every read, conversion and write. Each must end with success or failure,
+// never with a crash, a sanitizer report or a hang past the test timeout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert/kivoVrmlConverter.h"
+#include "io/kivoReader.h"
+#include "io/kivoWriter.h"
+#include "kivoTestSupport.h"
+#include "model/kivoDrawing.h"
+#include "model/kivoSection.h"
+
+namespace {
+
+std::vector<std::string> regressionDrawings()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kivotest::dataPath("regress"))) {
+        std::string name = entry.path().filename().string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dxf") == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class RegressionDrawing : public testing::TestWithParam<std::string> {
+protected:
+    std::string path() const { return kivotest::dataPath("regress/" + GetParam()); }
+};
+
+TEST_P(RegressionDrawing, BinaryEndsWithSuccessOrFailure)
+{
+    kivotest::RunResult run = kivotest::runKivo2vrml({path()});
+    EXPECT_TRUE(run.status == 0 || run.status == 255) << "exit status " << run.status << "\n" << run.err;
+    if (run.status == 255) {
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// What the binary does, in this process: read without an arena, convert and
+// write the VRML; then read into an arena and write every section back; all
+// to a null stream.
+TEST_P(RegressionDrawing, LibraryReadsConvertsAndWritesWithoutFault)
+{
+    FILE* sink = std::fopen("/dev/null", "wb");
+    ASSERT_NE(sink, nullptr);
+    for (bool useArena : {false, true}) {
+        kivoReader reader;
+        ASSERT_TRUE(reader.openFile(path().c_str()));
+        kivoDrawing drawing(useArena);
+        testing::internal::CaptureStderr();
+        if (drawing.read(reader)) {
+            if (!useArena) {
+                kivoVrmlConverter converter;
+                converter.readHeaderSettings(drawing);
+                if (converter.convert(drawing)) {
+                    EXPECT_TRUE(converter.writeVrml(sink, true, false));
+                }
+            }
+            kivoWriter writer(sink);
+            for (int i = 0; i < drawing.sectionCount(); ++i)
+                drawing.sectionAt(i)->write(writer);
+        }
+        testing::internal::GetCapturedStderr();
+    }
+    std::fclose(sink);
+}
+
+std::string nameOf(const testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Regress, RegressionDrawing, testing::ValuesIn(regressionDrawings()), nameOf);
+
+} // namespace

@@ -32,6 +32,20 @@ const uint64_t powersOfTen[20] = {1ull,
                                   1000000000000000000ull,
                                   10000000000000000000ull};
 
+// The largest mantissa that times 10^s stays below 2^64.
+const uint64_t mantissaLimits[20] = {
+    UINT64_MAX / 1ull, UINT64_MAX / 10ull, UINT64_MAX / 100ull, UINT64_MAX / 1000ull, UINT64_MAX / 10000ull,
+    UINT64_MAX / 100000ull, UINT64_MAX / 1000000ull, UINT64_MAX / 10000000ull, UINT64_MAX / 100000000ull,
+    UINT64_MAX / 1000000000ull, UINT64_MAX / 10000000000ull, UINT64_MAX / 100000000000ull,
+    UINT64_MAX / 1000000000000ull, UINT64_MAX / 10000000000000ull, UINT64_MAX / 100000000000000ull,
+    UINT64_MAX / 1000000000000000ull, UINT64_MAX / 10000000000000000ull, UINT64_MAX / 100000000000000000ull,
+    UINT64_MAX / 1000000000000000000ull, UINT64_MAX / 10000000000000000000ull};
+
+// "00" to "99", for writing digits two at a time.
+const char digitPairs[201] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                             "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                             "8081828384858687888990919293949596979899";
+
 const uint64_t EIGHT_DIGITS = 10000000ull;  // the smallest eight-digit number
 const uint64_t NINE_DIGITS = 100000000ull;  // the smallest nine-digit number
 
@@ -39,6 +53,7 @@ const uint64_t NINE_DIGITS = 100000000ull;  // the smallest nine-digit number
 // decimal places of scaling their products stay below 2^64.
 const int SHORT_MANTISSA_BITS = 27;
 
+// Bits of m (not 0) up to its highest set bit; trailing zero bits of m.
 int bitLength(uint64_t m)
 {
 #if defined(__GNUC__)
@@ -46,6 +61,18 @@ int bitLength(uint64_t m)
 #else
     int n = 0;
     while (m >> n)
+        ++n;
+    return n;
+#endif
+}
+
+int trailingZeros(uint64_t m)
+{
+#if defined(__GNUC__)
+    return __builtin_ctzll(m);
+#else
+    int n = 0;
+    while (((m >> n) & 1) == 0)
         ++n;
     return n;
 #endif
@@ -63,7 +90,7 @@ int floorLog10OfPowerOfTwo(int b)
 bool scaleExactly(uint64_t m, int k, int s, uint64_t& whole, uint64_t& rounded)
 {
     if (s >= 0) {
-        if (s > 19 || m > UINT64_MAX / powersOfTen[s])
+        if (s > 19 || m > mantissaLimits[s])
             return false;
         uint64_t n = m * powersOfTen[s];
         if (k >= 0) {
@@ -98,14 +125,9 @@ bool scaleExactly(uint64_t m, int k, int s, uint64_t& whole, uint64_t& rounded)
 bool formatShort(char*& out, bool negative, uint64_t m, int k)
 {
     // drop the mantissa's trailing zero bits
-    while ((m & 0xff) == 0) {
-        m >>= 8;
-        k += 8;
-    }
-    while ((m & 1) == 0) {
-        m >>= 1;
-        ++k;
-    }
+    int zeros = trailingZeros(m);
+    m >>= zeros;
+    k += zeros;
     if (m >> SHORT_MANTISSA_BITS)
         return false;
 
@@ -125,10 +147,11 @@ bool formatShort(char*& out, bool negative, uint64_t m, int k)
     }
 
     char d[8];
-    for (int i = 7; i >= 0; --i) {
-        d[i] = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    }
+    uint32_t high = static_cast<uint32_t>(digits / 10000), low = static_cast<uint32_t>(digits % 10000);
+    std::memcpy(d, digitPairs + 2 * (high / 100), 2);
+    std::memcpy(d + 2, digitPairs + 2 * (high % 100), 2);
+    std::memcpy(d + 4, digitPairs + 2 * (low / 100), 2);
+    std::memcpy(d + 6, digitPairs + 2 * (low % 100), 2);
     int last = 7; // the last significant digit: %g drops trailing zeros
     while (last > 0 && d[last] == '0')
         --last;

@@ -1,12 +1,16 @@
 // kivoVertexTree: exact-match vertex merging through a binary partition of
 // space. A full leaf splits at the middle of its longest extent; leaves that
 // this rule cannot divide (infinite coordinates) divide on another value, so
-// every leaf stays at most maxPerLeaf long and every addition stays one
-// descent plus one short search.
+// every leaf stays at most maxPerLeaf long. Equal points always descend to
+// the same leaf, so whether that leaf holds a point is whether the tree does:
+// a hash table of the ordered vertices answers it in place of a search of
+// the leaf, and every addition costs one descent and one table probe.
 #include "base/kivoVertexTree.h"
 
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "base/kivoBounds.h"
@@ -36,6 +40,20 @@ void deleteNode(kivoVertexTreeNode* node)
     kivoFree(node);
 }
 
+// A hash of the point in which -0 and +0 agree, as they are equal points.
+inline unsigned pointHash(const kivoVec3& p)
+{
+    float c[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f}; // -0 + 0 is +0
+    uint32_t bits[3];
+    std::memcpy(bits, c, sizeof bits);
+    uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull ^ bits[1] * 0xC2B2AE3D27D4EB4Full ^ bits[2] * 0x165667B19E3779F9ull;
+    h ^= h >> 31;
+    return static_cast<unsigned>(h ^ (h >> 32));
+}
+
+// Slots the table starts with.
+const int FIRST_TABLE_SIZE = 16;
+
 } // namespace
 
 kivoVertexTreeNode::kivoVertexTreeNode(kivoVertexTree* owner)
@@ -44,7 +62,8 @@ kivoVertexTreeNode::kivoVertexTreeNode(kivoVertexTree* owner)
 }
 
 kivoVertexTree::kivoVertexTree(int maxPerLeaf_, int initialCapacity)
-    : vertexArray(initialCapacity), userData(initialCapacity), root(nullptr), maxPerLeaf(maxPerLeaf_)
+    : vertexArray(initialCapacity), userData(0), root(nullptr), maxPerLeaf(maxPerLeaf_), slots(nullptr),
+      slotMask(0), orderedCount(0)
 {
     assert(maxPerLeaf > 0);
     root = newNode(this);
@@ -67,6 +86,58 @@ kivoVertexTree::~kivoVertexTree()
         pending.removeLast();
         deleteNode(node);
     }
+    kivoFree(slots);
+}
+
+void kivoVertexTree::keepUserData(int index, void* data)
+{
+    // the list stops at the last vertex that was given user data
+    if (data == nullptr)
+        return;
+    while (userData.count() < index)
+        userData.append(nullptr);
+    userData.append(data);
+}
+
+int kivoVertexTree::findOrdered(const kivoVec3& point, unsigned hash) const
+{
+    if (slots == nullptr)
+        return -1;
+    for (unsigned i = hash & static_cast<unsigned>(slotMask);; i = (i + 1) & static_cast<unsigned>(slotMask)) {
+        int index = slots[i];
+        if (index < 0 || vertexArray[index] == point)
+            return index;
+    }
+}
+
+void kivoVertexTree::enterOrdered(int index, unsigned hash)
+{
+    ++orderedCount;
+    if (slots == nullptr || 2 * static_cast<long long>(orderedCount) > static_cast<long long>(slotMask) + 1) {
+        // at most half full: a new table twice as large, with every ordered
+        // vertex up to this one
+        size_t size = slots == nullptr ? FIRST_TABLE_SIZE : 2 * (static_cast<size_t>(slotMask) + 1);
+        while (size < 2 * static_cast<size_t>(orderedCount))
+            size *= 2;
+        kivoFree(slots);
+        slots = static_cast<int*>(kivoMalloc(size * sizeof(int)));
+        std::memset(slots, 0xff, size * sizeof(int)); // every slot -1
+        slotMask = static_cast<int>(size - 1);
+        for (int i = 0; i <= index; ++i) {
+            if (!hasNaN(vertexArray[i]))
+                place(slots, slotMask, i, pointHash(vertexArray[i]));
+        }
+        return;
+    }
+    place(slots, slotMask, index, hash);
+}
+
+void kivoVertexTree::place(int* table, int mask, int index, unsigned hash)
+{
+    unsigned i = hash & static_cast<unsigned>(mask);
+    while (table[i] >= 0)
+        i = (i + 1) & static_cast<unsigned>(mask);
+    table[i] = index;
 }
 
 int kivoVertexTree::addVertex(const kivoVec3& point, void* data)
@@ -76,7 +147,7 @@ int kivoVertexTree::addVertex(const kivoVec3& point, void* data)
     if (hasNaN(point)) {
         int index = vertexArray.count();
         vertexArray.append(point);
-        userData.append(data);
+        keepUserData(index, data);
         return index;
     }
 
@@ -91,18 +162,17 @@ int kivoVertexTree::addVertex(const kivoVec3& point, void* data)
             break;
     }
 
-    // search the leaf in order
-    const int* indices = node->leafIndices.items();
-    int count = node->leafIndices.count();
-    for (int i = 0; i < count; ++i) {
-        if (vertexArray[indices[i]] == point)
-            return indices[i];
-    }
+    // the leaf holds the point exactly when the tree does
+    unsigned hash = pointHash(point);
+    int found = findOrdered(point, hash);
+    if (found >= 0)
+        return found;
 
     int index = vertexArray.count();
     vertexArray.append(point);
     node->leafIndices.append(index);
-    userData.append(data);
+    keepUserData(index, data);
+    enterOrdered(index, hash);
     return index;
 }
 

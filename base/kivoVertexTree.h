@@ -4,6 +4,9 @@
 // extent when full. The colour buckets keep one tree for faces, one for lines.
 // A point with a NaN coordinate equals nothing, so it becomes a new vertex
 // without entering any leaf; leaves hold only points that can be ordered.
+// Beside the tree, a hash table of the ordered vertices answers whether the
+// leaf a point reaches already holds it, so that no leaf is searched point
+// by point.
 #ifndef KIVO_VERTEX_TREE_H
 #define KIVO_VERTEX_TREE_H
 
@@ -41,7 +44,7 @@ public:
     void getVertex(int index, kivoVec3& out) const { out = vertexArray[index]; }
     const kivoVec3& vertex(int index) const { return vertexArray[index]; }
     // The user data given with the first addition of vertex index.
-    void* vertexUserData(int index) const { return userData[index]; }
+    void* vertexUserData(int index) const { return index < userData.count() ? userData[index] : nullptr; }
     // The root node, for inspecting the partition (read only).
     const kivoVertexTreeNode* rootNode() const { return root; }
 
@@ -51,10 +54,24 @@ private:
     // (and the leaf marked unsplittable) when no axis separates its points.
     bool split(kivoVertexTreeNode* leaf);
 
+    // The index of the vertex equal to point (no NaN) in the hash table, or -1.
+    int findOrdered(const kivoVec3& point, unsigned hash) const;
+    // Enters vertex index (no NaN, the last one) in the table, which grows
+    // to stay at most half full.
+    void enterOrdered(int index, unsigned hash);
+    // Puts index in the first free slot from hash on.
+    static void place(int* table, int mask, int index, unsigned hash);
+    // Records data for the new vertex index (nothing when it is null).
+    void keepUserData(int index, void* data);
+
     kivoList<kivoVec3> vertexArray; // the distinct vertices, by index
-    kivoList<void*> userData;       // one pointer per vertex
+    kivoList<void*> userData;       // one pointer per vertex, up to the last
+                                    // vertex given one (the rest are null)
     kivoVertexTreeNode* root;
     int maxPerLeaf;
+    int* slots;        // hash table of vertex indices, -1 where empty; null until the first
+    int slotMask;      // table size minus 1 (the size is a power of two)
+    int orderedCount;  // vertices in the table
 };
 
 #endif

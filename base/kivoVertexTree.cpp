@@ -4,14 +4,18 @@
 // every leaf stays at most maxPerLeaf long. Equal points always descend to
 // the same leaf, so whether that leaf holds a point is whether the tree does:
 // a hash table of the ordered vertices answers it in place of a search of
-// the leaf, and every addition costs one descent and one table probe.
+// the leaf, and every addition costs one descent and one table probe. A
+// subtree grown too deep for its count is rebuilt balanced, so that the
+// descent stays logarithmic for points arriving in sorted order.
 #include "base/kivoVertexTree.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "base/kivoBounds.h"
 
@@ -54,16 +58,36 @@ inline unsigned pointHash(const kivoVec3& p)
 // Slots the table starts with.
 const int FIRST_TABLE_SIZE = 16;
 
+int floorLog2(int value)
+{
+    int bits = 0;
+    while (value > 1) {
+        value >>= 1;
+        ++bits;
+    }
+    return bits;
+}
+
+// How deep a subtree of count indices may grow before it is rebuilt: about
+// log base 4/3 of its count in half leaves, so that only a subtree whose
+// larger side holds over three quarters of it is rebuilt, and a rebuild pays
+// for itself over the additions that unbalanced it.
+int allowedHeight(int count, int maxPerLeaf)
+{
+    int halfLeaf = maxPerLeaf > 1 ? maxPerLeaf / 2 : 1;
+    return 5 * floorLog2(count / halfLeaf + 1) / 2 + 3;
+}
+
 } // namespace
 
 kivoVertexTreeNode::kivoVertexTreeNode(kivoVertexTree* owner)
-    : lower(nullptr), upper(nullptr), splitAxis(3), splitValue(0), leafIndices(4), tree(owner)
+    : lower(nullptr), upper(nullptr), splitAxis(3), splitValue(0), leafIndices(4), tree(owner), count(0)
 {
 }
 
 kivoVertexTree::kivoVertexTree(int maxPerLeaf_, int initialCapacity)
     : vertexArray(initialCapacity), userData(0), root(nullptr), maxPerLeaf(maxPerLeaf_), slots(nullptr),
-      slotMask(0), orderedCount(0)
+      slotMask(0), orderedCount(0), path(16)
 {
     assert(maxPerLeaf > 0);
     root = newNode(this);
@@ -153,10 +177,13 @@ int kivoVertexTree::addVertex(const kivoVec3& point, void* data)
 
     // descend; a full leaf splits and the descent goes on below it
     kivoVertexTreeNode* node = root;
+    path.clear();
+    path.append(node);
     for (;;) {
         while (!node->isLeaf()) {
             double c = coordinate(point, node->splitAxis);
             node = node->splitValue > c ? node->lower : node->upper;
+            path.append(node);
         }
         if (node->leafIndices.count() < maxPerLeaf || node->splitAxis == -1 || !split(node))
             break;
@@ -173,8 +200,109 @@ int kivoVertexTree::addVertex(const kivoVec3& point, void* data)
     node->leafIndices.append(index);
     keepUserData(index, data);
     enterOrdered(index, hash);
+    for (int i = 0; i < path.count(); ++i)
+        ++path[i]->count;
+    if (path.count() - 1 > allowedHeight(root->count, maxPerLeaf))
+        rebalance();
     return index;
 }
+
+void kivoVertexTree::rebalance()
+{
+    // the lowest node too deep for its count: its child on the path is
+    // not, so that child holds most of it (the scapegoat of the addition)
+    int leaf = path.count() - 1;
+    for (int i = leaf - 1; i >= 0; --i) {
+        if (leaf - i > allowedHeight(path[i]->count, maxPerLeaf)) {
+            rebuild(path[i]);
+            return;
+        }
+    }
+}
+
+namespace {
+
+// Builds a balanced subtree over indices[0, n) at node: median splits on
+// the longest extent, leaves of at most maxPerLeaf indices in ascending order.
+void buildBalanced(kivoVertexTreeNode* node, int* indices, int n, const kivoList<kivoVec3>& vertices,
+                   int maxPerLeaf, kivoVertexTree* owner)
+{
+    node->count = n;
+    if (n > maxPerLeaf) {
+        // the longest extent first, then the other axes: distinct points
+        // differ on one of them
+        kivoBounds box;
+        for (int i = 0; i < n; ++i)
+            box.extendBy(vertices[indices[i]]);
+        float dx = box.max.x - box.min.x, dy = box.max.y - box.min.y, dz = box.max.z - box.min.z;
+        int longest = dx > dy ? (dx > dz ? 0 : 2) : (dy > dz ? 1 : 2);
+        int tries[4] = {longest, 0, 1, 2};
+        for (int axis : tries) {
+            auto below = [&](int a, int b) { return coordinate(vertices[a], axis) < coordinate(vertices[b], axis); };
+            std::nth_element(indices, indices + n / 2, indices + n, below);
+            float value = coordinate(vertices[indices[n / 2]], axis);
+            int* middle = std::partition(indices, indices + n, [&](int i) { return coordinate(vertices[i], axis) < value; });
+            if (middle == indices) {
+                // the median is the least value: split at the next one above it
+                float next = INFINITY;
+                bool found = false;
+                for (int i = 0; i < n; ++i) {
+                    float c = coordinate(vertices[indices[i]], axis);
+                    if (c > value && (!found || c < next)) {
+                        next = c;
+                        found = true;
+                    }
+                }
+                if (!found)
+                    continue; // one value on this axis
+                value = next;
+                middle = std::partition(indices, indices + n, [&](int i) { return coordinate(vertices[i], axis) < value; });
+            }
+            node->splitAxis = axis;
+            node->splitValue = value;
+            node->lower = newNode(owner);
+            node->upper = newNode(owner);
+            int lowerCount = static_cast<int>(middle - indices);
+            buildBalanced(node->lower, indices, lowerCount, vertices, maxPerLeaf, owner);
+            buildBalanced(node->upper, middle, n - lowerCount, vertices, maxPerLeaf, owner);
+            return;
+        }
+    }
+    // a leaf, in the order of arrival; one that no axis divides may hold more
+    std::sort(indices, indices + n);
+    node->splitAxis = n > maxPerLeaf ? -1 : 3;
+    for (int i = 0; i < n; ++i)
+        node->leafIndices.append(indices[i]);
+}
+
+} // namespace
+
+void kivoVertexTree::rebuild(kivoVertexTreeNode* node)
+{
+    // gather the indices and free every node below node
+    std::vector<int> indices;
+    indices.reserve(static_cast<size_t>(node->count));
+    kivoList<kivoVertexTreeNode*> pending(16);
+    pending.append(node);
+    while (pending.count() > 0) {
+        kivoVertexTreeNode* n = pending.last();
+        pending.removeLast();
+        if (n->isLeaf()) {
+            for (int i = 0; i < n->leafIndices.count(); ++i)
+                indices.push_back(n->leafIndices[i]);
+        } else {
+            pending.append(n->lower);
+            pending.append(n->upper);
+        }
+        if (n != node)
+            deleteNode(n);
+    }
+    node->lower = nullptr;
+    node->upper = nullptr;
+    node->leafIndices.reserveEmpty(0);
+    buildBalanced(node, indices.data(), static_cast<int>(indices.size()), vertexArray, maxPerLeaf, this);
+}
+
 
 namespace {
 
@@ -265,5 +393,7 @@ bool kivoVertexTree::split(kivoVertexTreeNode* leaf)
     leaf->splitValue = value;
     leaf->lower = lower;
     leaf->upper = upper;
+    lower->count = lower->leafIndices.count();
+    upper->count = upper->leafIndices.count();
     return true;
 }

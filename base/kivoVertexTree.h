@@ -6,7 +6,9 @@
 // without entering any leaf; leaves hold only points that can be ordered.
 // Beside the tree, a hash table of the ordered vertices answers whether the
 // leaf a point reaches already holds it, so that no leaf is searched point
-// by point.
+// by point. A subtree that grows far deeper than its size needs (points
+// arriving in sorted order make a spine one level per half leaf) is rebuilt
+// balanced, so that every descent stays logarithmic.
 #ifndef KIVO_VERTEX_TREE_H
 #define KIVO_VERTEX_TREE_H
 
@@ -23,6 +25,7 @@ struct kivoVertexTreeNode {
     double splitValue;           // the dividing coordinate (never NaN)
     kivoList<int> leafIndices;   // vertex indices of a leaf (capacity 4)
     kivoVertexTree* tree;        // owner, for access to its vertices
+    int count;                   // vertex indices in this subtree
 
     explicit kivoVertexTreeNode(kivoVertexTree* owner);
     bool isLeaf() const { return lower == nullptr; }
@@ -63,6 +66,11 @@ private:
     static void place(int* table, int mask, int index, unsigned hash);
     // Records data for the new vertex index (nothing when it is null).
     void keepUserData(int index, void* data);
+    // After an addition that reached path's last node: rebuilds the lowest
+    // node of the path whose subtree is too deep for its count.
+    void rebalance();
+    // Replaces the subtree below node by a balanced one over the same indices.
+    void rebuild(kivoVertexTreeNode* node);
 
     kivoList<kivoVec3> vertexArray; // the distinct vertices, by index
     kivoList<void*> userData;       // one pointer per vertex, up to the last
@@ -72,6 +80,7 @@ private:
     int* slots;        // hash table of vertex indices, -1 where empty; null until the first
     int slotMask;      // table size minus 1 (the size is a power of two)
     int orderedCount;  // vertices in the table
+    kivoList<kivoVertexTreeNode*> path; // the nodes of the last descent, root first
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "convert/kivoColorBucket.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "convert/kivoVrmlText.h"
 
@@ -76,40 +77,47 @@ const char* const indent = "            ";
 const size_t indentLength = 12;
 
 // Vertex lines: "x y z,\n" for every vertex but the last, which ends "\n".
+// Each line is formatted in place in the text's buffer.
 void writeVertices(kivoVrmlText& text, const kivoVertexTree& tree, bool flatten2d)
 {
+    const size_t longestLine = indentLength + 3 * KIVO_REAL_TEXT_SIZE + 4;
     int n = tree.vertexCount();
     for (int i = 0; i < n; ++i) {
         const kivoVec3& v = tree.vertex(i);
-        text.text(indent, indentLength);
-        text.real(v.x);
-        text.text(" ", 1);
-        text.real(v.y);
-        text.text(" ", 1);
+        char* p = text.reserve(longestLine);
+        std::memcpy(p, indent, indentLength);
+        p = kivoFormatReal(p + indentLength, v.x);
+        *p++ = ' ';
+        p = kivoFormatReal(p, v.y);
+        *p++ = ' ';
         if (flatten2d)
-            text.text("0", 1);
+            *p++ = '0';
         else
-            text.real(v.z);
+            p = kivoFormatReal(p, v.z);
         if (i < n - 1)
-            text.text(",\n", 2);
-        else
-            text.text("\n", 1);
+            *p++ = ',';
+        *p++ = '\n';
+        text.commit(p);
     }
 }
 
 // Index lines: eight entries to a line, the last one without a comma.
 void writeIndices(kivoVrmlText& text, const kivoList<int>& indices)
 {
+    static const char lineBreak[] = ",\n          ";
     int n = indices.count();
     const int* items = indices.items();
     for (int i = 0; i < n; ++i) {
-        text.integer(items[i]);
-        if (i == n - 1)
-            text.text("\n", 1);
-        else if ((i + 1) % 8 == 0)
-            text.text(",\n          ", 12);
-        else
-            text.text(",", 1);
+        char* p = kivoFormatInt(text.reserve(KIVO_REAL_TEXT_SIZE + sizeof lineBreak), items[i]);
+        if (i == n - 1) {
+            *p++ = '\n';
+        } else if ((i + 1) % 8 == 0) {
+            std::memcpy(p, lineBreak, sizeof lineBreak - 1);
+            p += sizeof lineBreak - 1;
+        } else {
+            *p++ = ',';
+        }
+        text.commit(p);
     }
 }
 

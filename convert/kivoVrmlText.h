@@ -39,6 +39,14 @@ public:
         room(KIVO_REAL_TEXT_SIZE);
         used = static_cast<size_t>(kivoFormatInt(buffer + used, value) - buffer);
     }
+    // Room for length more characters (length <= BUFFER_SIZE) at the end of
+    // the text, to be written in place; commit(end) then keeps them up to end.
+    char* reserve(size_t length)
+    {
+        room(length);
+        return buffer + used;
+    }
+    void commit(const char* end) { used = static_cast<size_t>(end - buffer); }
     // Hands the buffered text to the stream. False when this or any earlier
     // write to the stream failed.
     bool flush();

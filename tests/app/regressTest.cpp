@@ -3,15 +3,19 @@
 // through the library in this process, so that the sanitizer build sees
 // every read, conversion and write. Each must end with success or failure,
 // never with a crash, a sanitizer report or a hang past the test timeout.
+// A drawing NAME.dxf that needs options to show its fault has them in
+// NAME.args, separated by blanks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/kivoCommandLine.h"
 #include "convert/kivoVrmlConverter.h"
 #include "io/kivoReader.h"
 #include "io/kivoWriter.h"
@@ -36,11 +40,23 @@ std::vector<std::string> regressionDrawings()
 class RegressionDrawing : public testing::TestWithParam<std::string> {
 protected:
     std::string path() const { return kivotest::dataPath("regress/" + GetParam()); }
+
+    // The options of NAME.args followed by the drawing's path.
+    std::vector<std::string> arguments() const
+    {
+        std::string name = path();
+        std::istringstream words(kivotest::readFile(name.substr(0, name.size() - 4) + ".args"));
+        std::vector<std::string> args;
+        for (std::string word; words >> word;)
+            args.push_back(word);
+        args.push_back(name);
+        return args;
+    }
 };
 
 TEST_P(RegressionDrawing, BinaryEndsWithSuccessOrFailure)
 {
-    kivotest::RunResult run = kivotest::runKivo2vrml({path()});
+    kivotest::RunResult run = kivotest::runKivo2vrml(arguments());
     EXPECT_TRUE(run.status == 0 || run.status == 255) << "exit status " << run.status << "\n" << run.err;
     if (run.status == 255) {
         EXPECT_EQ(run.out, "");
@@ -48,10 +64,19 @@ TEST_P(RegressionDrawing, BinaryEndsWithSuccessOrFailure)
 }
 
 // What the binary does, in this process: read without an arena, convert and
-// write the VRML; then read into an arena and write every section back; all
-// to a null stream.
+// write the VRML with the drawing's options; then read into an arena and
+// write every section back; all to a null stream.
 TEST_P(RegressionDrawing, LibraryReadsConvertsAndWritesWithoutFault)
 {
+    std::vector<std::string> args = arguments();
+    std::vector<char*> argv;
+    std::string command = "kivo2vrml";
+    argv.push_back(&command[0]);
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    kivoCommandLine settings;
+    ASSERT_TRUE(settings.scan(static_cast<int>(argv.size()), argv.data()));
+
     FILE* sink = std::fopen("/dev/null", "wb");
     ASSERT_NE(sink, nullptr);
     for (bool useArena : {false, true}) {
@@ -63,8 +88,14 @@ TEST_P(RegressionDrawing, LibraryReadsConvertsAndWritesWithoutFault)
             if (!useArena) {
                 kivoVrmlConverter converter;
                 converter.readHeaderSettings(drawing);
+                converter.maxError = settings.maxError;
+                if (settings.numSubdivisions > 0)
+                    converter.numSubdivisions = settings.numSubdivisions;
+                if (!settings.fillMode)
+                    converter.fillMode = true;
+                converter.useLayerColor = settings.useLayerColor;
                 if (converter.convert(drawing)) {
-                    EXPECT_TRUE(converter.writeVrml(sink, true, false));
+                    EXPECT_TRUE(converter.writeVrml(sink, settings.vrml1, settings.flatten2d));
                 }
             }
             kivoWriter writer(sink);

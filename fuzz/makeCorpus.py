@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-# Remakes the seed corpus fuzz/corpus/ from the small DXF fixtures of
-# tests/data/ and examples/: each ASCII file as it is, a binary version with
+# Remakes the seed corpus fuzz/corpus/ from the small DXF drawings of
+# examples/, tests/data/ and tests/data/regress/: each ASCII file as it is, a binary version with
 # 16-bit group codes and one with single-byte group codes, and a few copies
-# prefixed with an options byte for fuzzRun. Standard library only; run from
-# the repository root: /usr/bin/python3 fuzz/makeCorpus.py
+# prefixed with an options byte for fuzzRun. Standard library only:
+# /usr/bin/python3 fuzz/makeCorpus.py
 import glob
 import hashlib
 import os
@@ -74,27 +74,31 @@ def binary_of(pairs, two_byte_codes):
     return bytes(out)
 
 
-def save(data, name):
+def save(data, name, seen):
+    # one copy of each content
+    digest = hashlib.sha1(data).hexdigest()
+    if digest in seen:
+        return
+    seen.add(digest)
     with open(os.path.join(OUT, name), "wb") as f:
         f.write(data)
 
 
 def main():
+    os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     os.makedirs(OUT, exist_ok=True)
-    sources = sorted(glob.glob("tests/data/*.dxf")) + sorted(glob.glob("examples/*.dxf"))
+    sources = (sorted(glob.glob("examples/*.dxf")) + sorted(glob.glob("tests/data/*.dxf"))
+               + sorted(glob.glob("tests/data/regress/*.dxf")))
     seen = set()
     for path in sources:
         data = open(path, "rb").read()
         if len(data) > MAX_SIZE:
             continue
         digest = hashlib.sha1(data).hexdigest()
-        if digest in seen:
-            continue
-        seen.add(digest)
         stem = os.path.splitext(os.path.basename(path))[0]
-        save(data, stem + ".dxf")
+        save(data, stem + ".dxf", seen)
         if data.startswith(b"AutoCAD Binary DXF"):
-            save(b"\x41" + data, "run_" + stem + ".dxf")
+            save(b"\x41" + data, "run_" + stem + ".dxf", seen)
             continue
         pairs = pairs_of(data.decode("latin-1"))
         if not pairs:
@@ -104,11 +108,11 @@ def main():
             narrow = binary_of(pairs, False)
         except (ValueError, struct.error, OverflowError):
             continue
-        save(wide, stem + ".bin16.dxf")
-        save(narrow, stem + ".bin8.dxf")
+        save(wide, stem + ".bin16.dxf", seen)
+        save(narrow, stem + ".bin8.dxf", seen)
         # fuzzRun takes its options from the first byte
         options = int(digest[:2], 16)
-        save(bytes([options]) + wide, "run_" + stem + ".bin16.dxf")
+        save(bytes([options]) + wide, "run_" + stem + ".bin16.dxf", seen)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 # break DXF readers and converters (wide integers, overlong tokens, unusual
 # binary group codes, not-a-number values, lying counts, block fan-out).
 # Standard library only; the files are committed, so this is only needed to
-# remake them. Run from this folder.
+# remake them (they are written beside this script).
 import os
 import sys
 
@@ -36,6 +36,7 @@ def binary(text, two_byte_codes=True):
 
 
 def main():
+    os.chdir(os.path.dirname(os.path.abspath(__file__)))
     # reading: a real token of 600 digits
     save("hazards_token_600_digits.dxf", entities(line(x1="1" * 600)))
     # reading: integer text beyond 32 bits; 2^32 + 7 would pass as colour 7 if wrapped

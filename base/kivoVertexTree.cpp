@@ -81,13 +81,14 @@ int allowedHeight(int count, int maxPerLeaf)
 } // namespace
 
 kivoVertexTreeNode::kivoVertexTreeNode(kivoVertexTree* owner)
-    : lower(nullptr), upper(nullptr), splitAxis(3), splitValue(0), leafIndices(4), tree(owner), count(0)
+    : lower(nullptr), upper(nullptr), splitAxis(3), splitValue(0), leafIndices(4), tree(owner), count(0),
+      fullSince(-1)
 {
 }
 
 kivoVertexTree::kivoVertexTree(int maxPerLeaf_, int initialCapacity)
     : vertexArray(initialCapacity), userData(0), root(nullptr), maxPerLeaf(maxPerLeaf_), slots(nullptr),
-      slotMask(0), orderedCount(0), path(16)
+      slotMask(0), orderedCount(0), repeatedAt(initialCapacity), builtCount(0), path(16)
 {
     assert(maxPerLeaf > 0);
     root = newNode(this);
@@ -171,10 +172,69 @@ int kivoVertexTree::addVertex(const kivoVec3& point, void* data)
     if (hasNaN(point)) {
         int index = vertexArray.count();
         vertexArray.append(point);
+        repeatedAt.append(-1);
         keepUserData(index, data);
         return index;
     }
 
+    // equal points reach the same leaf, so the leaf holds the point exactly
+    // when the table does; the partition waits until it is inspected
+    unsigned hash = pointHash(point);
+    int found = findOrdered(point, hash);
+    if (found >= 0) {
+        repeatedAt[found] = vertexArray.count();
+        return found;
+    }
+    int index = vertexArray.count();
+    vertexArray.append(point);
+    repeatedAt.append(-1);
+    keepUserData(index, data);
+    enterOrdered(index, hash);
+    return index;
+}
+
+const kivoVertexTreeNode* kivoVertexTree::rootNode() const
+{
+    buildPartition();
+    return root;
+}
+
+void kivoVertexTree::buildPartition() const
+{
+    for (; builtCount < vertexArray.count(); ++builtCount) {
+        if (!hasNaN(vertexArray[builtCount]))
+            enterPartition(builtCount);
+    }
+
+    // A repeated point descends like a new one and splits the full leaf it
+    // reaches. A split needs nothing but the leaf's own points, so in the
+    // partition built here a leaf waits for the next new point to split:
+    // only full leaves that a repeated point reached after they filled up,
+    // and no new point since, are still to split now.
+    kivoList<kivoVertexTreeNode*> pending(16);
+    pending.append(root);
+    while (pending.count() > 0) {
+        kivoVertexTreeNode* node = pending.last();
+        pending.removeLast();
+        if (!node->isLeaf()) {
+            pending.append(node->lower);
+            pending.append(node->upper);
+            continue;
+        }
+        if (node->leafIndices.count() < maxPerLeaf || node->splitAxis == -1 || node->fullSince < 0)
+            continue;
+        for (int i = 0; i < node->leafIndices.count(); ++i) {
+            if (repeatedAt[node->leafIndices[i]] >= node->fullSince) {
+                split(node);
+                break;
+            }
+        }
+    }
+}
+
+void kivoVertexTree::enterPartition(int index) const
+{
+    const kivoVec3& point = vertexArray[index];
     // descend; a full leaf splits and the descent goes on below it
     kivoVertexTreeNode* node = root;
     path.clear();
@@ -188,33 +248,23 @@ int kivoVertexTree::addVertex(const kivoVec3& point, void* data)
         if (node->leafIndices.count() < maxPerLeaf || node->splitAxis == -1 || !split(node))
             break;
     }
-
-    // the leaf holds the point exactly when the tree does
-    unsigned hash = pointHash(point);
-    int found = findOrdered(point, hash);
-    if (found >= 0)
-        return found;
-
-    int index = vertexArray.count();
-    vertexArray.append(point);
     node->leafIndices.append(index);
-    keepUserData(index, data);
-    enterOrdered(index, hash);
+    if (node->leafIndices.count() == maxPerLeaf)
+        node->fullSince = index + 1;
     for (int i = 0; i < path.count(); ++i)
         ++path[i]->count;
     if (path.count() - 1 > allowedHeight(root->count, maxPerLeaf))
-        rebalance();
-    return index;
+        rebalance(index + 1);
 }
 
-void kivoVertexTree::rebalance()
+void kivoVertexTree::rebalance(int now) const
 {
     // the lowest node too deep for its count: its child on the path is
     // not, so that child holds most of it (the scapegoat of the addition)
     int leaf = path.count() - 1;
     for (int i = leaf - 1; i >= 0; --i) {
         if (leaf - i > allowedHeight(path[i]->count, maxPerLeaf)) {
-            rebuild(path[i]);
+            rebuild(path[i], now);
             return;
         }
     }
@@ -225,7 +275,7 @@ namespace {
 // Builds a balanced subtree over indices[0, n) at node: median splits on
 // the longest extent, leaves of at most maxPerLeaf indices in ascending order.
 void buildBalanced(kivoVertexTreeNode* node, int* indices, int n, const kivoList<kivoVec3>& vertices,
-                   int maxPerLeaf, kivoVertexTree* owner)
+                   int maxPerLeaf, kivoVertexTree* owner, int now)
 {
     node->count = n;
     if (n > maxPerLeaf) {
@@ -263,8 +313,8 @@ void buildBalanced(kivoVertexTreeNode* node, int* indices, int n, const kivoList
             node->lower = newNode(owner);
             node->upper = newNode(owner);
             int lowerCount = static_cast<int>(middle - indices);
-            buildBalanced(node->lower, indices, lowerCount, vertices, maxPerLeaf, owner);
-            buildBalanced(node->upper, middle, n - lowerCount, vertices, maxPerLeaf, owner);
+            buildBalanced(node->lower, indices, lowerCount, vertices, maxPerLeaf, owner, now);
+            buildBalanced(node->upper, middle, n - lowerCount, vertices, maxPerLeaf, owner, now);
             return;
         }
     }
@@ -273,11 +323,12 @@ void buildBalanced(kivoVertexTreeNode* node, int* indices, int n, const kivoList
     node->splitAxis = n > maxPerLeaf ? -1 : 3;
     for (int i = 0; i < n; ++i)
         node->leafIndices.append(indices[i]);
+    node->fullSince = n >= maxPerLeaf ? now : -1;
 }
 
 } // namespace
 
-void kivoVertexTree::rebuild(kivoVertexTreeNode* node)
+void kivoVertexTree::rebuild(kivoVertexTreeNode* node, int now) const
 {
     // gather the indices and free every node below node
     std::vector<int> indices;
@@ -300,7 +351,8 @@ void kivoVertexTree::rebuild(kivoVertexTreeNode* node)
     node->lower = nullptr;
     node->upper = nullptr;
     node->leafIndices.reserveEmpty(0);
-    buildBalanced(node, indices.data(), static_cast<int>(indices.size()), vertexArray, maxPerLeaf, this);
+    buildBalanced(node, indices.data(), static_cast<int>(indices.size()), vertexArray, maxPerLeaf,
+                  const_cast<kivoVertexTree*>(this), now);
 }
 
 
@@ -334,7 +386,7 @@ bool fallbackSplitValue(const kivoList<int>& indices, const kivoList<kivoVec3>& 
 
 } // namespace
 
-bool kivoVertexTree::split(kivoVertexTreeNode* leaf)
+bool kivoVertexTree::split(kivoVertexTreeNode* leaf) const
 {
     const kivoList<int>& indices = leaf->leafIndices;
 
@@ -379,8 +431,9 @@ bool kivoVertexTree::split(kivoVertexTreeNode* leaf)
     }
 
     // move the indices, in order, to the two new leaves
-    kivoVertexTreeNode* lower = newNode(this);
-    kivoVertexTreeNode* upper = newNode(this);
+    kivoVertexTree* owner = const_cast<kivoVertexTree*>(this); // nodes name their tree
+    kivoVertexTreeNode* lower = newNode(owner);
+    kivoVertexTreeNode* upper = newNode(owner);
     for (int i = 0; i < indices.count(); ++i) {
         int index = indices[i];
         if (value > static_cast<double>(coordinate(vertexArray[index], axis)))

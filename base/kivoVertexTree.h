@@ -6,7 +6,10 @@
 // without entering any leaf; leaves hold only points that can be ordered.
 // Beside the tree, a hash table of the ordered vertices answers whether the
 // leaf a point reaches already holds it, so that no leaf is searched point
-// by point. A subtree that grows far deeper than its size needs (points
+// by point; and as nothing but that answer is needed while points arrive,
+// the partition itself is built when it is first inspected (rootNode), by
+// entering the vertices in the order they arrived, exactly as it would have
+// grown (a repeated point that reached a full leaf splits it there too). A subtree that grows far deeper than its size needs (points
 // arriving in sorted order make a spine one level per half leaf) is rebuilt
 // balanced, so that every descent stays logarithmic.
 #ifndef KIVO_VERTEX_TREE_H
@@ -26,6 +29,7 @@ struct kivoVertexTreeNode {
     kivoList<int> leafIndices;   // vertex indices of a leaf (capacity 4)
     kivoVertexTree* tree;        // owner, for access to its vertices
     int count;                   // vertex indices in this subtree
+    int fullSince;               // vertex count when this leaf filled up; -1 until then
 
     explicit kivoVertexTreeNode(kivoVertexTree* owner);
     bool isLeaf() const { return lower == nullptr; }
@@ -48,14 +52,21 @@ public:
     const kivoVec3& vertex(int index) const { return vertexArray[index]; }
     // The user data given with the first addition of vertex index.
     void* vertexUserData(int index) const { return index < userData.count() ? userData[index] : nullptr; }
-    // The root node, for inspecting the partition (read only).
-    const kivoVertexTreeNode* rootNode() const { return root; }
+    // The root node, for inspecting the partition (read only): the
+    // partition is brought up to date with every vertex first.
+    const kivoVertexTreeNode* rootNode() const;
 
 private:
     friend struct kivoVertexTreeNode;
     // Turns a full leaf into an inner node with two non-empty leaves; false
     // (and the leaf marked unsplittable) when no axis separates its points.
-    bool split(kivoVertexTreeNode* leaf);
+    bool split(kivoVertexTreeNode* leaf) const;
+    // Enters the vertices that arrived since the last call into the
+    // partition, then splits the full leaves a repeated point reached.
+    void buildPartition() const;
+    // Enters vertex index (no NaN): one descent, splitting full leaves on
+    // the way, and the rebuild of a subtree the addition made too deep.
+    void enterPartition(int index) const;
 
     // The index of the vertex equal to point (no NaN) in the hash table, or -1.
     int findOrdered(const kivoVec3& point, unsigned hash) const;
@@ -67,10 +78,11 @@ private:
     // Records data for the new vertex index (nothing when it is null).
     void keepUserData(int index, void* data);
     // After an addition that reached path's last node: rebuilds the lowest
-    // node of the path whose subtree is too deep for its count.
-    void rebalance();
+    // node of the path whose subtree is too deep for its count; now is the
+    // vertex count after the addition.
+    void rebalance(int now) const;
     // Replaces the subtree below node by a balanced one over the same indices.
-    void rebuild(kivoVertexTreeNode* node);
+    void rebuild(kivoVertexTreeNode* node, int now) const;
 
     kivoList<kivoVec3> vertexArray; // the distinct vertices, by index
     kivoList<void*> userData;       // one pointer per vertex, up to the last
@@ -80,7 +92,10 @@ private:
     int* slots;        // hash table of vertex indices, -1 where empty; null until the first
     int slotMask;      // table size minus 1 (the size is a power of two)
     int orderedCount;  // vertices in the table
-    kivoList<kivoVertexTreeNode*> path; // the nodes of the last descent, root first
+    kivoList<int> repeatedAt; // per vertex: the vertex count when it was last
+                              // added again; -1 when never
+    mutable int builtCount;   // vertices [0, builtCount) are in the partition
+    mutable kivoList<kivoVertexTreeNode*> path; // the nodes of the last descent, root first
 };
 
 #endif

@@ -228,3 +228,65 @@ TEST(kivoVertexTree, PointsOfOnlyInfiniteCoordinatesMerge)
                 ASSERT_EQ(tree.addVertex(kivoVec3(x, y, z), nullptr), count++);
     EXPECT_LE(shapeOf(tree).largestLeaf, 4);
 }
+
+TEST(kivoVertexTree, RepeatedPointReachingAFullLeafSplitsIt)
+{
+    for (bool inspectBefore : {false, true}) {
+        kivoVertexTree tree(MAX_PER_LEAF, 4);
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(tree.addVertex(kivoVec3(static_cast<float>(x), 0, 0), nullptr), x);
+        if (inspectBefore) {
+            EXPECT_TRUE(tree.rootNode()->isLeaf());
+        }
+        // no new vertex, yet the full leaf the point reaches splits
+        EXPECT_EQ(tree.addVertex(kivoVec3(5, 0, 0), nullptr), 5);
+        const kivoVertexTreeNode* root = tree.rootNode();
+        ASSERT_FALSE(root->isLeaf()) << inspectBefore;
+        EXPECT_EQ(root->splitAxis, 0);
+        EXPECT_EQ(root->splitValue, 31.5);
+        EXPECT_EQ(leafIndices(root->lower), range(0, 32));
+        EXPECT_EQ(leafIndices(root->upper), range(32, 64));
+        EXPECT_EQ(tree.vertexCount(), 64);
+    }
+}
+
+namespace {
+
+// Whether two partitions have the same nodes, split values and leaves.
+bool samePartition(const kivoVertexTreeNode* a, const kivoVertexTreeNode* b)
+{
+    if (a->isLeaf() != b->isLeaf() || a->splitAxis != b->splitAxis)
+        return false;
+    if (a->isLeaf())
+        return leafIndices(a) == leafIndices(b);
+    return a->splitValue == b->splitValue && samePartition(a->lower, b->lower) && samePartition(a->upper, b->upper);
+}
+
+} // namespace
+
+TEST(kivoVertexTree, PartitionIsTheSameWhenInspectedAfterEveryPointOrOnlyAtTheEnd)
+{
+    // repeated points on a coarse grid, then a sorted run that deepens the
+    // tree until a subtree is rebuilt, then repeats again
+    std::vector<kivoVec3> points;
+    uint32_t state = 7;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        points.push_back(kivoVec3(static_cast<float>(state >> 26), static_cast<float>((state >> 20) & 31), 0));
+    }
+    for (int i = 0; i < 2000; ++i)
+        points.push_back(kivoVec3(100.0f + i, 0, 0));
+    for (int i = 0; i < 3000; ++i)
+        points.push_back(points[static_cast<size_t>(i * 7 % 5000)]);
+
+    for (int perLeaf : {MAX_PER_LEAF, 8}) {
+        kivoVertexTree watched(perLeaf, 4), unwatched(perLeaf, 4);
+        for (const kivoVec3& p : points) {
+            ASSERT_EQ(watched.addVertex(p, nullptr), unwatched.addVertex(p, nullptr));
+            watched.rootNode();
+        }
+        EXPECT_TRUE(samePartition(watched.rootNode(), unwatched.rootNode())) << perLeaf;
+        EXPECT_LE(shapeOf(unwatched).largestLeaf, perLeaf);
+        EXPECT_EQ(shapeOf(unwatched).indices, unwatched.vertexCount());
+    }
+}

@@ -8,7 +8,12 @@
 #include <cstdio>
 #include <string>
 
+#include "io/kivoReader.h"
 #include "kivoTestSupport.h"
+#include "model/kivoBlock.h"
+#include "model/kivoBlocksSection.h"
+#include "model/kivoDrawing.h"
+#include "model/kivoEntitiesSection.h"
 
 namespace {
 
@@ -111,6 +116,37 @@ TEST(Hazards, AttributesNestedThousandsDeepFailTheRead)
         expected += "error reading entity: INSERT.\n";
     expected += "Error reading entity: INSERT.\nDXF read error in line: 1211\n";
     EXPECT_EQ(run.err, expected);
+}
+
+// Thousands of empty ENTITIES sections and empty BLOCKs must not keep the
+// lists they read into: each holds no storage once read.
+TEST(Hazards, EmptySectionsAndBlocksKeepNoListStorage)
+{
+    const int count = 2000;
+    std::string text = "0\nSECTION\n2\nBLOCKS\n";
+    for (int i = 0; i < count; ++i)
+        text += "0\nBLOCK\n2\nB" + std::to_string(i) + "\n0\nENDBLK\n";
+    text += "0\nENDSEC\n";
+    for (int i = 0; i < count; ++i)
+        text += "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n";
+    text += "0\nEOF\n";
+    for (bool useArena : {false, true}) {
+        FILE* stream = fmemopen(&text[0], text.size(), "rb");
+        ASSERT_NE(stream, nullptr);
+        kivoReader reader;
+        kivoDrawing drawing(useArena);
+        ASSERT_TRUE(reader.openStream(stream) && drawing.read(reader));
+        std::fclose(stream);
+        ASSERT_EQ(drawing.sectionCount(), count + 1);
+        const kivoBlocksSection* blocks = static_cast<const kivoBlocksSection*>(drawing.sectionAt(0));
+        ASSERT_EQ(blocks->entityCount(), count);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(blocks->entityAt(i)->entities.capacity(), 0) << i;
+        for (int i = 1; i <= count; ++i) {
+            ASSERT_EQ(drawing.sectionAt(i)->classId(), 36);
+            ASSERT_EQ(static_cast<const kivoEntitiesSection*>(drawing.sectionAt(i))->entities.capacity(), 0) << i;
+        }
+    }
 }
 
 } // namespace

@@ -13,9 +13,9 @@
 namespace {
 
 // Block fan-out expands a few kilobytes to 2^40 visits; the walk is stopped
-// after a million, as the converter's budget stops it. Once refused, every
+// after 65536, as the converter's budget stops it. Once refused, every
 // later entity is refused too (a refused BLOCK still hands over its ENDBLK).
-const long long MAX_VISITS = 1 << 20;
+const long long MAX_VISITS = 1 << 16;
 
 bool countEntity(const kivoTraversalState&, kivoEntity*, void* userData)
 {

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kivoDrawing drawing(false);
     if (reader.openStream(stream) && drawing.read(reader)) {
         kivoVrmlConverter converter;
-        // the default budget takes seconds to reach; fan-out is found sooner
-        converter.geometryBudget = 1 << 20;
+        // the default budget takes seconds to reach; fan-out is stopped sooner
+        converter.geometryBudget = 1 << 16;
         converter.readHeaderSettings(drawing);
         converter.maxError = errors[options & 3];
         int s = subdivisions[(options >> 2) & 3];

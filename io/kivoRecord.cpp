@@ -289,3 +289,63 @@ void destroyRecord(kivoRecord* record, kivoArena* arena)
     if (arena == nullptr)
         delete record;
 }
+
+// ---- records placed in their owner's block
+
+namespace {
+
+size_t roundToEight(size_t size)
+{
+    return (size + 7) & ~static_cast<size_t>(7);
+}
+
+template <class T>
+T* placeNumber(void* storage, int groupCode, const kivoValue& value)
+{
+    T* record = ::new (storage) T(groupCode);
+    record->setValue(value, nullptr);
+    return record;
+}
+
+} // namespace
+
+size_t placedRecordSize(int groupCode, const kivoValue& value)
+{
+    static_assert(sizeof(kivoHexRecord) == sizeof(kivoStringRecord), "a hex record is a string record");
+    switch (groupCodeType(groupCode)) {
+    case KIVO_STRING:
+    case KIVO_HEX:
+        return roundToEight(sizeof(kivoStringRecord) + (value.stringValue ? std::strlen(value.stringValue) + 1 : 0));
+    case KIVO_FLOAT: return roundToEight(sizeof(kivoFloatRecord));
+    case KIVO_DOUBLE: return roundToEight(sizeof(kivoDoubleRecord));
+    case KIVO_INT8: return roundToEight(sizeof(kivoInt8Record));
+    case KIVO_INT16: return roundToEight(sizeof(kivoInt16Record));
+    case KIVO_INT32: return roundToEight(sizeof(kivoInt32Record));
+    }
+    return 0;
+}
+
+kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value)
+{
+    switch (groupCodeType(groupCode)) {
+    case KIVO_STRING:
+    case KIVO_HEX: {
+        kivoStringRecord* record = groupCodeType(groupCode) == KIVO_STRING
+                                       ? ::new (storage) kivoStringRecord(groupCode)
+                                       : ::new (storage) kivoHexRecord(groupCode);
+        if (value.stringValue != nullptr) {
+            char* copy = static_cast<char*>(storage) + sizeof(kivoStringRecord);
+            std::memcpy(copy, value.stringValue, std::strlen(value.stringValue) + 1);
+            record->text = copy;
+        }
+        record->textInArena = true; // part of the owner's block
+        return record;
+    }
+    case KIVO_FLOAT: return placeNumber<kivoFloatRecord>(storage, groupCode, value);
+    case KIVO_DOUBLE: return placeNumber<kivoDoubleRecord>(storage, groupCode, value);
+    case KIVO_INT8: return placeNumber<kivoInt8Record>(storage, groupCode, value);
+    case KIVO_INT16: return placeNumber<kivoInt16Record>(storage, groupCode, value);
+    case KIVO_INT32: return placeNumber<kivoInt32Record>(storage, groupCode, value);
+    }
+    return nullptr;
+}

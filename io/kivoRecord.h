@@ -4,6 +4,7 @@
 #ifndef KIVO_RECORD_H
 #define KIVO_RECORD_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/kivoBase.h"
@@ -65,8 +66,9 @@ protected:
 private:
     // Releases a heap text and takes copy (arena text when inArena).
     void replaceText(char* copy, bool inArena);
-    // Places a heap record's text in the record's own block.
+    // Place a record's text in the record's own block.
     friend kivoRecord* createRecord(int groupCode, const kivoValue& value, kivoArena* arena);
+    friend kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value);
 
     bool textInArena; // text is no heap block of its own (it came from an
                       // arena, or follows the record in its block): never freed here
@@ -152,5 +154,14 @@ kivoRecord* createRecord(int groupCode, kivoArena* arena);
 kivoRecord* createRecord(int groupCode, const kivoValue& value, kivoArena* arena);
 // Destroys a record unless it lives in an arena (arena given).
 void destroyRecord(kivoRecord* record, kivoArena* arena);
+
+// Records placed side by side in one block of their owner's (a record
+// holder keeps the records of one read so, with one allocation).
+// placedRecordSize is the room a record of groupCode holding value takes
+// there, its text included, a multiple of 8; placeRecord constructs it at
+// storage (8-aligned, that large), its text right after it. A placed record
+// is never deleted: its owner calls its destructor and releases the block.
+size_t placedRecordSize(int groupCode, const kivoValue& value);
+kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value);
 
 #endif

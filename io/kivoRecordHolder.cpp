@@ -4,6 +4,7 @@
 #include "io/kivoRecordHolder.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/kivoList.h"
 #include "base/kivoMemory.h"
@@ -12,7 +13,94 @@
 
 namespace {
 
-// The records of one read, in reading order: the first LOCAL_RECORDS in
+// A growable array of plain values that keeps its first N in place (on the
+// reader's stack), so that short runs cost no allocation.
+template <class T, int N>
+class kivoScratch {
+public:
+    kivoScratch() : items_(local), count_(0), capacity_(N) {}
+    ~kivoScratch()
+    {
+        if (items_ != local)
+            kivoFree(items_);
+    }
+    kivoScratch(const kivoScratch&) = delete;
+    kivoScratch& operator=(const kivoScratch&) = delete;
+
+    void append(const T* run, int n)
+    {
+        if (n > capacity_ - count_)
+            grow(static_cast<long long>(count_) + n);
+        std::memcpy(items_ + count_, run, sizeof(T) * static_cast<size_t>(n));
+        count_ += n;
+    }
+    void append(const T& item) { append(&item, 1); }
+    int count() const { return count_; }
+    T& operator[](int i) { return items_[i]; }
+    const T* items() const { return items_; }
+
+private:
+    void grow(long long needed)
+    {
+        long long capacity = capacity_;
+        while (capacity < needed)
+            capacity *= 2;
+        if (capacity >= (1LL << 30))
+            kivoListTooLarge();
+        T* storage = static_cast<T*>(kivoMalloc(sizeof(T) * static_cast<size_t>(capacity)));
+        std::memcpy(storage, items_, sizeof(T) * static_cast<size_t>(count_));
+        if (items_ != local)
+            kivoFree(items_);
+        items_ = storage;
+        capacity_ = static_cast<int>(capacity);
+    }
+
+    T local[N];
+    T* items_;
+    int count_;
+    int capacity_;
+};
+
+// The refused pairs of one heap read, in reading order, with copies of
+// their texts (the reader's text storage is reused by the next value): the
+// records are made at the end, all in one block.
+class kivoGatheredPairs {
+public:
+    void append(int groupCode, const kivoValue& value)
+    {
+        Pair pair;
+        pair.groupCode = groupCode;
+        pair.value = value;
+        pair.textOffset = -1;
+        kivoValueType kind = groupCodeType(groupCode);
+        if ((kind == KIVO_STRING || kind == KIVO_HEX) && value.stringValue != nullptr) {
+            pair.textOffset = texts.count();
+            texts.append(value.stringValue, static_cast<int>(std::strlen(value.stringValue)) + 1);
+        }
+        pairs.append(pair);
+    }
+    int count() const { return pairs.count(); }
+    int groupCode(int i) { return pairs[i].groupCode; }
+    // The value of pair i; a text points into the copies.
+    kivoValue value(int i)
+    {
+        kivoValue out = pairs[i].value;
+        if (pairs[i].textOffset >= 0)
+            out.stringValue = texts.items() + pairs[i].textOffset;
+        return out;
+    }
+
+private:
+    struct Pair {
+        int groupCode;
+        kivoValue value;
+        int textOffset; // into texts, or -1
+    };
+    kivoScratch<Pair, 32> pairs;
+    kivoScratch<char, 512> texts;
+};
+
+// The records of one arena read, in reading order: the first LOCAL_RECORDS in
 // place (on the reader's stack), the rest in a heap list that starts with
 // room for SPILL_CAPACITY, so that the common entity costs no allocation
 // beyond its records and their array.
@@ -66,7 +154,12 @@ kivoRecordHolder::~kivoRecordHolder()
 
 void kivoRecordHolder::releaseRecords()
 {
-    if (!recordsInArena) {
+    if (recordsPlaced) {
+        // one block: the array, then the records
+        for (int i = 0; i < storedCount; ++i)
+            records[i]->~kivoRecord();
+        kivoFree(records);
+    } else if (!recordsInArena) {
         for (int i = 0; i < storedCount; ++i)
             destroyRecord(records[i], nullptr);
         kivoFreeArray(records, nullptr);
@@ -74,6 +167,7 @@ void kivoRecordHolder::releaseRecords()
     records = nullptr;
     storedCount = 0;
     recordsInArena = false;
+    recordsPlaced = false;
 }
 
 bool kivoRecordHolder::isKindOf(int id) const
@@ -99,6 +193,9 @@ bool kivoRecordHolder::findRecord(int groupCode, kivoValue& out, int index) cons
 bool kivoRecordHolder::read(kivoReader& reader)
 {
     kivoArena* arena = reader.arena();
+    // Heap records are made at the end, all in one block; arena records as
+    // they come, so that an exhausted arena stops the read at its pair.
+    kivoGatheredPairs pairs;
     kivoGatheredRecords gathered;
     for (;;) {
         int groupCode = 0;
@@ -119,6 +216,10 @@ bool kivoRecordHolder::read(kivoReader& reader)
         }
         if (takeRecord(groupCode, value, arena))
             continue;
+        if (arena == nullptr) {
+            pairs.append(groupCode, value);
+            continue;
+        }
         kivoRecord* record = createRecord(groupCode, value, arena);
         if (record == nullptr) {
             std::fprintf(stderr, "Could not create record for group code: %d\n", groupCode);
@@ -126,6 +227,29 @@ bool kivoRecordHolder::read(kivoReader& reader)
             return false;
         }
         gathered.append(record);
+    }
+
+    if (arena == nullptr) {
+        // one block: the array of exactly count slots, then the records
+        int count = pairs.count();
+        if (count == 0)
+            return true;
+        size_t size = sizeof(kivoRecord*) * static_cast<size_t>(count);
+        for (int i = 0; i < count; ++i)
+            size += placedRecordSize(pairs.groupCode(i), pairs.value(i));
+        char* block = static_cast<char*>(kivoMalloc(size));
+        kivoRecord** kept = reinterpret_cast<kivoRecord**>(block);
+        char* next = block + sizeof(kivoRecord*) * static_cast<size_t>(count);
+        for (int i = 0; i < count; ++i) {
+            kivoValue value = pairs.value(i);
+            kept[i] = placeRecord(next, pairs.groupCode(i), value);
+            next += placedRecordSize(pairs.groupCode(i), value);
+        }
+        releaseRecords();
+        records = kept;
+        storedCount = count;
+        recordsPlaced = true;
+        return true;
     }
 
     // keep exactly what was gathered, in reading order

@@ -17,7 +17,7 @@ const int KIVO_RECORD_HOLDER_ID = 10;
 
 class kivoRecordHolder : public kivoBase {
 public:
-    kivoRecordHolder() : records(nullptr), storedCount(0), recordsInArena(false) {}
+    kivoRecordHolder() : records(nullptr), storedCount(0), recordsInArena(false), recordsPlaced(false) {}
     // Destroys every stored record and the array (heap holders only: holders
     // in an arena are never destroyed, and the arena releases their records).
     ~kivoRecordHolder() override;
@@ -52,6 +52,7 @@ private:
     void releaseRecords();
 
     bool recordsInArena;  // records and array came from an arena: never freed here
+    bool recordsPlaced;   // the array and its records are one heap block (placeRecord)
 };
 
 #endif

@@ -146,7 +146,8 @@ bool formatShort(char*& out, bool negative, uint64_t m, int k)
         ++e;
     }
 
-    char d[8];
+    // the eight digits, and zeros after them for the fixed-size copies below
+    char d[16] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
     uint32_t high = static_cast<uint32_t>(digits / 10000), low = static_cast<uint32_t>(digits % 10000);
     std::memcpy(d, digitPairs + 2 * (high / 100), 2);
     std::memcpy(d + 2, digitPairs + 2 * (high % 100), 2);
@@ -156,6 +157,8 @@ bool formatShort(char*& out, bool negative, uint64_t m, int k)
     while (last > 0 && d[last] == '0')
         --last;
 
+    // out has room for KIVO_REAL_TEXT_SIZE characters: the copies below
+    // write eight at a time and the end is then set where the text ends
     char* p = out;
     if (negative)
         *p++ = '-';
@@ -163,8 +166,8 @@ bool formatShort(char*& out, bool negative, uint64_t m, int k)
         *p++ = d[0];
         if (last > 0) {
             *p++ = '.';
-            for (int i = 1; i <= last; ++i)
-                *p++ = d[i];
+            std::memcpy(p, d + 1, 8);
+            p += last;
         }
         *p++ = 'e';
         *p++ = e < 0 ? '-' : '+';
@@ -174,20 +177,21 @@ bool formatShort(char*& out, bool negative, uint64_t m, int k)
         *p++ = static_cast<char>('0' + x / 10 % 10);
         *p++ = static_cast<char>('0' + x % 10);
     } else if (e >= 0) {
-        for (int i = 0; i <= e; ++i)
-            *p++ = d[i];
+        // d[0..e] '.' d[e+1..last]
+        std::memcpy(p, d, 8);
         if (last > e) {
-            *p++ = '.';
-            for (int i = e + 1; i <= last; ++i)
-                *p++ = d[i];
+            p[e + 1] = '.';
+            std::memcpy(p + e + 2, d + e + 1, 8);
+            p += last + 2;
+        } else {
+            p += e + 1;
         }
     } else {
-        *p++ = '0';
-        *p++ = '.';
-        for (int i = -1; i > e; --i)
-            *p++ = '0';
-        for (int i = 0; i <= last; ++i)
-            *p++ = d[i];
+        // "0." and -e-1 zeros before the digits
+        std::memcpy(p, "0.000000", 8);
+        p += 1 - e;
+        std::memcpy(p, d, 8);
+        p += last + 1;
     }
     out = p;
     return true;

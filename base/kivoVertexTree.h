@@ -46,6 +46,13 @@ public:
     // The index of the vertex exactly equal to point (NaN equals nothing),
     // appending point (with userData) as a new vertex when none is.
     int addVertex(const kivoVec3& point, void* userData);
+    // addVertex of a point the caller knows to be equal to vertex index
+    // (below vertexCount()), without the lookup; returns index.
+    int addVertexAgain(int index)
+    {
+        repeatedAt[index] = vertexArray.count();
+        return index;
+    }
     int vertexCount() const { return vertexArray.count(); }
     // Copies vertex index (below vertexCount()) into out.
     void getVertex(int index, kivoVec3& out) const { out = vertexArray[index]; }

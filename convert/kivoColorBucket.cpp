@@ -73,6 +73,27 @@ inline kivoVec3 placed(const kivoVec3& p, const kivoMatrix4* matrix)
     return out;
 }
 
+// How far back the index lists are searched for a point before the vertex
+// tree is asked: a strip's next segment starts at its last vertex, and a
+// mesh's next face shares corners with the last two.
+const int RECENT_LINE_ENTRIES = 4;
+const int RECENT_FACE_ENTRIES = 8;
+
+// The vertex index of point q: one of the last entries of indices (whose
+// vertices were just used and are at hand) when q equals its vertex,
+// otherwise the tree's lookup. Either way the index addVertex gives.
+int mergedVertex(kivoVertexTree& tree, const kivoList<int>& indices, int recentEntries, const kivoVec3& q)
+{
+    int n = indices.count();
+    const int* items = indices.items();
+    for (int i = n - 1; i >= 0 && i >= n - recentEntries; --i) {
+        int index = items[i];
+        if (index >= 0 && tree.vertex(index) == q)
+            return tree.addVertexAgain(index);
+    }
+    return tree.addVertex(q, nullptr);
+}
+
 const char* const indent = "            ";
 const size_t indentLength = 12;
 
@@ -151,8 +172,8 @@ void kivoColorBucket::paletteColor(int number, float& red, float& green, float& 
 
 void kivoColorBucket::addLine(const kivoVec3& p0, const kivoVec3& p1, const kivoMatrix4* matrix)
 {
-    int a = lineVertices.addVertex(placed(p0, matrix), nullptr);
-    int b = lineVertices.addVertex(placed(p1, matrix), nullptr);
+    int a = mergedVertex(lineVertices, lineIndices, RECENT_LINE_ENTRIES, placed(p0, matrix));
+    int b = mergedVertex(lineVertices, lineIndices, RECENT_LINE_ENTRIES, placed(p1, matrix));
     // a segment starting where the last one ended continues its strip
     if (lineIndices.count() == 0 || lineIndices.last() != a) {
         if (lineIndices.count() > 0)
@@ -176,9 +197,9 @@ void kivoColorBucket::addTriangle(const kivoVec3& p0, const kivoVec3& p1, const 
         addLine(p2, p0, matrix);
         return;
     }
-    faceIndices.append(faceVertices.addVertex(placed(p0, matrix), nullptr));
-    faceIndices.append(faceVertices.addVertex(placed(p1, matrix), nullptr));
-    faceIndices.append(faceVertices.addVertex(placed(p2, matrix), nullptr));
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p0, matrix)));
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p1, matrix)));
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p2, matrix)));
     faceIndices.append(-1);
 }
 
@@ -192,10 +213,10 @@ void kivoColorBucket::addQuad(const kivoVec3& p0, const kivoVec3& p1, const kivo
         addLine(p3, p0, matrix);
         return;
     }
-    faceIndices.append(faceVertices.addVertex(placed(p0, matrix), nullptr));
-    faceIndices.append(faceVertices.addVertex(placed(p1, matrix), nullptr));
-    faceIndices.append(faceVertices.addVertex(placed(p2, matrix), nullptr));
-    faceIndices.append(faceVertices.addVertex(placed(p3, matrix), nullptr));
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p0, matrix)));
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p1, matrix)));
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p2, matrix)));
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p3, matrix)));
     faceIndices.append(-1);
 }
 

@@ -68,14 +68,14 @@ int floorLog2(int value)
     return bits;
 }
 
-// How deep a subtree of count indices may grow before it is rebuilt: about
-// log base 4/3 of its count in half leaves, so that only a subtree whose
-// larger side holds over three quarters of it is rebuilt, and a rebuild pays
-// for itself over the additions that unbalanced it.
+// How deep a subtree of count indices may grow before it is rebuilt: four
+// times the balanced depth of its count in half leaves, so that only a
+// subtree whose larger side holds most of it is rebuilt, and a rebuild pays
+// for itself over the many additions that unbalanced it.
 int allowedHeight(int count, int maxPerLeaf)
 {
     int halfLeaf = maxPerLeaf > 1 ? maxPerLeaf / 2 : 1;
-    return 5 * floorLog2(count / halfLeaf + 1) / 2 + 3;
+    return 4 * floorLog2(count / halfLeaf + 1) + 4;
 }
 
 } // namespace

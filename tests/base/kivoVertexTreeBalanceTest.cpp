@@ -69,8 +69,8 @@ TEST(kivoVertexTreeBalance, SortedArrivalsKeepTheTreeShallow)
         EXPECT_EQ(shape.indices, count) << c.what;
         EXPECT_LE(shape.largestLeaf, 64) << c.what;
         EXPECT_TRUE(shape.countsAgree) << c.what;
-        // about log base 4/3 of 200000 / 32, where the spine would be 6000 deep
-        EXPECT_LE(shape.depth, 40) << c.what;
+        // four times log2 of 200000 / 32 and a little, where the spine would be 6000 deep
+        EXPECT_LE(shape.depth, 60) << c.what;
         // every point is found again, with its first index
         for (int i = 0; i < count; i += 101)
             ASSERT_EQ(tree.addVertex(c.at(i), nullptr), i) << c.what << " " << i;
@@ -105,7 +105,7 @@ TEST(kivoVertexTreeBalance, InfiniteCoordinatesAreRebuiltToo)
     Shape shape = shapeOf(tree);
     EXPECT_EQ(shape.indices, count);
     EXPECT_LE(shape.largestLeaf, 64);
-    EXPECT_LE(shape.depth, 40);
+    EXPECT_LE(shape.depth, 60);
 }
 
 } // namespace

@@ -522,9 +522,11 @@ class Plant:
 
     def entities(self, limit):
         # kinds by weight; each entity lands in a 4 km square plant
-        kinds = [(self.line, 28), (self.lwpolyline, 11), (self.circle, 8), (self.arc, 6), (self.ellipse, 2),
-                 (self.point_entity, 3), (self.face, 8), (self.solid, 3), (self.trace, 2), (self.polyline, 5),
-                 (self.text, 16), (self.spline, 1), (self.block_ref, 2), (self.array_ref, 1)]
+        # a plant layout: mostly annotation and straight runs, a fifth curves
+        # and faces, one entity in fifty an INSERT
+        kinds = [(self.line, 26), (self.lwpolyline, 10), (self.circle, 6), (self.arc, 5), (self.ellipse, 2),
+                 (self.point_entity, 3), (self.face, 5), (self.solid, 2), (self.trace, 1), (self.polyline, 4),
+                 (self.text, 28), (self.spline, 1), (self.block_ref, 1), (self.array_ref, 1)]
         table = []
         for make, weight in kinds:
             table += [make] * weight

@@ -43,8 +43,14 @@ public:
 };
 
 class kivoStringRecord : public kivoRecord {
+private:
+    // Declared first, so that it takes the room after groupCode and a
+    // record is three words, not four (there are millions of them).
+    bool textInArena; // text is no heap block of its own (it came from an
+                      // arena, or follows the record in its block): never freed here
+
 public:
-    explicit kivoStringRecord(int code) : kivoRecord(code), text(nullptr), textInArena(false) {}
+    explicit kivoStringRecord(int code) : kivoRecord(code), textInArena(false), text(nullptr) {}
     // Frees the text (heap records only; arena records are never destroyed).
     ~kivoStringRecord() override;
     int classId() const override { return KIVO_STRING; }
@@ -69,9 +75,6 @@ private:
     // Place a record's text in the record's own block.
     friend kivoRecord* createRecord(int groupCode, const kivoValue& value, kivoArena* arena);
     friend kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value);
-
-    bool textInArena; // text is no heap block of its own (it came from an
-                      // arena, or follows the record in its block): never freed here
 };
 
 // Hexadecimal text (handles, binary chunks), kept undecoded.

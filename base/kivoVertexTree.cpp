@@ -124,29 +124,51 @@ void kivoVertexTree::keepUserData(int index, void* data)
     userData.append(data);
 }
 
+namespace {
+
+// A slot holds index + 1 in its low 30 bits (0 is an empty slot) and, in
+// its top two, two bits of the hash, which turn most points away that only
+// share the slot's neighbourhood without reading their vertex.
+const unsigned SLOT_INDEX_BITS = 30;
+const uint32_t SLOT_INDEX_MASK = (uint32_t(1) << SLOT_INDEX_BITS) - 1;
+
+inline uint32_t slotTag(unsigned hash)
+{
+    return static_cast<uint32_t>(hash >> SLOT_INDEX_BITS) << SLOT_INDEX_BITS;
+}
+
+} // namespace
+
 int kivoVertexTree::findOrdered(const kivoVec3& point, unsigned hash) const
 {
     if (slots == nullptr)
         return -1;
+    uint32_t tag = slotTag(hash);
     for (unsigned i = hash & static_cast<unsigned>(slotMask);; i = (i + 1) & static_cast<unsigned>(slotMask)) {
-        int index = slots[i];
-        if (index < 0 || vertexArray[index] == point)
-            return index;
+        uint32_t slot = slots[i];
+        if (slot == 0)
+            return -1;
+        if ((slot & ~SLOT_INDEX_MASK) == tag) {
+            int index = static_cast<int>(slot & SLOT_INDEX_MASK) - 1;
+            if (vertexArray[index] == point)
+                return index;
+        }
     }
 }
 
 void kivoVertexTree::enterOrdered(int index, unsigned hash)
 {
     ++orderedCount;
-    if (slots == nullptr || 2 * static_cast<long long>(orderedCount) > static_cast<long long>(slotMask) + 1) {
-        // at most half full: a new table twice as large, with every ordered
-        // vertex up to this one
-        size_t size = slots == nullptr ? FIRST_TABLE_SIZE : 2 * (static_cast<size_t>(slotMask) + 1);
-        while (size < 2 * static_cast<size_t>(orderedCount))
+    size_t size = slots == nullptr ? 0 : static_cast<size_t>(slotMask) + 1;
+    if (10 * static_cast<size_t>(orderedCount) > 7 * size) {
+        // at most seven tenths full: a new table twice as large, with
+        // every ordered vertex up to this one
+        size = size == 0 ? FIRST_TABLE_SIZE : 2 * size;
+        while (10 * static_cast<size_t>(orderedCount) > 7 * size)
             size *= 2;
         kivoFree(slots);
-        slots = static_cast<int*>(kivoMalloc(size * sizeof(int)));
-        std::memset(slots, 0xff, size * sizeof(int)); // every slot -1
+        slots = static_cast<uint32_t*>(kivoMalloc(size * sizeof(uint32_t)));
+        std::memset(slots, 0, size * sizeof(uint32_t));
         slotMask = static_cast<int>(size - 1);
         for (int i = 0; i <= index; ++i) {
             if (!hasNaN(vertexArray[i]))
@@ -157,12 +179,12 @@ void kivoVertexTree::enterOrdered(int index, unsigned hash)
     place(slots, slotMask, index, hash);
 }
 
-void kivoVertexTree::place(int* table, int mask, int index, unsigned hash)
+void kivoVertexTree::place(uint32_t* table, int mask, int index, unsigned hash)
 {
     unsigned i = hash & static_cast<unsigned>(mask);
-    while (table[i] >= 0)
+    while (table[i] != 0)
         i = (i + 1) & static_cast<unsigned>(mask);
-    table[i] = index;
+    table[i] = slotTag(hash) | (static_cast<uint32_t>(index) + 1);
 }
 
 int kivoVertexTree::addVertex(const kivoVec3& point, void* data)

@@ -15,6 +15,8 @@
 #ifndef KIVO_VERTEX_TREE_H
 #define KIVO_VERTEX_TREE_H
 
+#include <cstdint>
+
 #include "base/kivoList.h"
 #include "base/kivoVec3.h"
 
@@ -78,10 +80,10 @@ private:
     // The index of the vertex equal to point (no NaN) in the hash table, or -1.
     int findOrdered(const kivoVec3& point, unsigned hash) const;
     // Enters vertex index (no NaN, the last one) in the table, which grows
-    // to stay at most half full.
+    // to stay at most seven tenths full.
     void enterOrdered(int index, unsigned hash);
     // Puts index in the first free slot from hash on.
-    static void place(int* table, int mask, int index, unsigned hash);
+    static void place(uint32_t* table, int mask, int index, unsigned hash);
     // Records data for the new vertex index (nothing when it is null).
     void keepUserData(int index, void* data);
     // After an addition that reached path's last node: rebuilds the lowest
@@ -96,7 +98,7 @@ private:
                                     // vertex given one (the rest are null)
     kivoVertexTreeNode* root;
     int maxPerLeaf;
-    int* slots;        // hash table of vertex indices, -1 where empty; null until the first
+    uint32_t* slots;   // hash table of vertex indices (with hash bits); null until the first
     int slotMask;      // table size minus 1 (the size is a power of two)
     int orderedCount;  // vertices in the table
     kivoList<int> repeatedAt; // per vertex: the vertex count when it was last

@@ -169,8 +169,13 @@ void kivoReader::reset()
     endOfInput = false;
     nesting = 0;
     text[0] = '\0';
-    if (buffer == nullptr)
-        buffer = static_cast<unsigned char*>(kivoMalloc(BUFFER_SIZE + 1));
+    if (buffer == nullptr) {
+        // Twice the room the buffer needs, so that the C library gives it a
+        // mapping of its own: released at the end of a run, after the whole
+        // drawing, a block of the heap would first make the library sweep
+        // every small block the drawing freed. Only the pages used count.
+        buffer = static_cast<unsigned char*>(kivoMalloc(2 * BUFFER_SIZE));
+    }
     buffer[0] = '\n'; // the sentinel after no valid bytes
 }
 

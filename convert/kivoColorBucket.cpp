@@ -76,7 +76,7 @@ inline kivoVec3 placed(const kivoVec3& p, const kivoMatrix4* matrix)
 // How far back the index lists are searched for a point before the vertex
 // tree is asked: a strip's next segment starts at its last vertex, and a
 // mesh's next face shares corners with the last two.
-const int RECENT_LINE_ENTRIES = 4;
+const int RECENT_LINE_ENTRIES = 2;
 const int RECENT_FACE_ENTRIES = 8;
 
 // The vertex index of point q: one of the last entries of indices (whose

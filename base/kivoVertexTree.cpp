@@ -88,7 +88,7 @@ kivoVertexTreeNode::kivoVertexTreeNode(kivoVertexTree* owner)
 
 kivoVertexTree::kivoVertexTree(int maxPerLeaf_, int initialCapacity)
     : vertexArray(initialCapacity), userData(0), root(nullptr), maxPerLeaf(maxPerLeaf_), slots(nullptr),
-      slotMask(0), orderedCount(0), repeatedAt(initialCapacity), builtCount(0), path(16)
+      slotMask(0), orderedCount(0), shortRepeatedAt(initialCapacity), repeatedAt(0), builtCount(0), path(16)
 {
     assert(maxPerLeaf > 0);
     root = newNode(this);
@@ -112,6 +112,25 @@ kivoVertexTree::~kivoVertexTree()
         deleteNode(node);
     }
     kivoFree(slots);
+}
+
+void kivoVertexTree::noteNewVertex()
+{
+    // appended after the vertex: the count is its index + 1
+    if (repeatedAt.count() > 0) {
+        repeatedAt.append(0);
+        return;
+    }
+    if (vertexArray.count() <= UINT16_MAX) {
+        shortRepeatedAt.append(0);
+        return;
+    }
+    // the counts outgrow 16 bits: every time moves to the wide list
+    repeatedAt.reserveEmpty(2 * vertexArray.count());
+    for (int i = 0; i < shortRepeatedAt.count(); ++i)
+        repeatedAt.append(shortRepeatedAt[i]);
+    repeatedAt.append(0);
+    shortRepeatedAt.reserveEmpty(0);
 }
 
 void kivoVertexTree::keepUserData(int index, void* data)
@@ -194,7 +213,7 @@ int kivoVertexTree::addVertex(const kivoVec3& point, void* data)
     if (hasNaN(point)) {
         int index = vertexArray.count();
         vertexArray.append(point);
-        repeatedAt.append(-1);
+        noteNewVertex();
         keepUserData(index, data);
         return index;
     }
@@ -204,12 +223,12 @@ int kivoVertexTree::addVertex(const kivoVec3& point, void* data)
     unsigned hash = pointHash(point);
     int found = findOrdered(point, hash);
     if (found >= 0) {
-        repeatedAt[found] = vertexArray.count();
+        noteRepeat(found);
         return found;
     }
     int index = vertexArray.count();
     vertexArray.append(point);
-    repeatedAt.append(-1);
+    noteNewVertex();
     keepUserData(index, data);
     enterOrdered(index, hash);
     return index;
@@ -246,7 +265,7 @@ void kivoVertexTree::buildPartition() const
         if (node->leafIndices.count() < maxPerLeaf || node->splitAxis == -1 || node->fullSince < 0)
             continue;
         for (int i = 0; i < node->leafIndices.count(); ++i) {
-            if (repeatedAt[node->leafIndices[i]] >= node->fullSince) {
+            if (lastRepeat(node->leafIndices[i]) >= node->fullSince) {
                 split(node);
                 break;
             }

@@ -52,7 +52,7 @@ public:
     // (below vertexCount()), without the lookup; returns index.
     int addVertexAgain(int index)
     {
-        repeatedAt[index] = vertexArray.count();
+        noteRepeat(index);
         return index;
     }
     int vertexCount() const { return vertexArray.count(); }
@@ -86,6 +86,17 @@ private:
     static void place(uint32_t* table, int mask, int index, unsigned hash);
     // Records data for the new vertex index (nothing when it is null).
     void keepUserData(int index, void* data);
+    // Repeat times: a new vertex was never repeated; vertex index is added
+    // again now; the vertex count at its last repeat, 0 for never.
+    void noteNewVertex();
+    void noteRepeat(int index)
+    {
+        if (repeatedAt.count() == 0)
+            shortRepeatedAt[index] = static_cast<uint16_t>(vertexArray.count());
+        else
+            repeatedAt[index] = vertexArray.count();
+    }
+    int lastRepeat(int index) const { return repeatedAt.count() == 0 ? shortRepeatedAt[index] : repeatedAt[index]; }
     // After an addition that reached path's last node: rebuilds the lowest
     // node of the path whose subtree is too deep for its count; now is the
     // vertex count after the addition.
@@ -101,8 +112,10 @@ private:
     uint32_t* slots;   // hash table of vertex indices (with hash bits); null until the first
     int slotMask;      // table size minus 1 (the size is a power of two)
     int orderedCount;  // vertices in the table
-    kivoList<int> repeatedAt; // per vertex: the vertex count when it was last
-                              // added again; -1 when never
+    // Per vertex: the vertex count when it was last added again, 0 for
+    // never; in 16 bits while the count fits them, in repeatedAt after.
+    kivoList<uint16_t> shortRepeatedAt;
+    kivoList<int> repeatedAt;
     mutable int builtCount;   // vertices [0, builtCount) are in the partition
     mutable kivoList<kivoVertexTreeNode*> path; // the nodes of the last descent, root first
 };

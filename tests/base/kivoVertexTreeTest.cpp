@@ -290,3 +290,28 @@ TEST(kivoVertexTree, PartitionIsTheSameWhenInspectedAfterEveryPointOrOnlyAtTheEn
         EXPECT_EQ(shapeOf(unwatched).indices, unwatched.vertexCount());
     }
 }
+
+TEST(kivoVertexTree, RepeatsBeforeSixtyFiveThousandVerticesStillSplitAfterThem)
+{
+    // the lower half of a split root fills up and a point in it is added
+    // again; then more than 65535 vertices arrive, all in the upper half.
+    // The repeated point split the lower leaf, also when the partition is
+    // first inspected only after all of them.
+    kivoVertexTree early(MAX_PER_LEAF, 4), late(MAX_PER_LEAF, 4);
+    for (kivoVertexTree* tree : {&early, &late}) {
+        for (int x = 0; x <= 64; ++x)
+            tree->addVertex(kivoVec3(static_cast<float>(x), 0, 0), nullptr);
+        for (int x = 1; x <= 32; ++x)
+            tree->addVertex(kivoVec3(static_cast<float>(-x), 0, 0), nullptr);
+        ASSERT_EQ(tree->addVertex(kivoVec3(5, 0, 0), nullptr), 5);
+        if (tree == &early) {
+            ASSERT_FALSE(tree->rootNode()->lower->isLeaf());
+        }
+        for (int i = 0; i < 70000; ++i)
+            tree->addVertex(kivoVec3(100.0f + static_cast<float>(i % 300), static_cast<float>(i / 300), 0), nullptr);
+    }
+    EXPECT_EQ(late.vertexCount(), 97 + 70000);
+    EXPECT_FALSE(late.rootNode()->lower->isLeaf());
+    EXPECT_TRUE(samePartition(early.rootNode(), late.rootNode()));
+    EXPECT_EQ(shapeOf(late).indices, late.vertexCount());
+}

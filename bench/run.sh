@@ -17,9 +17,10 @@ build=${KIVO_BUILD:-$root/build/release}
 runs=${RUNS:-5}
 kivo=$build/kivo2vrml
 scanner=$build/bench/kivo_pair_scanner
+reader=$build/bench/kivo_reader_bench
 timer=/usr/bin/time
 
-if [ ! -x "$kivo" ] || [ ! -x "$scanner" ]; then
+if [ ! -x "$kivo" ] || [ ! -x "$scanner" ] || [ ! -x "$reader" ]; then
     echo "no kivo2vrml or kivo_pair_scanner in $build: cmake --preset release && cmake --build --preset release" >&2
     exit 1
 fi
@@ -81,6 +82,11 @@ for name in $drawings; do
         fi
     done
 done
+
+# the reader alone against the scanner on the LINE drawing
+cat "$dir/lines.dxf" > /dev/null
+readerResult=$(measure "$reader" "$dir/lines.dxf")
+readerScan=$(measure "$scanner" "$dir/lines.dxf")
 
 label() {
     case $1 in
@@ -146,3 +152,8 @@ for name in $drawings; do
         "$(ratio "$k" "${results["$name:scanner"]}")" "$(ratio "$k2" "${results["$name:scanner"]}")" \
         "$peak" "$(ratio "$k" "$kt")" "$(peakratio "$k" "$kt")"
 done
+
+echo
+echo "reader alone on lines.dxf (target: kivo_reader_bench/baseline <= 1.4)"
+printf "%-20s %8s  %-20s %8s  %8s\n" "kivo_reader_bench" "${readerResult%% *}" "pair scanner" "${readerScan%% *}" \
+    "$(ratio "$readerResult" "$readerScan")"

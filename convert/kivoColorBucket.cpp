@@ -2,6 +2,7 @@
 // writing them as one VRML group; the palette of the 255 DXF colours.
 #include "convert/kivoColorBucket.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -71,6 +72,15 @@ inline kivoVec3 placed(const kivoVec3& p, const kivoMatrix4* matrix)
     kivoVec3 out;
     matrix->transformPoint(p, out);
     return out;
+}
+
+// True when every coordinate is a finite number. VRML has no way to write
+// NaN or infinity, so geometry with such a point (from NaN values of binary
+// input, or a transform that overflows) is left out rather than written as
+// text no VRML reader accepts.
+inline bool isFinite(const kivoVec3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 // How far back the index lists are searched for a point before the vertex
@@ -172,8 +182,11 @@ void kivoColorBucket::paletteColor(int number, float& red, float& green, float& 
 
 void kivoColorBucket::addLine(const kivoVec3& p0, const kivoVec3& p1, const kivoMatrix4* matrix)
 {
-    int a = mergedVertex(lineVertices, lineIndices, RECENT_LINE_ENTRIES, placed(p0, matrix));
-    int b = mergedVertex(lineVertices, lineIndices, RECENT_LINE_ENTRIES, placed(p1, matrix));
+    kivoVec3 q0 = placed(p0, matrix), q1 = placed(p1, matrix);
+    if (!isFinite(q0) || !isFinite(q1))
+        return;
+    int a = mergedVertex(lineVertices, lineIndices, RECENT_LINE_ENTRIES, q0);
+    int b = mergedVertex(lineVertices, lineIndices, RECENT_LINE_ENTRIES, q1);
     // a segment starting where the last one ended continues its strip
     if (lineIndices.count() == 0 || lineIndices.last() != a) {
         if (lineIndices.count() > 0)
@@ -185,7 +198,9 @@ void kivoColorBucket::addLine(const kivoVec3& p0, const kivoVec3& p1, const kivo
 
 void kivoColorBucket::addPoint(const kivoVec3& p, const kivoMatrix4* matrix)
 {
-    points.append(placed(p, matrix));
+    kivoVec3 q = placed(p, matrix);
+    if (isFinite(q))
+        points.append(q);
 }
 
 void kivoColorBucket::addTriangle(const kivoVec3& p0, const kivoVec3& p1, const kivoVec3& p2,
@@ -197,9 +212,12 @@ void kivoColorBucket::addTriangle(const kivoVec3& p0, const kivoVec3& p1, const 
         addLine(p2, p0, matrix);
         return;
     }
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p0, matrix)));
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p1, matrix)));
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p2, matrix)));
+    kivoVec3 q0 = placed(p0, matrix), q1 = placed(p1, matrix), q2 = placed(p2, matrix);
+    if (!isFinite(q0) || !isFinite(q1) || !isFinite(q2))
+        return;
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q0));
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q1));
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q2));
     faceIndices.append(-1);
 }
 
@@ -213,10 +231,13 @@ void kivoColorBucket::addQuad(const kivoVec3& p0, const kivoVec3& p1, const kivo
         addLine(p3, p0, matrix);
         return;
     }
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p0, matrix)));
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p1, matrix)));
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p2, matrix)));
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, placed(p3, matrix)));
+    kivoVec3 q0 = placed(p0, matrix), q1 = placed(p1, matrix), q2 = placed(p2, matrix), q3 = placed(p3, matrix);
+    if (!isFinite(q0) || !isFinite(q1) || !isFinite(q2) || !isFinite(q3))
+        return;
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q0));
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q1));
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q2));
+    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q3));
     faceIndices.append(-1);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,30 @@ TEST(kivoColorBucket, JoinsSegmentsIntoStrips)
         bucket.addLine(c.segments[1][0], c.segments[1][1], nullptr);
         EXPECT_EQ(indices(bucket.lineIndices), c.expected);
     }
+}
+
+TEST(kivoColorBucket, LeavesOutGeometryThatVrmlCannotWrite)
+{
+    // NaN and infinity have no VRML text: a segment, face or point with such
+    // a coordinate (as read, or after a transform that overflows) is left
+    // out, and the rest of the bucket is kept as it would be without it
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    kivoColorBucket bucket(3);
+    bucket.addLine(A, kivoVec3(nan, 0, 0), nullptr);
+    bucket.addLine(A, B, nullptr);
+    bucket.addTriangle(A, B, kivoVec3(0, inf, 0), nullptr);
+    bucket.addQuad(A, B, C, D, nullptr);
+    bucket.addPoint(kivoVec3(0, 0, -inf), nullptr);
+    kivoMatrix4 huge;
+    huge.m[0][0] = 3e38f;
+    huge.m[0][1] = 3e38f;
+    bucket.addLine(B, C, &huge); // x overflows to infinity
+    EXPECT_EQ(indices(bucket.lineIndices), (std::vector<int>{0, 1}));
+    EXPECT_EQ(indices(bucket.faceIndices), (std::vector<int>{0, 1, 2, 3, -1}));
+    EXPECT_EQ(bucket.points.count(), 0);
+    EXPECT_EQ(bucket.lineVertices.vertexCount(), 2);
+    EXPECT_EQ(bucket.faceVertices.vertexCount(), 4);
 }
 
 TEST(kivoColorBucket, UnfilledFacesBecomeClosedOutlines)

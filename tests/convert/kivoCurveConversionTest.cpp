@@ -373,13 +373,18 @@ TEST(kivoCurveConversion, MaxErrorBelowFloatResolutionGivesTheFinestTessellation
 
 TEST(kivoCurveConversion, RadiusWithoutCountIsOneSegment)
 {
-    // a radius of 0 or NaN gives no count: n is 1
-    const float radii[] = {0, NAN_VALUE, INF};
-    for (float r : radii) {
+    // a radius of 0 or NaN gives no count: n is 1, one segment; its points
+    // are not numbers for a NaN or infinite radius, and the bucket leaves
+    // such a segment out of the scene
+    const struct {
+        float radius;
+        int indices;
+    } cases[] = {{0, 2}, {NAN_VALUE, 0}, {INF, 0}};
+    for (const auto& c : cases) {
         Conversion run;
-        kivoCircle circle = makeCircle(kivoVec3(1, 1, 0), r);
+        kivoCircle circle = makeCircle(kivoVec3(1, 1, 0), c.radius);
         run.converter.convertCircle(&circle, run.state, &run.bucket);
-        EXPECT_EQ(run.bucket.lineIndices.count(), 2) << r;
+        EXPECT_EQ(run.bucket.lineIndices.count(), c.indices) << c.radius;
     }
 }
 

@@ -56,14 +56,19 @@ TEST(kivoFaceConversion, ThreeDFaceIsATriangleOnlyWhenItsLastCornersAreEqual)
         {kivoVec3(0, 1, 0), 3},
         // differing only in z is a quadrilateral
         {kivoVec3(0, 1, 0.5f), 4},
-        // a NaN equals nothing
-        {kivoVec3(0, 1, nan), 4},
+        // a NaN equals nothing: a quadrilateral, which the bucket then leaves
+        // out of the scene for its corner that is not a number
+        {kivoVec3(0, 1, nan), 0},
     };
     for (const auto& c : cases) {
         Conversion run;
         kivo3DFace face = makeFace<kivo3DFace>(A, B, C, c.c3);
         run.converter.convert3DFace(&face, run.state, &run.bucket);
         std::vector<Shape> all = faces(run.bucket);
+        if (c.corners == 0) {
+            EXPECT_TRUE(all.empty());
+            continue;
+        }
         ASSERT_EQ(all.size(), 1u);
         ASSERT_EQ(all[0].size(), c.corners);
         // in storage order: a 3DFACE is not crossed

@@ -50,6 +50,21 @@ struct RunResult {
     std::string err;     // standard error
 };
 
+// In a forked child whose standard streams are set up: replaces the child
+// with kivo2vrml and args (argv[0] "kivo2vrml"); never returns.
+[[noreturn]] inline void execKivo2vrml(const std::vector<std::string>& args)
+{
+    std::vector<std::string> copies(args);
+    std::vector<char*> argv;
+    static std::string name = "kivo2vrml";
+    argv.push_back(&name[0]);
+    for (std::string& a : copies)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    execv(KIVO2VRML_PATH, argv.data());
+    _exit(127);
+}
+
 // Runs kivo2vrml with args (argv[0] is "kivo2vrml"), feeding input on
 // standard input (or /dev/null-like empty input).
 inline RunResult runKivo2vrml(const std::vector<std::string>& args, const std::string& input = "")
@@ -63,15 +78,7 @@ inline RunResult runKivo2vrml(const std::vector<std::string>& args, const std::s
         if (!freopen(inPath.c_str(), "rb", stdin) || !freopen(outPath.c_str(), "wb", stdout) ||
             !freopen(errPath.c_str(), "wb", stderr))
             _exit(127);
-        std::vector<char*> argv;
-        static std::string name = "kivo2vrml";
-        argv.push_back(&name[0]);
-        std::vector<std::string> copies(args);
-        for (std::string& a : copies)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        execv(KIVO2VRML_PATH, argv.data());
-        _exit(127);
+        execKivo2vrml(args);
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);

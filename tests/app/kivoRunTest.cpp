@@ -47,15 +47,7 @@ RunResult runWithStdout(const std::vector<std::string>& args, const std::string&
         int out = open(outPath.c_str(), O_WRONLY);
         if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || !freopen(errPath.c_str(), "wb", stderr))
             _exit(127);
-        std::vector<std::string> copies(args);
-        std::vector<char*> argv;
-        static std::string name = "kivo2vrml";
-        argv.push_back(&name[0]);
-        for (std::string& a : copies)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        execv(KIVO2VRML_PATH, argv.data());
-        _exit(127);
+        kivotest::execKivo2vrml(args);
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);

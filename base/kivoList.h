@@ -112,11 +112,9 @@ private:
             capacity *= 2;
         if (capacity >= (1LL << 30))
             kivoListTooLarge();
-        T* storage = static_cast<T*>(kivoMalloc(sizeof(T) * static_cast<size_t>(capacity)));
-        if (count_ > 0)
-            std::memcpy(static_cast<void*>(storage), items_, sizeof(T) * static_cast<size_t>(count_));
-        kivoFree(items_);
-        items_ = storage;
+        // realloc moves large storage by remapping its pages, without a
+        // copy and without holding old and new storage at once
+        items_ = static_cast<T*>(kivoRealloc(items_, sizeof(T) * static_cast<size_t>(capacity)));
         capacity_ = static_cast<int>(capacity);
     }
 

@@ -206,6 +206,16 @@ void kivoVertexTree::place(uint32_t* table, int mask, int index, unsigned hash)
     table[i] = slotTag(hash) | (static_cast<uint32_t>(index) + 1);
 }
 
+void kivoVertexTree::prefetch(const kivoVec3& point) const
+{
+#if defined(__GNUC__)
+    if (slots != nullptr)
+        __builtin_prefetch(slots + (pointHash(point) & static_cast<unsigned>(slotMask)));
+#else
+    (void)point;
+#endif
+}
+
 int kivoVertexTree::addVertex(const kivoVec3& point, void* data)
 {
     // a NaN coordinate equals nothing: always a new vertex, kept out of the

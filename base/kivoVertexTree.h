@@ -55,6 +55,9 @@ public:
         noteRepeat(index);
         return index;
     }
+    // A hint that point (no NaN) is to be added soon: the table slot its
+    // lookup starts at is fetched into the cache. Changes nothing.
+    void prefetch(const kivoVec3& point) const;
     int vertexCount() const { return vertexArray.count(); }
     // Copies vertex index (below vertexCount()) into out.
     void getVertex(int index, kivoVec3& out) const { out = vertexArray[index]; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "convert/kivoVrmlText.h"
 
@@ -89,6 +90,10 @@ inline bool isFinite(const kivoVec3& p)
 const int RECENT_LINE_ENTRIES = 2;
 const int RECENT_FACE_ENTRIES = 8;
 
+// How many points ahead a merge fetches the table slot a point will probe:
+// enough for the memory to answer before the point's turn comes.
+const int PREFETCH_DISTANCE = 16;
+
 // The vertex index of point q: one of the last entries of indices (whose
 // vertices were just used and are at hand) when q equals its vertex,
 // otherwise the tree's lookup. Either way the index addVertex gives.
@@ -165,9 +170,45 @@ void writeColor(kivoVrmlText& text, const char* prefix, int colorNumber)
 } // namespace
 
 kivoColorBucket::kivoColorBucket(int color)
-    : filled(true), colorNumber(color), faceVertices(64, 4), faceIndices(4), lineVertices(64, 4),
-      lineIndices(4), points(4)
+    : filled(true), colorNumber(color), points(4), faceTree(64, 4), faceIndexList(4), faceEntries(0),
+      lineTree(64, 4), lineIndexList(4), lineEntries(0)
 {
+}
+
+kivoVec3 kivoColorBucket::boundary()
+{
+    return kivoVec3(std::numeric_limits<float>::quiet_NaN(), 0, 0);
+}
+
+bool kivoColorBucket::lineEndsAt(const kivoVec3& q) const
+{
+    int n = lineEntries.count();
+    if (n > 0)
+        return !isBoundary(lineEntries[n - 1]) && lineEntries[n - 1] == q;
+    n = lineIndexList.count();
+    return n > 0 && lineIndexList[n - 1] >= 0 && lineTree.vertex(lineIndexList[n - 1]) == q;
+}
+
+void kivoColorBucket::merge(kivoList<kivoVec3>& entries, kivoVertexTree& tree, kivoList<int>& indices,
+                            int recentEntries)
+{
+    int n = entries.count();
+    const kivoVec3* items = entries.items();
+    for (int i = 0; i < n; ++i) {
+        if (i + PREFETCH_DISTANCE < n && !isBoundary(items[i + PREFETCH_DISTANCE]))
+            tree.prefetch(items[i + PREFETCH_DISTANCE]);
+        if (isBoundary(items[i]))
+            indices.append(-1);
+        else
+            indices.append(mergedVertex(tree, indices, recentEntries, items[i]));
+    }
+    entries.reserveEmpty(0);
+}
+
+void kivoColorBucket::mergeVertices()
+{
+    merge(faceEntries, faceTree, faceIndexList, RECENT_FACE_ENTRIES);
+    merge(lineEntries, lineTree, lineIndexList, RECENT_LINE_ENTRIES);
 }
 
 void kivoColorBucket::paletteColor(int number, float& red, float& green, float& blue)
@@ -185,15 +226,13 @@ void kivoColorBucket::addLine(const kivoVec3& p0, const kivoVec3& p1, const kivo
     kivoVec3 q0 = placed(p0, matrix), q1 = placed(p1, matrix);
     if (!isFinite(q0) || !isFinite(q1))
         return;
-    int a = mergedVertex(lineVertices, lineIndices, RECENT_LINE_ENTRIES, q0);
-    int b = mergedVertex(lineVertices, lineIndices, RECENT_LINE_ENTRIES, q1);
     // a segment starting where the last one ended continues its strip
-    if (lineIndices.count() == 0 || lineIndices.last() != a) {
-        if (lineIndices.count() > 0)
-            lineIndices.append(-1);
-        lineIndices.append(a);
+    if (!lineEndsAt(q0)) {
+        if (lineIndexList.count() + lineEntries.count() > 0)
+            lineEntries.append(boundary());
+        lineEntries.append(q0);
     }
-    lineIndices.append(b);
+    lineEntries.append(q1);
 }
 
 void kivoColorBucket::addPoint(const kivoVec3& p, const kivoMatrix4* matrix)
@@ -215,10 +254,10 @@ void kivoColorBucket::addTriangle(const kivoVec3& p0, const kivoVec3& p1, const 
     kivoVec3 q0 = placed(p0, matrix), q1 = placed(p1, matrix), q2 = placed(p2, matrix);
     if (!isFinite(q0) || !isFinite(q1) || !isFinite(q2))
         return;
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q0));
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q1));
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q2));
-    faceIndices.append(-1);
+    faceEntries.append(q0);
+    faceEntries.append(q1);
+    faceEntries.append(q2);
+    faceEntries.append(boundary());
 }
 
 void kivoColorBucket::addQuad(const kivoVec3& p0, const kivoVec3& p1, const kivoVec3& p2, const kivoVec3& p3,
@@ -234,15 +273,18 @@ void kivoColorBucket::addQuad(const kivoVec3& p0, const kivoVec3& p1, const kivo
     kivoVec3 q0 = placed(p0, matrix), q1 = placed(p1, matrix), q2 = placed(p2, matrix), q3 = placed(p3, matrix);
     if (!isFinite(q0) || !isFinite(q1) || !isFinite(q2) || !isFinite(q3))
         return;
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q0));
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q1));
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q2));
-    faceIndices.append(mergedVertex(faceVertices, faceIndices, RECENT_FACE_ENTRIES, q3));
-    faceIndices.append(-1);
+    faceEntries.append(q0);
+    faceEntries.append(q1);
+    faceEntries.append(q2);
+    faceEntries.append(q3);
+    faceEntries.append(boundary());
 }
 
 bool kivoColorBucket::writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d)
 {
+    mergeVertices();
+    kivoList<int>& faceIndices = faceIndexList;
+    kivoList<int>& lineIndices = lineIndexList;
     if (faceIndices.count() == 0 && lineIndices.count() == 0 && points.count() == 0)
         return true;
     kivoVrmlText text(stream);
@@ -263,7 +305,7 @@ bool kivoColorBucket::writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d)
                       "        solid FALSE\n        creaseAngle 0.5\n        coord Coordinate {\n"
                       "          point [\n");
         }
-        writeVertices(text, faceVertices, flatten2d);
+        writeVertices(text, faceTree, flatten2d);
         text.text("          ]\n        }\n");
         text.text(vrml1 ? "    IndexedFaceSet {\n      coordIndex [\n          " : "        coordIndex [\n          ");
         writeIndices(text, faceIndices);
@@ -284,7 +326,7 @@ bool kivoColorBucket::writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d)
             text.text("        }\n      }\n      geometry IndexedLineSet {\n        coord Coordinate {\n"
                       "          point [\n");
         }
-        writeVertices(text, lineVertices, flatten2d);
+        writeVertices(text, lineTree, flatten2d);
         text.text("          ]\n        }\n");
         text.text(vrml1 ? "    IndexedLineSet {\n      coordIndex [\n          " : "        coordIndex [\n          ");
         writeIndices(text, lineIndices);

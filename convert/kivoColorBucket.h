@@ -1,7 +1,13 @@
 // kivoColorBucket: all geometry of one DXF colour, collected while the
 // converter walks the drawing: faces, line strips and single points, with
-// equal vertices merged as they arrive. Writes itself as one VRML group in
-// its palette colour. Also the palette of the 255 DXF colours.
+// equal vertices merged into one. Writes itself as one VRML group in its
+// palette colour. Also the palette of the 255 DXF colours.
+//
+// Points are kept as they arrive and merged in one pass when the bucket is
+// written (or its merged lists are asked for): the result is the same as
+// merging each point on arrival, but one bucket's vertex tables exist at a
+// time, and a pass over known points can fetch the table slots it will
+// probe ahead of time rather than wait on each in turn.
 #ifndef KIVO_COLOR_BUCKET_H
 #define KIVO_COLOR_BUCKET_H
 
@@ -36,19 +42,46 @@ public:
     // when a write to the stream failed.
     bool writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d);
 
-    // Vertex indices collected so far (faces and lines), for the budget of a conversion.
-    long long indexCount() const { return faceIndices.count() + lineIndices.count(); }
+    // Vertex indices collected so far (faces and lines, merged or not), for
+    // the budget of a conversion.
+    long long indexCount() const
+    {
+        return faceIndexList.count() + faceEntries.count() + lineIndexList.count() + lineEntries.count();
+    }
+
+    // Merges the points that arrived since the last merge into the vertex
+    // trees and index lists.
+    void mergeVertices();
+    // The merged geometry, every point that arrived merged first.
+    kivoVertexTree& faceVertices() { mergeVertices(); return faceTree; }
+    kivoList<int>& faceIndices() { mergeVertices(); return faceIndexList; }
+    kivoVertexTree& lineVertices() { mergeVertices(); return lineTree; }
+    kivoList<int>& lineIndices() { mergeVertices(); return lineIndexList; }
 
     // Palette entry colorNumber (1 to 255; any other gives 7, white).
     static void paletteColor(int colorNumber, float& red, float& green, float& blue);
 
     bool filled;                 // faces (true) or outlines (false)
     int colorNumber;             // palette entry, 1 to 255
-    kivoVertexTree faceVertices; // merged vertices of all faces
-    kivoList<int> faceIndices;   // per face its indices, then -1
-    kivoVertexTree lineVertices; // merged vertices of all segments
-    kivoList<int> lineIndices;   // strips of indices separated by -1
     kivoList<kivoVec3> points;   // single points, in arrival order
+
+private:
+    // A face or strip boundary among the entries: a point whose x is NaN
+    // (the bucket keeps only finite points, so no point is mistaken for it).
+    static kivoVec3 boundary();
+    static bool isBoundary(const kivoVec3& entry) { return entry.x != entry.x; }
+    // Whether the last line entry, merged or not, is the point q.
+    bool lineEndsAt(const kivoVec3& q) const;
+    // The entries as indices of tree, appended to indices; entries is emptied.
+    static void merge(kivoList<kivoVec3>& entries, kivoVertexTree& tree, kivoList<int>& indices,
+                      int recentEntries);
+
+    kivoVertexTree faceTree;         // merged vertices of all faces
+    kivoList<int> faceIndexList;     // per face its indices, then -1
+    kivoList<kivoVec3> faceEntries;  // face corners not merged yet, each face ended by a boundary
+    kivoVertexTree lineTree;         // merged vertices of all segments
+    kivoList<int> lineIndexList;     // strips of indices separated by -1
+    kivoList<kivoVec3> lineEntries;  // strip points not merged yet, strips separated by a boundary
 };
 
 #endif

@@ -93,7 +93,7 @@ TEST(kivoColorBucket, JoinsSegmentsIntoStrips)
         kivoColorBucket bucket(1);
         bucket.addLine(c.segments[0][0], c.segments[0][1], nullptr);
         bucket.addLine(c.segments[1][0], c.segments[1][1], nullptr);
-        EXPECT_EQ(indices(bucket.lineIndices), c.expected);
+        EXPECT_EQ(indices(bucket.lineIndices()), c.expected);
     }
 }
 
@@ -114,11 +114,11 @@ TEST(kivoColorBucket, LeavesOutGeometryThatVrmlCannotWrite)
     huge.m[0][0] = 3e38f;
     huge.m[0][1] = 3e38f;
     bucket.addLine(B, C, &huge); // x overflows to infinity
-    EXPECT_EQ(indices(bucket.lineIndices), (std::vector<int>{0, 1}));
-    EXPECT_EQ(indices(bucket.faceIndices), (std::vector<int>{0, 1, 2, 3, -1}));
+    EXPECT_EQ(indices(bucket.lineIndices()), (std::vector<int>{0, 1}));
+    EXPECT_EQ(indices(bucket.faceIndices()), (std::vector<int>{0, 1, 2, 3, -1}));
     EXPECT_EQ(bucket.points.count(), 0);
-    EXPECT_EQ(bucket.lineVertices.vertexCount(), 2);
-    EXPECT_EQ(bucket.faceVertices.vertexCount(), 4);
+    EXPECT_EQ(bucket.lineVertices().vertexCount(), 2);
+    EXPECT_EQ(bucket.faceVertices().vertexCount(), 4);
 }
 
 TEST(kivoColorBucket, UnfilledFacesBecomeClosedOutlines)
@@ -127,9 +127,9 @@ TEST(kivoColorBucket, UnfilledFacesBecomeClosedOutlines)
     bucket.setFilled(false);
     bucket.addTriangle(A, B, C, nullptr);
     bucket.addQuad(A, B, C, D, nullptr);
-    EXPECT_EQ(bucket.faceIndices.count(), 0);
+    EXPECT_EQ(bucket.faceIndices().count(), 0);
     // the quad's first edge starts at A, where the triangle's outline ended
-    EXPECT_EQ(indices(bucket.lineIndices), (std::vector<int>{0, 1, 2, 0, 1, 2, 3, 0}));
+    EXPECT_EQ(indices(bucket.lineIndices()), (std::vector<int>{0, 1, 2, 0, 1, 2, 3, 0}));
 }
 
 TEST(kivoColorBucket, FilledFacesKeepTheirCornersAndDegenerateIndices)
@@ -137,8 +137,8 @@ TEST(kivoColorBucket, FilledFacesKeepTheirCornersAndDegenerateIndices)
     kivoColorBucket bucket(3);
     bucket.addQuad(A, B, C, D, nullptr);
     bucket.addTriangle(C, B, C, nullptr);
-    EXPECT_EQ(indices(bucket.faceIndices), (std::vector<int>{0, 1, 2, 3, -1, 2, 1, 2, -1}));
-    EXPECT_EQ(bucket.faceVertices.vertexCount(), 4);
+    EXPECT_EQ(indices(bucket.faceIndices()), (std::vector<int>{0, 1, 2, 3, -1, 2, 1, 2, -1}));
+    EXPECT_EQ(bucket.faceVertices().vertexCount(), 4);
 }
 
 TEST(kivoColorBucket, TransformsPointsByTheGivenMatrix)
@@ -149,8 +149,8 @@ TEST(kivoColorBucket, TransformsPointsByTheGivenMatrix)
     kivoVec3 p(1, 2, 3);
     bucket.addLine(p, B, &m);
     bucket.addPoint(p, &m);
-    EXPECT_EQ(bucket.lineVertices.vertex(0), kivoVec3(11, 22, 33));
-    EXPECT_EQ(bucket.lineVertices.vertex(1), kivoVec3(11, 20, 30));
+    EXPECT_EQ(bucket.lineVertices().vertex(0), kivoVec3(11, 22, 33));
+    EXPECT_EQ(bucket.lineVertices().vertex(1), kivoVec3(11, 20, 30));
     EXPECT_EQ(bucket.points[0], kivoVec3(11, 22, 33));
     EXPECT_EQ(p, kivoVec3(1, 2, 3));
 }
@@ -288,12 +288,12 @@ TEST(kivoColorBucket, BreaksIndexLinesAfterEveryEighthEntry)
     kivoColorBucket triangles(1);
     triangles.addQuad(A, B, C, D, nullptr);
     triangles.addTriangle(A, B, C, nullptr);
-    EXPECT_EQ(triangles.faceIndices.count(), 9);
+    EXPECT_EQ(triangles.faceIndices().count(), 9);
     kivoColorBucket eight(1);
     eight.addTriangle(A, B, C, nullptr);
     eight.addTriangle(C, D, A, nullptr);
     eight.addLine(A, B, nullptr); // lines unaffected
-    EXPECT_EQ(eight.faceIndices.count(), 8);
+    EXPECT_EQ(eight.faceIndices().count(), 8);
     text = groupText(eight, false);
     EXPECT_NE(text.find("        coordIndex [\n          0,1,2,-1,2,3,0,-1\n        ]\n"), std::string::npos) << text;
 
@@ -332,9 +332,9 @@ TEST(kivoColorBucket, SharesNoVerticesBetweenFacesAndLines)
     kivoColorBucket bucket(1);
     bucket.addTriangle(A, B, C, nullptr);
     bucket.addLine(C, A, nullptr);
-    EXPECT_EQ(bucket.faceVertices.vertexCount(), 3);
-    EXPECT_EQ(bucket.lineVertices.vertexCount(), 2);
-    EXPECT_EQ(indices(bucket.lineIndices), (std::vector<int>{0, 1}));
+    EXPECT_EQ(bucket.faceVertices().vertexCount(), 3);
+    EXPECT_EQ(bucket.lineVertices().vertexCount(), 2);
+    EXPECT_EQ(indices(bucket.lineIndices()), (std::vector<int>{0, 1}));
 }
 
 TEST(kivoColorBucket, ReportsAFailedWrite)

@@ -35,14 +35,14 @@ struct Conversion {
 };
 
 // The segments of a bucket holding one chain: its points in order.
-Shape chain(const kivoColorBucket& bucket)
+Shape chain(kivoColorBucket& bucket)
 {
     std::vector<Shape> all = strips(bucket);
     return all.size() == 1 ? all[0] : Shape();
 }
 
 // Number of line segments in a bucket (one per index after the first of each strip).
-int segmentCount(const kivoColorBucket& bucket)
+int segmentCount(kivoColorBucket& bucket)
 {
     int count = 0;
     for (const Shape& s : strips(bucket))
@@ -127,7 +127,7 @@ TEST(kivoCurveConversion, CircleSegmentCountFollowsMaxErrorAndSubdivisions)
         ASSERT_EQ(points.size(), static_cast<size_t>(c.segments + 1));
         EXPECT_EQ(points.front(), kivoVec3(c.radius, 0, 0));
         EXPECT_EQ(points.back(), points.front());
-        EXPECT_EQ(run.bucket.faceIndices.count(), 0);
+        EXPECT_EQ(run.bucket.faceIndices().count(), 0);
     }
 }
 
@@ -161,7 +161,7 @@ TEST(kivoCurveConversion, ThickCircleIsABandOfQuadrilaterals)
     run.converter.convertCircle(&circle, run.state, &run.bucket);
     std::vector<Shape> band = faces(run.bucket);
     ASSERT_EQ(band.size(), 7u);
-    EXPECT_EQ(run.bucket.lineIndices.count(), 0);
+    EXPECT_EQ(run.bucket.lineIndices().count(), 0);
     for (size_t i = 0; i < band.size(); ++i) {
         const Shape& f = band[i];
         ASSERT_EQ(f.size(), 4u);
@@ -384,7 +384,7 @@ TEST(kivoCurveConversion, RadiusWithoutCountIsOneSegment)
         Conversion run;
         kivoCircle circle = makeCircle(kivoVec3(1, 1, 0), c.radius);
         run.converter.convertCircle(&circle, run.state, &run.bucket);
-        EXPECT_EQ(run.bucket.lineIndices.count(), c.indices) << c.radius;
+        EXPECT_EQ(run.bucket.lineIndices().count(), c.indices) << c.radius;
     }
 }
 

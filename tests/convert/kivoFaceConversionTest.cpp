@@ -85,7 +85,7 @@ TEST(kivoFaceConversion, ThreeDFaceStaysAFaceWithFillModeOff)
     kivo3DFace face = makeFace<kivo3DFace>(A, B, D, C);
     run.converter.convert3DFace(&face, run.state, &run.bucket);
     EXPECT_EQ(faces(run.bucket), (std::vector<Shape>{{A, B, D, C}}));
-    EXPECT_EQ(run.bucket.lineIndices.count(), 0);
+    EXPECT_EQ(run.bucket.lineIndices().count(), 0);
 }
 
 TEST(kivoFaceConversion, ThreeDFaceIgnoresElevationAndTakesTheBlockMatrix)
@@ -107,7 +107,7 @@ TEST(kivoFaceConversion, SolidQuadrilateralFollowsItsCrossedOutline)
     kivoSolid solid = unitSquareSolid();
     run.converter.convertSolid(&solid, run.state, &run.bucket);
     EXPECT_EQ(faces(run.bucket), (std::vector<Shape>{{A, B, D, C}}));
-    EXPECT_EQ(run.bucket.lineIndices.count(), 0);
+    EXPECT_EQ(run.bucket.lineIndices().count(), 0);
 }
 
 TEST(kivoFaceConversion, ThickSolidIsAClosedPrism)
@@ -133,7 +133,7 @@ TEST(kivoFaceConversion, SolidWithFillModeOffIsItsOutline)
     run.converter.fillMode = false;
     kivoSolid solid = unitSquareSolid();
     run.converter.convertSolid(&solid, run.state, &run.bucket);
-    EXPECT_EQ(run.bucket.faceIndices.count(), 0);
+    EXPECT_EQ(run.bucket.faceIndices().count(), 0);
     EXPECT_EQ(strips(run.bucket), (std::vector<Shape>{{A, B, D, C, A}}));
 }
 

@@ -104,8 +104,8 @@ TEST(LWPolylineConversion, OneVertexGivesNothingOrOneDegenerateSegmentWhenClosed
     std::unique_ptr<LWPolyline> open(make({{2, 3}}));
     kivoColorBucket openBucket(1);
     convert(open->entity, openBucket);
-    EXPECT_EQ(openBucket.lineIndices.count(), 0);
-    EXPECT_EQ(openBucket.faceIndices.count(), 0);
+    EXPECT_EQ(openBucket.lineIndices().count(), 0);
+    EXPECT_EQ(openBucket.faceIndices().count(), 0);
 
     std::unique_ptr<LWPolyline> closed(make({{2, 3}}, 1));
     kivoColorBucket closedBucket(1);
@@ -124,8 +124,8 @@ TEST(LWPolylineConversion, NoVerticesGiveNothing)
     LWPolyline none(5, 1); // five declared, none given
     kivoColorBucket bucket(1);
     EXPECT_EQ(convert(none.entity, bucket), "");
-    EXPECT_EQ(bucket.lineIndices.count(), 0);
-    EXPECT_EQ(bucket.faceIndices.count(), 0);
+    EXPECT_EQ(bucket.lineIndices().count(), 0);
+    EXPECT_EQ(bucket.faceIndices().count(), 0);
 }
 
 TEST(LWPolylineConversion, OnlyTheVerticesTheFileGaveAreDrawn)
@@ -190,7 +190,7 @@ TEST(LWPolylineConversion, WideSegmentsStayFacesWhateverTheFillMode)
     kivoColorBucket bucket(1);
     convert(p->entity, bucket, false);
     EXPECT_EQ(faces(bucket).size(), 1u);
-    EXPECT_EQ(bucket.lineIndices.count(), 0);
+    EXPECT_EQ(bucket.lineIndices().count(), 0);
     EXPECT_TRUE(bucket.isFilled());
 }
 
@@ -230,5 +230,5 @@ TEST(LWPolylineConversion, ManyCollinearWideSegmentsShareTheirCorners)
     kivoColorBucket bucket(1);
     EXPECT_EQ(convert(p->entity, bucket), "");
     EXPECT_EQ(faces(bucket).size(), static_cast<size_t>(count - 1));
-    EXPECT_EQ(bucket.faceVertices.vertexCount(), 2 * count);
+    EXPECT_EQ(bucket.faceVertices().vertexCount(), 2 * count);
 }

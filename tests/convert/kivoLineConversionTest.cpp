@@ -37,9 +37,9 @@ TEST(kivoLineConversion, LineWithoutThicknessIsOneSegment)
     line.coords[0] = kivoVec3(1, 2, 3);
     line.coords[1] = kivoVec3(4, 5, 6);
     converter.convertLine(&line, state, &bucket);
-    EXPECT_EQ(vertices(bucket.lineVertices), (std::vector<kivoVec3>{kivoVec3(1, 2, 3), kivoVec3(4, 5, 6)}));
-    EXPECT_EQ(indices(bucket.lineIndices), (std::vector<int>{0, 1}));
-    EXPECT_EQ(bucket.faceIndices.count(), 0);
+    EXPECT_EQ(vertices(bucket.lineVertices()), (std::vector<kivoVec3>{kivoVec3(1, 2, 3), kivoVec3(4, 5, 6)}));
+    EXPECT_EQ(indices(bucket.lineIndices()), (std::vector<int>{0, 1}));
+    EXPECT_EQ(bucket.faceIndices().count(), 0);
 }
 
 TEST(kivoLineConversion, ThickLineIsAFaceAlongItsExtrusion)
@@ -63,9 +63,9 @@ TEST(kivoLineConversion, ThickLineIsAFaceAlongItsExtrusion)
         line.thickness = c.thickness;
         line.extrusionDir = c.extrusion;
         converter.convertLine(&line, state, &bucket);
-        EXPECT_EQ(vertices(bucket.faceVertices), c.expected);
-        EXPECT_EQ(indices(bucket.faceIndices), (std::vector<int>{0, 1, 2, 3, -1}));
-        EXPECT_EQ(bucket.lineIndices.count(), 0);
+        EXPECT_EQ(vertices(bucket.faceVertices()), c.expected);
+        EXPECT_EQ(indices(bucket.faceIndices()), (std::vector<int>{0, 1, 2, 3, -1}));
+        EXPECT_EQ(bucket.lineIndices().count(), 0);
     }
 }
 
@@ -79,7 +79,7 @@ TEST(kivoLineConversion, ThickLineHonoursAnUnfilledBucket)
     line.coords[1] = kivoVec3(1, 0, 0);
     line.thickness = 2;
     converter.convertLine(&line, state, &bucket);
-    EXPECT_EQ(indices(bucket.lineIndices), (std::vector<int>{0, 1, 2, 3, 0}));
+    EXPECT_EQ(indices(bucket.lineIndices()), (std::vector<int>{0, 1, 2, 3, 0}));
 }
 
 TEST(kivoLineConversion, PointIsCollectedOrExtrudedToASegment)
@@ -91,13 +91,13 @@ TEST(kivoLineConversion, PointIsCollectedOrExtrudedToASegment)
     point.coords = kivoVec3(1, 1, 1);
     converter.convertPoint(&point, state, &bucket);
     EXPECT_EQ(bucket.points.count(), 1);
-    EXPECT_EQ(bucket.lineIndices.count(), 0);
+    EXPECT_EQ(bucket.lineIndices().count(), 0);
 
     point.thickness = 3;
     point.extrusionDir = kivoVec3(1, 0, 0);
     converter.convertPoint(&point, state, &bucket);
     EXPECT_EQ(bucket.points.count(), 1);
-    EXPECT_EQ(vertices(bucket.lineVertices), (std::vector<kivoVec3>{kivoVec3(1, 1, 1), kivoVec3(4, 1, 1)}));
+    EXPECT_EQ(vertices(bucket.lineVertices()), (std::vector<kivoVec3>{kivoVec3(1, 1, 1), kivoVec3(4, 1, 1)}));
 }
 
 TEST(kivoLineConversion, UsesTheBlockMatrix)
@@ -112,7 +112,7 @@ TEST(kivoLineConversion, UsesTheBlockMatrix)
     point.coords = kivoVec3(0, 2, 0);
     converter.convertLine(&line, state, &bucket);
     converter.convertPoint(&point, state, &bucket);
-    EXPECT_EQ(vertices(bucket.lineVertices), (std::vector<kivoVec3>{kivoVec3(10, 0, 0), kivoVec3(11, 0, 0)}));
+    EXPECT_EQ(vertices(bucket.lineVertices()), (std::vector<kivoVec3>{kivoVec3(10, 0, 0), kivoVec3(11, 0, 0)}));
     EXPECT_EQ(bucket.points[0], kivoVec3(10, 2, 0));
 }
 
@@ -126,9 +126,9 @@ TEST(kivoLineConversion, StoredElevationReplacesZ)
     ASSERT_TRUE(converter.convert(drawing));
     // colour 1: the LINE; colour 2: the thick POINT
     ASSERT_NE(converter.buckets[0], nullptr);
-    EXPECT_EQ(vertices(converter.buckets[0]->lineVertices),
+    EXPECT_EQ(vertices(converter.buckets[0]->lineVertices()),
               (std::vector<kivoVec3>{kivoVec3(0, 0, 5), kivoVec3(1, 1, 5)}));
     ASSERT_NE(converter.buckets[1], nullptr);
-    EXPECT_EQ(vertices(converter.buckets[1]->lineVertices),
+    EXPECT_EQ(vertices(converter.buckets[1]->lineVertices()),
               (std::vector<kivoVec3>{kivoVec3(2, 2, -1), kivoVec3(2, 2, 3)}));
 }

@@ -48,7 +48,7 @@ struct Converted {
         err = testing::internal::GetCapturedStderr();
     }
     // The bucket of colour number (null when none was created).
-    const kivoColorBucket* bucket(int color) const { return converter.buckets[color - 1]; }
+    kivoColorBucket* bucket(int color) const { return converter.buckets[color - 1]; }
     std::vector<Shape> facesOf(int color) const
     {
         return bucket(color) ? faces(*bucket(color)) : std::vector<Shape>();
@@ -451,7 +451,7 @@ TEST(Polyline2D, ThousandsOfCollinearWideSegmentsLeaveNoGapAndNoMessage)
     EXPECT_EQ(chain.err, "");
     ASSERT_TRUE(chain.bucket(7));
     EXPECT_EQ(chain.facesOf(7).size(), static_cast<size_t>(count));
-    EXPECT_EQ(chain.bucket(7)->faceVertices.vertexCount(), 2 * (count + 1));
+    EXPECT_EQ(chain.bucket(7)->faceVertices().vertexCount(), 2 * (count + 1));
 }
 
 TEST(Polyline2D, ThicknessBuildsBoxesAlongTheChain)

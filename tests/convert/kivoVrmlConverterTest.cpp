@@ -295,5 +295,5 @@ TEST(kivoVrmlConverter, ConvertStartsFromEmptyBuckets)
     EXPECT_TRUE(converter.convert(drawing));
     EXPECT_EQ(converter.buckets[199], nullptr);
     ASSERT_NE(converter.buckets[0], nullptr); // the drawing's red LINE
-    EXPECT_EQ(converter.buckets[0]->lineIndices.count(), 2);
+    EXPECT_EQ(converter.buckets[0]->lineIndices().count(), 2);
 }

@@ -59,7 +59,7 @@ TEST(WideSegment, SingleSegmentGivesBandAroundCentreLine)
     std::vector<Shape> expected = {
         {kivoVec3(0, 1, 0), kivoVec3(10, 1, 0), kivoVec3(10, -1, 0), kivoVec3(0, -1, 0)}};
     EXPECT_EQ(faces(bucket), expected);
-    EXPECT_EQ(bucket.lineIndices.count(), 0);
+    EXPECT_EQ(bucket.lineIndices().count(), 0);
 }
 
 TEST(WideSegment, BandNarrowsFromStartWidthToEndWidth)
@@ -87,7 +87,7 @@ TEST(WideSegment, ThinSegmentEmitsOneLineWhateverItsNeighbours)
                                           segment(kivoVec3(0, 5, 0), kivoVec3(5, 5, 0), 4, 4)};
     kivoColorBucket thin(1);
     chain[1].emit(&chain[0], &chain[2], thin, nullptr);
-    EXPECT_EQ(thin.faceIndices.count(), 0);
+    EXPECT_EQ(thin.faceIndices().count(), 0);
     std::vector<Shape> expected = {{kivoVec3(0, 0, 0), kivoVec3(0, 5, 0)}};
     EXPECT_EQ(strips(thin), expected);
 
@@ -95,8 +95,8 @@ TEST(WideSegment, ThinSegmentEmitsOneLineWhateverItsNeighbours)
     kivoColorBucket odd(1);
     kivoWideSegment negative = segment(kivoVec3(0, 0, 0), kivoVec3(1, 0, 0), -2, NAN);
     negative.emit(nullptr, nullptr, odd, nullptr);
-    EXPECT_EQ(odd.faceIndices.count(), 0);
-    EXPECT_EQ(odd.lineIndices.count(), 2);
+    EXPECT_EQ(odd.faceIndices().count(), 0);
+    EXPECT_EQ(odd.lineIndices().count(), 2);
 }
 
 TEST(WideSegment, ThinSegmentWithThicknessGivesOneUprightFace)
@@ -157,7 +157,7 @@ TEST(WideSegment, CollinearSegmentsOfEqualWidthMeetWithoutMessageOrGap)
         testing::internal::CaptureStderr();
         emitChain(chain, bucket);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.dx << " " << c.dy;
-        EXPECT_EQ(bucket.faceVertices.vertexCount(), 2 * (count + 1)) << c.dx << " " << c.dy;
+        EXPECT_EQ(bucket.faceVertices().vertexCount(), 2 * (count + 1)) << c.dx << " " << c.dy;
         EXPECT_EQ(faces(bucket).size(), static_cast<size_t>(count));
         for (int i = 0; i + 1 < count; ++i) {
             ASSERT_EQ(chain[i].joinedLeftEnd, chain[i].leftEnd) << c.dx << " " << c.dy << " joint " << i;
@@ -246,7 +246,7 @@ TEST(WideSegment, OutlineBucketGetsClosedBandOutline)
     bucket.setFilled(false);
     kivoWideSegment s = segment(kivoVec3(0, 0, 0), kivoVec3(10, 0, 0), 2, 2);
     s.emit(nullptr, nullptr, bucket, nullptr);
-    EXPECT_EQ(bucket.faceIndices.count(), 0);
+    EXPECT_EQ(bucket.faceIndices().count(), 0);
     std::vector<Shape> expected = {{kivoVec3(0, 1, 0), kivoVec3(10, 1, 0), kivoVec3(10, -1, 0), kivoVec3(0, -1, 0),
                                     kivoVec3(0, 1, 0)}};
     EXPECT_EQ(strips(bucket), expected);

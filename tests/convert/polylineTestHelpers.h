@@ -59,32 +59,32 @@ inline std::string polyline(const std::string& groups, const std::string& vertic
 }
 
 // The faces of a bucket, each as its corner points.
-inline std::vector<Shape> faces(const kivoColorBucket& bucket)
+inline std::vector<Shape> faces(kivoColorBucket& bucket)
 {
     std::vector<Shape> result(1);
-    for (int i = 0; i < bucket.faceIndices.count(); ++i) {
-        int index = bucket.faceIndices[i];
+    for (int i = 0; i < bucket.faceIndices().count(); ++i) {
+        int index = bucket.faceIndices()[i];
         if (index < 0)
             result.emplace_back();
         else
-            result.back().push_back(bucket.faceVertices.vertex(index));
+            result.back().push_back(bucket.faceVertices().vertex(index));
     }
     result.pop_back();
     return result;
 }
 
 // The line strips of a bucket, each as its points in order.
-inline std::vector<Shape> strips(const kivoColorBucket& bucket)
+inline std::vector<Shape> strips(kivoColorBucket& bucket)
 {
     std::vector<Shape> result;
-    if (bucket.lineIndices.count() > 0)
+    if (bucket.lineIndices().count() > 0)
         result.emplace_back();
-    for (int i = 0; i < bucket.lineIndices.count(); ++i) {
-        int index = bucket.lineIndices[i];
+    for (int i = 0; i < bucket.lineIndices().count(); ++i) {
+        int index = bucket.lineIndices()[i];
         if (index < 0)
             result.emplace_back();
         else
-            result.back().push_back(bucket.lineVertices.vertex(index));
+            result.back().push_back(bucket.lineVertices().vertex(index));
     }
     if (!result.empty() && result.back().empty())
         result.pop_back();

@@ -86,13 +86,12 @@ inline float convertReal(const char* token, int length)
 const double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The real token at p, inside a buffered line (its line feed stops every
-// scan), checked against the real grammar and converted in the same pass.
-// A token of at most 15 significant digits whose decimal exponent lies
-// within 22 is one exact integer times or divided by one exact power of
-// ten, so a single rounding gives what strtod gives; every other token goes
-// through convertReal. next is where the token stops.
-inline bool parseBufferedReal(const char* p, const char*& next, float& out)
+// parseBufferedReal for every token: the real grammar checked and the value
+// converted in the same pass. A token of at most 15 significant digits whose
+// decimal exponent lies within 22 is one exact integer times or divided by
+// one exact power of ten, so a single rounding gives what strtod gives;
+// every other token goes through convertReal.
+inline bool parseAnyBufferedReal(const char* p, const char*& next, float& out)
 {
     const char* start = p;
     bool negative = *p == '-';
@@ -157,6 +156,41 @@ inline bool parseBufferedReal(const char* p, const char*& next, float& out)
         return true;
     }
     out = convertReal(start, length);
+    return true;
+}
+
+// The real token at p, inside a buffered line (its line feed stops every
+// scan), converted as strtod converts it; next is where the token stops.
+// The common token (a sign, at most 15 digits around an optional point, no
+// exponent) is read in one pass over its digits: its digits are one exact
+// integer, divided by an exact power of ten. Every other token is left to
+// parseAnyBufferedReal.
+inline bool parseBufferedReal(const char* p, const char*& next, float& out)
+{
+    const char* q = p;
+    bool negative = *q == '-';
+    if (*q == '-' || *q == '+')
+        ++q;
+    uint64_t mantissa = 0; // wraps beyond 19 digits, which the count turns away
+    const char* first = q;
+    for (; isDigit(*q); ++q)
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*q - '0');
+    int count = static_cast<int>(q - first);
+    int fraction = 0;
+    if (*q == '.') {
+        const char* point = ++q;
+        for (; isDigit(*q); ++q)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*q - '0');
+        fraction = static_cast<int>(q - point);
+        count += fraction;
+    }
+    if (count == 0 || count > 15 || *q == 'e' || *q == 'E')
+        return parseAnyBufferedReal(p, next, out);
+    double value = static_cast<double>(mantissa);
+    if (fraction > 0)
+        value /= EXACT_POWERS[fraction];
+    next = q;
+    out = narrowReal(negative ? -value : value);
     return true;
 }
 

@@ -139,6 +139,9 @@ private:
     bool readIntegerLine(int32_t& out);
     bool readRealLine(float& out);
     [[gnu::noinline]] bool readIntegerBytes(int32_t& out);
+    // readGroupCode beyond its common line: a pending code, binary input,
+    // bytes put back, comments, other spellings and lines past the buffer.
+    [[gnu::noinline]] bool readGroupCodeSlow(int& code);
     [[gnu::noinline]] bool readRealBytes(float& out);
     // Text up to a line end, a zero byte or the end of input; true when the
     // text was cut at TEXT_SIZE characters.

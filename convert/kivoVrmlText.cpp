@@ -87,7 +87,7 @@ int floorLog10OfPowerOfTwo(int b)
 
 // m * 2^k * 10^s: its integer part in whole and, rounded half to even, in
 // rounded. False when the exact arithmetic does not fit 64 bits.
-bool scaleExactly(uint64_t m, int k, int s, uint64_t& whole, uint64_t& rounded)
+inline bool scaleExactly(uint64_t m, int k, int s, uint64_t& whole, uint64_t& rounded)
 {
     if (s >= 0) {
         if (s > 19 || m > mantissaLimits[s])

@@ -121,6 +121,32 @@ TEST(kivoColorBucket, LeavesOutGeometryThatVrmlCannotWrite)
     EXPECT_EQ(bucket.faceVertices().vertexCount(), 4);
 }
 
+TEST(kivoColorBucket, MergingInPartsGivesWhatMergingAtOnceGives)
+{
+    // points are merged when the lists are asked for; a strip continues
+    // across that moment, -0 meets +0, and the counts include points not
+    // merged yet
+    const kivoVec3 negativeZero(-0.0f, 0, 0);
+    kivoColorBucket whole(5), parts(5);
+    for (kivoColorBucket* bucket : {&whole, &parts}) {
+        bucket->addLine(A, B, nullptr);
+        bucket->addQuad(A, B, C, D, nullptr);
+        if (bucket == &parts) {
+            EXPECT_EQ(parts.indexCount(), 2 + 5);
+            EXPECT_EQ(indices(parts.lineIndices()), (std::vector<int>{0, 1}));
+        }
+        bucket->addLine(B, C, nullptr);          // continues the merged strip
+        bucket->addLine(negativeZero, A, nullptr); // A is (0, 0, 0)
+        bucket->addTriangle(D, C, B, nullptr);
+    }
+    EXPECT_EQ(parts.indexCount(), whole.indexCount());
+    EXPECT_EQ(indices(parts.lineIndices()), indices(whole.lineIndices()));
+    EXPECT_EQ(indices(parts.faceIndices()), indices(whole.faceIndices()));
+    EXPECT_EQ(indices(whole.lineIndices()), (std::vector<int>{0, 1, 2, -1, 0, 0}));
+    EXPECT_EQ(indices(whole.faceIndices()), (std::vector<int>{0, 1, 2, 3, -1, 3, 2, 1, -1}));
+    EXPECT_EQ(parts.lineVertices().vertexCount(), 3);
+}
+
 TEST(kivoColorBucket, UnfilledFacesBecomeClosedOutlines)
 {
     kivoColorBucket bucket(3);

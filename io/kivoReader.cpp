@@ -484,6 +484,22 @@ void kivoReader::dropTextRest()
 
 const char* kivoReader::finishString(bool skipLeadingBlanks)
 {
+    if (binary && pushedBack.count() == 0 && position < filled) {
+        // the whole string in the buffer, ended by its zero byte: copy it at once
+        const unsigned char* start = buffer + position;
+        const unsigned char* p = start;
+        const unsigned char* end = buffer + filled;
+        while (p < end && *p != '\0' && *p != '\n' && *p != '\r')
+            ++p;
+        size_t length = static_cast<size_t>(p - start);
+        if (p < end && *p == '\0' && length <= static_cast<size_t>(TEXT_SIZE)) {
+            std::memcpy(text, start, length);
+            text[length] = '\0';
+            position = static_cast<int>(p + 1 - buffer);
+            advanceCounter(static_cast<int>(length) + 1);
+            return text;
+        }
+    }
     if (!binary && pushedBack.count() == 0 && position < filled) {
         // the whole line in the buffer, ended by a line feed: copy it at once
         const unsigned char* p = buffer + position;
@@ -549,6 +565,16 @@ bool kivoReader::readGroupCode(int& code)
         if (p > digits && *p == '\n' && p < buffer + filled && value != 999) {
             position = static_cast<int>(p + 1 - buffer);
             advanceCounter(1);
+            code = value;
+            return true;
+        }
+    } else if (!hasPendingGroupCode && binary && twoByteGroupCodes && pushedBack.count() == 0 &&
+               filled - position >= 2) {
+        // a 16-bit little-endian code in the buffer, other than the escape
+        int value = buffer[position] | buffer[position + 1] << 8;
+        if (value != 255) {
+            position += 2;
+            advanceCounter(2);
             code = value;
             return true;
         }

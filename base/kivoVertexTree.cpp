@@ -114,15 +114,11 @@ kivoVertexTree::~kivoVertexTree()
     kivoFree(slots);
 }
 
-void kivoVertexTree::noteNewVertex()
+void kivoVertexTree::noteNewVertexWide()
 {
     // appended after the vertex: the count is its index + 1
     if (repeatedAt.count() > 0) {
         repeatedAt.append(0);
-        return;
-    }
-    if (vertexArray.count() <= UINT16_MAX) {
-        shortRepeatedAt.append(0);
         return;
     }
     // the counts outgrow 16 bits: every time moves to the wide list
@@ -158,15 +154,17 @@ inline uint32_t slotTag(unsigned hash)
 
 } // namespace
 
-int kivoVertexTree::findOrdered(const kivoVec3& point, unsigned hash) const
+int kivoVertexTree::findOrdered(const kivoVec3& point, unsigned hash, unsigned& freeSlot) const
 {
     if (slots == nullptr)
         return -1;
     uint32_t tag = slotTag(hash);
     for (unsigned i = hash & static_cast<unsigned>(slotMask);; i = (i + 1) & static_cast<unsigned>(slotMask)) {
         uint32_t slot = slots[i];
-        if (slot == 0)
+        if (slot == 0) {
+            freeSlot = i;
             return -1;
+        }
         if ((slot & ~SLOT_INDEX_MASK) == tag) {
             int index = static_cast<int>(slot & SLOT_INDEX_MASK) - 1;
             if (vertexArray[index] == point)
@@ -175,7 +173,7 @@ int kivoVertexTree::findOrdered(const kivoVec3& point, unsigned hash) const
     }
 }
 
-void kivoVertexTree::enterOrdered(int index, unsigned hash)
+void kivoVertexTree::enterOrdered(int index, unsigned hash, unsigned freeSlot)
 {
     ++orderedCount;
     size_t size = slots == nullptr ? 0 : static_cast<size_t>(slotMask) + 1;
@@ -195,7 +193,7 @@ void kivoVertexTree::enterOrdered(int index, unsigned hash)
         }
         return;
     }
-    place(slots, slotMask, index, hash);
+    slots[freeSlot] = slotTag(hash) | (static_cast<uint32_t>(index) + 1);
 }
 
 void kivoVertexTree::place(uint32_t* table, int mask, int index, unsigned hash)
@@ -206,11 +204,10 @@ void kivoVertexTree::place(uint32_t* table, int mask, int index, unsigned hash)
     table[i] = slotTag(hash) | (static_cast<uint32_t>(index) + 1);
 }
 
-void kivoVertexTree::prefetch(const kivoVec3& point) const
+void kivoVertexTree::prefetchSlot(const kivoVec3& point) const
 {
 #if defined(__GNUC__)
-    if (slots != nullptr)
-        __builtin_prefetch(slots + (pointHash(point) & static_cast<unsigned>(slotMask)));
+    __builtin_prefetch(slots + (pointHash(point) & static_cast<unsigned>(slotMask)));
 #else
     (void)point;
 #endif
@@ -231,7 +228,8 @@ int kivoVertexTree::addVertex(const kivoVec3& point, void* data)
     // equal points reach the same leaf, so the leaf holds the point exactly
     // when the table does; the partition waits until it is inspected
     unsigned hash = pointHash(point);
-    int found = findOrdered(point, hash);
+    unsigned freeSlot = 0;
+    int found = findOrdered(point, hash, freeSlot);
     if (found >= 0) {
         noteRepeat(found);
         return found;
@@ -239,8 +237,9 @@ int kivoVertexTree::addVertex(const kivoVec3& point, void* data)
     int index = vertexArray.count();
     vertexArray.append(point);
     noteNewVertex();
-    keepUserData(index, data);
-    enterOrdered(index, hash);
+    if (data != nullptr)
+        keepUserData(index, data);
+    enterOrdered(index, hash, freeSlot);
     return index;
 }
 

@@ -57,7 +57,12 @@ public:
     }
     // A hint that point (no NaN) is to be added soon: the table slot its
     // lookup starts at is fetched into the cache. Changes nothing.
-    void prefetch(const kivoVec3& point) const;
+    void prefetch(const kivoVec3& point) const
+    {
+        // a table that small stays in the cache anyway
+        if (slotMask >= PREFETCH_MIN_SLOTS)
+            prefetchSlot(point);
+    }
     int vertexCount() const { return vertexArray.count(); }
     // Copies vertex index (below vertexCount()) into out.
     void getVertex(int index, kivoVec3& out) const { out = vertexArray[index]; }
@@ -80,18 +85,28 @@ private:
     // the way, and the rebuild of a subtree the addition made too deep.
     void enterPartition(int index) const;
 
-    // The index of the vertex equal to point (no NaN) in the hash table, or -1.
-    int findOrdered(const kivoVec3& point, unsigned hash) const;
-    // Enters vertex index (no NaN, the last one) in the table, which grows
-    // to stay at most seven tenths full.
-    void enterOrdered(int index, unsigned hash);
+    // The index of the vertex equal to point (no NaN) in the hash table, or
+    // -1 with freeSlot set to the empty slot that ended the search.
+    int findOrdered(const kivoVec3& point, unsigned hash, unsigned& freeSlot) const;
+    // Enters vertex index (no NaN, the last one) in the table at freeSlot,
+    // from findOrdered; the table grows to stay at most seven tenths full.
+    void enterOrdered(int index, unsigned hash, unsigned freeSlot);
+    static const int PREFETCH_MIN_SLOTS = 1 << 16;
+    void prefetchSlot(const kivoVec3& point) const;
     // Puts index in the first free slot from hash on.
     static void place(uint32_t* table, int mask, int index, unsigned hash);
     // Records data for the new vertex index (nothing when it is null).
     void keepUserData(int index, void* data);
     // Repeat times: a new vertex was never repeated; vertex index is added
     // again now; the vertex count at its last repeat, 0 for never.
-    void noteNewVertex();
+    void noteNewVertex()
+    {
+        if (repeatedAt.count() == 0 && vertexArray.count() <= UINT16_MAX)
+            shortRepeatedAt.append(0);
+        else
+            noteNewVertexWide();
+    }
+    void noteNewVertexWide();
     void noteRepeat(int index)
     {
         if (repeatedAt.count() == 0)

@@ -173,27 +173,40 @@ int kivoVertexTree::findOrdered(const kivoVec3& point, unsigned hash, unsigned& 
     }
 }
 
+bool kivoVertexTree::growTable(long long entries)
+{
+    // at most seven tenths full: the table doubles until it holds entries
+    size_t size = slots == nullptr ? 0 : static_cast<size_t>(slotMask) + 1;
+    if (10 * static_cast<unsigned long long>(entries) <= 7 * size)
+        return false;
+    size = size == 0 ? FIRST_TABLE_SIZE : 2 * size;
+    while (10 * static_cast<unsigned long long>(entries) > 7 * size)
+        size *= 2;
+    kivoFree(slots);
+    slots = static_cast<uint32_t*>(kivoMalloc(size * sizeof(uint32_t)));
+    std::memset(slots, 0, size * sizeof(uint32_t));
+    slotMask = static_cast<int>(size - 1);
+    for (int i = 0; i < vertexArray.count(); ++i) {
+        if (!hasNaN(vertexArray[i]))
+            place(slots, slotMask, i, pointHash(vertexArray[i]));
+    }
+    return true;
+}
+
+void kivoVertexTree::expectVertices(int count)
+{
+    if (count > MAX_EXPECTED_VERTICES)
+        count = MAX_EXPECTED_VERTICES;
+    if (count > 0)
+        growTable(static_cast<long long>(orderedCount) + count);
+}
+
 void kivoVertexTree::enterOrdered(int index, unsigned hash, unsigned freeSlot)
 {
     ++orderedCount;
-    size_t size = slots == nullptr ? 0 : static_cast<size_t>(slotMask) + 1;
-    if (10 * static_cast<size_t>(orderedCount) > 7 * size) {
-        // at most seven tenths full: a new table twice as large, with
-        // every ordered vertex up to this one
-        size = size == 0 ? FIRST_TABLE_SIZE : 2 * size;
-        while (10 * static_cast<size_t>(orderedCount) > 7 * size)
-            size *= 2;
-        kivoFree(slots);
-        slots = static_cast<uint32_t*>(kivoMalloc(size * sizeof(uint32_t)));
-        std::memset(slots, 0, size * sizeof(uint32_t));
-        slotMask = static_cast<int>(size - 1);
-        for (int i = 0; i <= index; ++i) {
-            if (!hasNaN(vertexArray[i]))
-                place(slots, slotMask, i, pointHash(vertexArray[i]));
-        }
-        return;
-    }
-    slots[freeSlot] = slotTag(hash) | (static_cast<uint32_t>(index) + 1);
+    // a grown table holds every vertex up to this one already
+    if (!growTable(orderedCount))
+        slots[freeSlot] = slotTag(hash) | (static_cast<uint32_t>(index) + 1);
 }
 
 void kivoVertexTree::place(uint32_t* table, int mask, int index, unsigned hash)

@@ -63,6 +63,10 @@ public:
         if (slotMask >= PREFETCH_MIN_SLOTS)
             prefetchSlot(point);
     }
+    // Makes room in the lookup table for count more distinct vertices (up
+    // to a few million), so that it does not regrow while they arrive.
+    // Changes no result.
+    void expectVertices(int count);
     int vertexCount() const { return vertexArray.count(); }
     // Copies vertex index (below vertexCount()) into out.
     void getVertex(int index, kivoVec3& out) const { out = vertexArray[index]; }
@@ -92,6 +96,10 @@ private:
     // from findOrdered; the table grows to stay at most seven tenths full.
     void enterOrdered(int index, unsigned hash, unsigned freeSlot);
     static const int PREFETCH_MIN_SLOTS = 1 << 16;
+    static const int MAX_EXPECTED_VERTICES = 1 << 21;
+    // Grows the table until it holds entries ordered vertices at most seven
+    // tenths full, entering every ordered vertex anew; false when it already did.
+    bool growTable(long long entries);
     void prefetchSlot(const kivoVec3& point) const;
     // Puts index in the first free slot from hash on.
     static void place(uint32_t* table, int mask, int index, unsigned hash);

@@ -194,6 +194,8 @@ void kivoColorBucket::merge(kivoList<kivoVec3>& entries, kivoVertexTree& tree, k
 {
     int n = entries.count();
     const kivoVec3* items = entries.items();
+    // at most one vertex per entry: the table is sized once
+    tree.expectVertices(n);
     for (int i = 0; i < n; ++i) {
         if (i + PREFETCH_DISTANCE < n && !isBoundary(items[i + PREFETCH_DISTANCE]))
             tree.prefetch(items[i + PREFETCH_DISTANCE]);

@@ -324,36 +324,63 @@ kivoEntity* kivoUnknownEntity::clone(kivoDrawing* targetDrawing) const
 
 kivoEntity* createEntity(const char* name, kivoArena* arena)
 {
-    if (std::strcmp(name, "3DFACE") == 0)
-        return new (arena) kivo3DFace();
-    if (std::strcmp(name, "VERTEX") == 0)
-        return new (arena) kivoVertex();
-    if (std::strcmp(name, "POLYLINE") == 0)
-        return new (arena) kivoPolyline();
-    if (std::strcmp(name, "LINE") == 0)
-        return new (arena) kivoLine();
-    if (std::strcmp(name, "TEXT") == 0)
-        return new (arena) kivoText();
-    if (std::strcmp(name, "INSERT") == 0)
-        return new (arena) kivoInsert();
-    if (std::strcmp(name, "BLOCK") == 0)
-        return new (arena) kivoBlock(arena);
-    if (std::strcmp(name, "SOLID") == 0)
-        return new (arena) kivoSolid();
-    if (std::strcmp(name, "TRACE") == 0)
-        return new (arena) kivoTrace();
-    if (std::strcmp(name, "POINT") == 0)
-        return new (arena) kivoPoint();
-    if (std::strcmp(name, "CIRCLE") == 0)
-        return new (arena) kivoCircle();
-    if (std::strcmp(name, "LWPOLYLINE") == 0)
-        return new (arena) kivoLWPolyline();
-    if (std::strcmp(name, "SPLINE") == 0)
-        return new (arena) kivoSpline();
-    if (std::strcmp(name, "ELLIPSE") == 0)
-        return new (arena) kivoEllipse();
-    if (std::strcmp(name, "ARC") == 0)
-        return new (arena) kivoArc();
+    // by the first letter, so that a name meets one or two comparisons
+    switch (name[0]) {
+    case '3':
+        if (std::strcmp(name, "3DFACE") == 0)
+            return new (arena) kivo3DFace();
+        break;
+    case 'A':
+        if (std::strcmp(name, "ARC") == 0)
+            return new (arena) kivoArc();
+        break;
+    case 'B':
+        if (std::strcmp(name, "BLOCK") == 0)
+            return new (arena) kivoBlock(arena);
+        break;
+    case 'C':
+        if (std::strcmp(name, "CIRCLE") == 0)
+            return new (arena) kivoCircle();
+        break;
+    case 'E':
+        if (std::strcmp(name, "ELLIPSE") == 0)
+            return new (arena) kivoEllipse();
+        break;
+    case 'I':
+        if (std::strcmp(name, "INSERT") == 0)
+            return new (arena) kivoInsert();
+        break;
+    case 'L':
+        if (std::strcmp(name, "LINE") == 0)
+            return new (arena) kivoLine();
+        if (std::strcmp(name, "LWPOLYLINE") == 0)
+            return new (arena) kivoLWPolyline();
+        break;
+    case 'P':
+        if (std::strcmp(name, "POLYLINE") == 0)
+            return new (arena) kivoPolyline();
+        if (std::strcmp(name, "POINT") == 0)
+            return new (arena) kivoPoint();
+        break;
+    case 'S':
+        if (std::strcmp(name, "SOLID") == 0)
+            return new (arena) kivoSolid();
+        if (std::strcmp(name, "SPLINE") == 0)
+            return new (arena) kivoSpline();
+        break;
+    case 'T':
+        if (std::strcmp(name, "TEXT") == 0)
+            return new (arena) kivoText();
+        if (std::strcmp(name, "TRACE") == 0)
+            return new (arena) kivoTrace();
+        break;
+    case 'V':
+        if (std::strcmp(name, "VERTEX") == 0)
+            return new (arena) kivoVertex();
+        break;
+    default:
+        break;
+    }
     kivoUnknownEntity* unknown = new (arena) kivoUnknownEntity(name, arena);
     if (unknown && !unknown->typeName)
         return nullptr; // the arena ran out after the object itself

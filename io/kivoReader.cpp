@@ -175,6 +175,9 @@ void kivoReader::reset()
         // drawing, a block of the heap would first make the library sweep
         // every small block the drawing freed. Only the pages used count.
         buffer = static_cast<unsigned char*>(kivoMalloc(2 * BUFFER_SIZE));
+        // findTextEnd reads whole words, up to seven bytes past the
+        // sentinel: those bytes hold something defined
+        std::memset(buffer, 0, BUFFER_SIZE + 8);
     }
     buffer[0] = '\n'; // the sentinel after no valid bytes
 }
@@ -431,6 +434,33 @@ bool kivoReader::readRealBytes(float& out)
 
 // ---- text
 
+namespace {
+
+// The first line feed, carriage return or zero byte at or after p, in the
+// buffer, whose sentinel line feed stops the search. Eight bytes are looked
+// at in one step: a byte b of word w is 0 exactly when (w - ones) & ~w has
+// its top bit set, and the lowest such bit marks the first such byte.
+inline const unsigned char* findTextEnd(const unsigned char* p)
+{
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
+    for (;; p += 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        uint64_t lf = w ^ (ones * '\n'), cr = w ^ (ones * '\r');
+        uint64_t ends = (((lf - ones) & ~lf) | ((cr - ones) & ~cr) | ((w - ones) & ~w)) & tops;
+        if (ends != 0)
+            return p + __builtin_ctzll(ends) / 8;
+    }
+#else
+    while (*p != '\n' && *p != '\r' && *p != '\0')
+        ++p;
+    return p;
+#endif
+}
+
+} // namespace
+
 bool kivoReader::readText(int& length)
 {
     int n = 0;
@@ -487,12 +517,9 @@ const char* kivoReader::finishString(bool skipLeadingBlanks)
     if (binary && pushedBack.count() == 0 && position < filled) {
         // the whole string in the buffer, ended by its zero byte: copy it at once
         const unsigned char* start = buffer + position;
-        const unsigned char* p = start;
-        const unsigned char* end = buffer + filled;
-        while (p < end && *p != '\0' && *p != '\n' && *p != '\r')
-            ++p;
+        const unsigned char* p = findTextEnd(start);
         size_t length = static_cast<size_t>(p - start);
-        if (p < end && *p == '\0' && length <= static_cast<size_t>(TEXT_SIZE)) {
+        if (p < buffer + filled && *p == '\0' && length <= static_cast<size_t>(TEXT_SIZE)) {
             std::memcpy(text, start, length);
             text[length] = '\0';
             position = static_cast<int>(p + 1 - buffer);
@@ -508,8 +535,7 @@ const char* kivoReader::finishString(bool skipLeadingBlanks)
                 ++p;
         }
         const unsigned char* start = p;
-        while (*p != '\n' && *p != '\r' && *p != '\0')
-            ++p;
+        p = findTextEnd(p);
         size_t length = static_cast<size_t>(p - start);
         if (p < buffer + filled && *p == '\n' && length <= static_cast<size_t>(TEXT_SIZE)) {
             std::memcpy(text, start, length);

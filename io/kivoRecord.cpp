@@ -309,13 +309,13 @@ T* placeNumber(void* storage, int groupCode, const kivoValue& value)
 
 } // namespace
 
-size_t placedRecordSize(int groupCode, const kivoValue& value)
+size_t placedRecordSize(int groupCode, const kivoValue& value, size_t textLength)
 {
     static_assert(sizeof(kivoHexRecord) == sizeof(kivoStringRecord), "a hex record is a string record");
     switch (groupCodeType(groupCode)) {
     case KIVO_STRING:
     case KIVO_HEX:
-        return roundToEight(sizeof(kivoStringRecord) + (value.stringValue ? std::strlen(value.stringValue) + 1 : 0));
+        return roundToEight(sizeof(kivoStringRecord) + (value.stringValue ? textLength + 1 : 0));
     case KIVO_FLOAT: return roundToEight(sizeof(kivoFloatRecord));
     case KIVO_DOUBLE: return roundToEight(sizeof(kivoDoubleRecord));
     case KIVO_INT8: return roundToEight(sizeof(kivoInt8Record));
@@ -325,7 +325,7 @@ size_t placedRecordSize(int groupCode, const kivoValue& value)
     return 0;
 }
 
-kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value)
+kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, size_t textLength)
 {
     switch (groupCodeType(groupCode)) {
     case KIVO_STRING:
@@ -335,7 +335,7 @@ kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value)
                                        : ::new (storage) kivoHexRecord(groupCode);
         if (value.stringValue != nullptr) {
             char* copy = static_cast<char*>(storage) + sizeof(kivoStringRecord);
-            std::memcpy(copy, value.stringValue, std::strlen(value.stringValue) + 1);
+            std::memcpy(copy, value.stringValue, textLength + 1);
             record->text = copy;
         }
         record->textInArena = true; // part of the owner's block

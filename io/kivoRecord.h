@@ -74,7 +74,7 @@ private:
     void replaceText(char* copy, bool inArena);
     // Place a record's text in the record's own block.
     friend kivoRecord* createRecord(int groupCode, const kivoValue& value, kivoArena* arena);
-    friend kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value);
+    friend kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, size_t textLength);
 };
 
 // Hexadecimal text (handles, binary chunks), kept undecoded.
@@ -162,9 +162,11 @@ void destroyRecord(kivoRecord* record, kivoArena* arena);
 // holder keeps the records of one read so, with one allocation).
 // placedRecordSize is the room a record of groupCode holding value takes
 // there, its text included, a multiple of 8; placeRecord constructs it at
-// storage (8-aligned, that large), its text right after it. A placed record
-// is never deleted: its owner calls its destructor and releases the block.
-size_t placedRecordSize(int groupCode, const kivoValue& value);
-kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value);
+// storage (8-aligned, that large), its text right after it. textLength is
+// the length of value's text for the string kinds (the caller has it at
+// hand), unused for the others. A placed record is never deleted: its
+// owner calls its destructor and releases the block.
+size_t placedRecordSize(int groupCode, const kivoValue& value, size_t textLength);
+kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, size_t textLength);
 
 #endif

@@ -72,15 +72,18 @@ public:
         pair.groupCode = groupCode;
         pair.value = value;
         pair.textOffset = -1;
+        pair.textLength = 0;
         kivoValueType kind = groupCodeType(groupCode);
         if ((kind == KIVO_STRING || kind == KIVO_HEX) && value.stringValue != nullptr) {
             pair.textOffset = texts.count();
-            texts.append(value.stringValue, static_cast<int>(std::strlen(value.stringValue)) + 1);
+            pair.textLength = std::strlen(value.stringValue);
+            texts.append(value.stringValue, static_cast<int>(pair.textLength) + 1);
         }
         pairs.append(pair);
     }
     int count() const { return pairs.count(); }
     int groupCode(int i) { return pairs[i].groupCode; }
+    size_t textLength(int i) { return pairs[i].textLength; }
     // The value of pair i; a text points into the copies.
     kivoValue value(int i)
     {
@@ -94,7 +97,8 @@ private:
     struct Pair {
         int groupCode;
         kivoValue value;
-        int textOffset; // into texts, or -1
+        int textOffset;    // into texts, or -1
+        size_t textLength; // of the text there
     };
     kivoScratch<Pair, 32> pairs;
     kivoScratch<char, 512> texts;
@@ -236,14 +240,14 @@ bool kivoRecordHolder::read(kivoReader& reader)
             return true;
         size_t size = sizeof(kivoRecord*) * static_cast<size_t>(count);
         for (int i = 0; i < count; ++i)
-            size += placedRecordSize(pairs.groupCode(i), pairs.value(i));
+            size += placedRecordSize(pairs.groupCode(i), pairs.value(i), pairs.textLength(i));
         char* block = static_cast<char*>(kivoMalloc(size));
         kivoRecord** kept = reinterpret_cast<kivoRecord**>(block);
         char* next = block + sizeof(kivoRecord*) * static_cast<size_t>(count);
         for (int i = 0; i < count; ++i) {
             kivoValue value = pairs.value(i);
-            kept[i] = placeRecord(next, pairs.groupCode(i), value);
-            next += placedRecordSize(pairs.groupCode(i), value);
+            kept[i] = placeRecord(next, pairs.groupCode(i), value, pairs.textLength(i));
+            next += placedRecordSize(pairs.groupCode(i), value, pairs.textLength(i));
         }
         releaseRecords();
         records = kept;

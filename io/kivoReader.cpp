@@ -658,10 +658,23 @@ void kivoReader::putBackGroupCode(int code)
 
 // ---- numeric values
 
+const unsigned char* kivoReader::takeBinaryValue(unsigned char* scratch, int count)
+{
+    if (pushedBack.count() == 0 && filled - position >= count) {
+        // in the buffer: read in place
+        const unsigned char* bytes = buffer + position;
+        position += count;
+        advanceCounter(count);
+        return bytes;
+    }
+    return takeBytes(scratch, count) ? scratch : nullptr;
+}
+
 bool kivoReader::readBinaryInteger(int size, int64_t& out)
 {
-    unsigned char bytes[8];
-    if (!takeBytes(bytes, size))
+    unsigned char scratch[8];
+    const unsigned char* bytes = takeBinaryValue(scratch, size);
+    if (bytes == nullptr)
         return false;
     uint64_t bits = 0;
     for (int i = size - 1; i >= 0; --i)
@@ -676,15 +689,16 @@ bool kivoReader::readBinaryInteger(int size, int64_t& out)
 
 bool kivoReader::readBinaryReal(double& out)
 {
-    unsigned char bytes[8];
-    if (!takeBytes(bytes, 8))
+    unsigned char scratch[8];
+    const unsigned char* bytes = takeBinaryValue(scratch, 8);
+    if (bytes == nullptr)
         return false;
     if (swapBytes) {
-        for (int i = 0; i < 4; ++i) {
-            unsigned char swap = bytes[i];
-            bytes[i] = bytes[7 - i];
-            bytes[7 - i] = swap;
-        }
+        unsigned char swapped[8];
+        for (int i = 0; i < 8; ++i)
+            swapped[i] = bytes[7 - i];
+        std::memcpy(&out, swapped, sizeof out);
+        return true;
     }
     std::memcpy(&out, bytes, sizeof out);
     return true;

@@ -156,6 +156,9 @@ private:
 
     // Binary values.
     bool takeBytes(unsigned char* out, int count);
+    // The next count (up to 8) bytes: in place in the buffer when they are
+    // all there, else copied to scratch; null at the end of input.
+    const unsigned char* takeBinaryValue(unsigned char* scratch, int count);
     // A little-endian signed integer of size bytes (1 to 8).
     bool readBinaryInteger(int size, int64_t& out);
     // A little-endian IEEE 754 double.

@@ -56,7 +56,7 @@ enum kivoBinaryEncoding {
     BINARY_CHUNK   // a length byte, then that many bytes
 };
 
-kivoBinaryEncoding binaryEncoding(int code)
+constexpr kivoBinaryEncoding encodingByRange(int code)
 {
     if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289) ||
         (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 1060 && code <= 1070))
@@ -74,6 +74,25 @@ kivoBinaryEncoding binaryEncoding(int code)
     if ((code >= 310 && code <= 319) || code == 1004)
         return BINARY_CHUNK;
     return BINARY_STRING;
+}
+
+// The encodings of codes 0 to 1071, looked up once per value; every range
+// above lies inside them.
+struct kivoBinaryEncodingTable {
+    unsigned char encodings[KIVO_GROUP_CODE_TABLE_SIZE];
+    constexpr kivoBinaryEncodingTable() : encodings()
+    {
+        for (int code = 0; code < KIVO_GROUP_CODE_TABLE_SIZE; ++code)
+            encodings[code] = static_cast<unsigned char>(encodingByRange(code));
+    }
+};
+constexpr kivoBinaryEncodingTable binaryEncodings;
+
+inline kivoBinaryEncoding binaryEncoding(int code)
+{
+    if (static_cast<unsigned>(code) >= static_cast<unsigned>(KIVO_GROUP_CODE_TABLE_SIZE))
+        return BINARY_STRING;
+    return static_cast<kivoBinaryEncoding>(binaryEncodings.encodings[code]);
 }
 
 // An integer read in binary input, held in kind.

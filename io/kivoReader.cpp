@@ -593,25 +593,33 @@ const char* kivoReader::readRawString()
 bool kivoReader::readGroupCode(int& code)
 {
     if (!hasPendingGroupCode && !binary && pushedBack.count() == 0) {
-        // the common line, taken straight from the buffer: blanks, one to
-        // four decimal digits without a leading zero (or a lone 0), a line
-        // feed; the sentinel after the valid bytes stops every scan
+        // the common line, taken straight from the buffer: up to three
+        // blanks, one to four decimal digits without a leading zero (or a
+        // lone 0), a line feed; the sentinel after the valid bytes stops
+        // every scan
         const unsigned char* p = buffer + position;
-        while (*p == ' ')
+        if (*p == ' ' && *++p == ' ' && *++p == ' ')
             ++p;
-        const unsigned char* digits = p;
-        int value = 0;
-        if (*p >= '1' && *p <= '9') {
-            while (isDigit(*p) && p - digits < 4)
-                value = value * 10 + (*p++ - '0');
-        } else if (*p == '0') {
+        unsigned first = *p - '0';
+        if (first <= 9) {
+            unsigned value = first, digit;
             ++p;
-        }
-        if (p > digits && *p == '\n' && p < buffer + filled && value != 999) {
-            position = static_cast<int>(p + 1 - buffer);
-            advanceCounter(1);
-            code = value;
-            return true;
+            if ((digit = *p - '0') <= 9 && first != 0) {
+                value = value * 10 + digit;
+                if ((digit = *++p - '0') <= 9) {
+                    value = value * 10 + digit;
+                    if ((digit = *++p - '0') <= 9) {
+                        value = value * 10 + digit;
+                        ++p;
+                    }
+                }
+            }
+            if (*p == '\n' && p < buffer + filled && value != 999) {
+                position = static_cast<int>(p + 1 - buffer);
+                advanceCounter(1);
+                code = static_cast<int>(value);
+                return true;
+            }
         }
     } else if (!hasPendingGroupCode && binary && twoByteGroupCodes && pushedBack.count() == 0 &&
                filled - position >= 2) {

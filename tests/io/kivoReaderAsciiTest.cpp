@@ -43,9 +43,19 @@ TEST(ReaderAscii, ReadsGroupCodeSpellings)
     } cases[] = {
         {"  0", 0}, {"0", 0}, {"+0", 0}, {"0x0", 0}, {"010", 8}, {" 1071", 1071},
         {"\t 62  trailing", 62}, {"0x1A", 26}, {"08", 0}, {"-5", -5},
+        // around the common line: blanks, one to four digits, a line feed
+        {"   5", 5}, {"    5", 5}, {"1071", 1071}, {"10715", 10715}, {"05", 5}, {"5 ", 5}, {" 0 ", 0},
+        {"00", 0}, {"330", 330}, {"1000000000", 1000000000},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(groupCodeOf(c.line), c.code) << c.line;
+        for (const std::string& line : atBothPaths(c.line)) {
+            MemoryReader input(line);
+            int code = -1;
+            ASSERT_TRUE(input.reader.readGroupCode(code)) << c.line;
+            EXPECT_EQ(code, c.code) << c.line;
+        }
+    }
     EXPECT_EQ(groupCodeOf(""), -1);
     EXPECT_EQ(groupCodeOf("SECTION"), -1);
     EXPECT_EQ(groupCodeOf("-"), -1);

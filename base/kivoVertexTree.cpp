@@ -154,7 +154,8 @@ inline uint32_t slotTag(unsigned hash)
 
 } // namespace
 
-int kivoVertexTree::findOrdered(const kivoVec3& point, unsigned hash, unsigned& freeSlot) const
+// findOrdered and enterOrdered run once per added point: inline in addVertex.
+inline int kivoVertexTree::findOrdered(const kivoVec3& point, unsigned hash, unsigned& freeSlot) const
 {
     if (slots == nullptr)
         return -1;
@@ -201,11 +202,14 @@ void kivoVertexTree::expectVertices(int count)
         growTable(static_cast<long long>(orderedCount) + count);
 }
 
-void kivoVertexTree::enterOrdered(int index, unsigned hash, unsigned freeSlot)
+inline void kivoVertexTree::enterOrdered(int index, unsigned hash, unsigned freeSlot)
 {
     ++orderedCount;
+    size_t size = slots == nullptr ? 0 : static_cast<size_t>(slotMask) + 1;
     // a grown table holds every vertex up to this one already
-    if (!growTable(orderedCount))
+    if (10 * static_cast<size_t>(orderedCount) > 7 * size)
+        growTable(orderedCount);
+    else
         slots[freeSlot] = slotTag(hash) | (static_cast<uint32_t>(index) + 1);
 }
 

@@ -170,7 +170,7 @@ void writeColor(kivoVrmlText& text, const char* prefix, int colorNumber)
 } // namespace
 
 kivoColorBucket::kivoColorBucket(int color)
-    : filled(true), colorNumber(color), points(4), faceTree(64, 4), faceIndexList(4), faceEntries(0),
+    : filled(true), colorNumber(color), points(4), droppedPoints(0), faceTree(64, 4), faceIndexList(4), faceEntries(0),
       lineTree(64, 4), lineIndexList(4), lineEntries(0)
 {
 }
@@ -226,8 +226,10 @@ void kivoColorBucket::paletteColor(int number, float& red, float& green, float& 
 void kivoColorBucket::addLine(const kivoVec3& p0, const kivoVec3& p1, const kivoMatrix4* matrix)
 {
     kivoVec3 q0 = placed(p0, matrix), q1 = placed(p1, matrix);
-    if (!isFinite(q0) || !isFinite(q1))
+    if (!isFinite(q0) || !isFinite(q1)) {
+        droppedPoints += 2;
         return;
+    }
     // a segment starting where the last one ended continues its strip
     if (!lineEndsAt(q0)) {
         if (lineIndexList.count() + lineEntries.count() > 0)
@@ -242,6 +244,8 @@ void kivoColorBucket::addPoint(const kivoVec3& p, const kivoMatrix4* matrix)
     kivoVec3 q = placed(p, matrix);
     if (isFinite(q))
         points.append(q);
+    else
+        ++droppedPoints;
 }
 
 void kivoColorBucket::addTriangle(const kivoVec3& p0, const kivoVec3& p1, const kivoVec3& p2,
@@ -254,8 +258,10 @@ void kivoColorBucket::addTriangle(const kivoVec3& p0, const kivoVec3& p1, const 
         return;
     }
     kivoVec3 q0 = placed(p0, matrix), q1 = placed(p1, matrix), q2 = placed(p2, matrix);
-    if (!isFinite(q0) || !isFinite(q1) || !isFinite(q2))
+    if (!isFinite(q0) || !isFinite(q1) || !isFinite(q2)) {
+        droppedPoints += 3;
         return;
+    }
     faceEntries.append(q0);
     faceEntries.append(q1);
     faceEntries.append(q2);
@@ -273,8 +279,10 @@ void kivoColorBucket::addQuad(const kivoVec3& p0, const kivoVec3& p1, const kivo
         return;
     }
     kivoVec3 q0 = placed(p0, matrix), q1 = placed(p1, matrix), q2 = placed(p2, matrix), q3 = placed(p3, matrix);
-    if (!isFinite(q0) || !isFinite(q1) || !isFinite(q2) || !isFinite(q3))
+    if (!isFinite(q0) || !isFinite(q1) || !isFinite(q2) || !isFinite(q3)) {
+        droppedPoints += 4;
         return;
+    }
     faceEntries.append(q0);
     faceEntries.append(q1);
     faceEntries.append(q2);

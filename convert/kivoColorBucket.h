@@ -42,12 +42,15 @@ public:
     // when a write to the stream failed.
     bool writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d);
 
-    // Vertex indices collected so far (faces and lines, merged or not), for
-    // the budget of a conversion.
+    // Vertex indices collected so far (faces and lines, merged or not).
     long long indexCount() const
     {
         return faceIndexList.count() + faceEntries.count() + lineIndexList.count() + lineEntries.count();
     }
+    // What the bucket was handed, for the budget of a conversion: the vertex
+    // indices and single points it keeps, and the points of the geometry it
+    // left out (non-finite), which cost their tessellation all the same.
+    long long collectedCount() const { return indexCount() + points.count() + droppedPoints; }
 
     // Merges the points that arrived since the last merge into the vertex
     // trees and index lists.
@@ -64,6 +67,7 @@ public:
     bool filled;                 // faces (true) or outlines (false)
     int colorNumber;             // palette entry, 1 to 255
     kivoList<kivoVec3> points;   // single points, in arrival order
+    long long droppedPoints;     // points of the segments, faces and single points left out
 
 private:
     // A face or strip boundary among the entries: a point whose x is NaN

@@ -19,7 +19,7 @@
 
 kivoVrmlConverter::kivoVrmlConverter()
     : maxError(0.1f), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
-      useLayerColor(false), geometryBudget(DEFAULT_GEOMETRY_BUDGET), visited(0), collected(0), visitsSinceRecount(0),
+      useLayerColor(false), geometryBudget(DEFAULT_GEOMETRY_BUDGET), visited(0), walked(0), collected(0), visitsSinceRecount(0),
       budgetExceeded(false)
 {
     for (kivoColorBucket*& bucket : buckets)
@@ -51,6 +51,7 @@ bool kivoVrmlConverter::convert(kivoDrawing& drawing)
         bucket = nullptr;
     }
     visited = 0;
+    walked = 0;
     collected = 0;
     visitsSinceRecount = 0;
     budgetExceeded = false;
@@ -94,7 +95,7 @@ bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEnti
 
     kivoColorBucket* bucket = converter->bucketFor(entity);
     bucket->setFilled(true);
-    long long before = bucket->indexCount() + bucket->points.count();
+    long long before = bucket->collectedCount();
 
     switch (id) {
     case 17: converter->convertPolyline(static_cast<const kivoPolyline*>(entity), state, bucket); break;
@@ -111,13 +112,18 @@ bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEnti
     case 32: converter->convertEllipse(static_cast<const kivoEllipse*>(entity), state, bucket); break;
     default: break; // VERTEX, TEXT, SPLINE, unexpanded INSERT, unknown kinds: no geometry
     }
+    if (id == 17) {
+        // a polyline's conversion walks all its vertices, whatever it draws
+        const kivoPolyline* polyline = static_cast<const kivoPolyline*>(entity);
+        converter->walked += static_cast<long long>(polyline->numCoordVertices) + polyline->numFaceRecords;
+    }
     return converter->chargeEntity(bucket, before);
 }
 
 bool kivoVrmlConverter::chargeEntity(const kivoColorBucket* bucket, long long before)
 {
     ++visited;
-    collected += bucket->indexCount() + bucket->points.count() - before;
+    collected += bucket->collectedCount() - before;
     // Other buckets change only for polyface faces of their own colour;
     // recounting all of them now and then keeps the total close without a
     // walk over 255 slots per entity.
@@ -125,10 +131,10 @@ bool kivoVrmlConverter::chargeEntity(const kivoColorBucket* bucket, long long be
         collected = 0;
         for (const kivoColorBucket* b : buckets)
             if (b)
-                collected += b->indexCount() + b->points.count();
+                collected += b->collectedCount();
         visitsSinceRecount = 0;
     }
-    if (visited + collected <= geometryBudget)
+    if (visited + walked + collected <= geometryBudget)
         return true;
     std::fprintf(stderr, "Conversion stopped: the drawing expands beyond %lld entities and vertex indices\n", geometryBudget);
     budgetExceeded = true;

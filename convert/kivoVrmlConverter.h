@@ -79,7 +79,9 @@ public:
 
     // The budget of one conversion against block fan-out: a few kilobytes of
     // nested or arrayed INSERTs expand to 2^40 entities. Every visited entity
-    // counts 1, every collected vertex index and single point 1 more. Merging
+    // counts 1, every collected vertex index and single point 1 more, and so
+    // does the work that leaves nothing behind: each point of geometry left
+    // out as non-finite, each vertex a POLYLINE's conversion walks. Merging
     // costs one to two microseconds per distinct vertex once the vertices no
     // longer fit the caches, so 2^24 bounds the worst conversion to about
     // fifteen seconds and a few hundred megabytes, while a drawing that
@@ -88,6 +90,7 @@ public:
     static constexpr long long DEFAULT_GEOMETRY_BUDGET = 1LL << 24;
     long long geometryBudget;      // convert stops once collected passes this; DEFAULT_GEOMETRY_BUDGET
     long long visited;             // entities handed to the callback in the running conversion
+    long long walked;              // vertices the POLYLINEs' conversions walked
     long long collected;           // vertex indices and single points in all buckets, kept up to date
                                    // per entity from its own bucket
     int visitsSinceRecount;        // entities since collected was last recounted over every bucket

@@ -1,7 +1,9 @@
 // The conversion budget: every visited entity and every collected vertex
-// index or point counts against it; past it the callback prints one line
-// and refuses every later entity, so that convert fails. Drawings under the
-// budget convert as without it.
+// index or point counts against it, and so does work that leaves nothing
+// behind (points of geometry left out as non-finite, vertices a POLYLINE's
+// conversion walks); past it the callback prints one line and refuses every
+// later entity, so that convert fails. Drawings under the budget convert as
+// without it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -128,8 +130,9 @@ TEST(ConversionBudget, GeometryInOtherBucketsIsCountedToo)
     ASSERT_TRUE(readText(drawing, text));
     kivoVrmlConverter converter;
 
-    // 5001 visits and 25000 indices (four corners and -1 per face)
-    Outcome whole = convertWithBudget(converter, drawing, 30001);
+    // 5001 visits, 5004 vertices walked and 25000 indices (four corners and
+    // -1 per face)
+    Outcome whole = convertWithBudget(converter, drawing, 35005);
     ASSERT_TRUE(whole.converted) << whole.err;
     long long indices = 0;
     for (const kivoColorBucket* bucket : converter.buckets)
@@ -141,6 +144,50 @@ TEST(ConversionBudget, GeometryInOtherBucketsIsCountedToo)
     Outcome stopped = convertWithBudget(converter, drawing, 20000);
     EXPECT_FALSE(stopped.converted);
     EXPECT_EQ(stopped.err, "Conversion stopped: the drawing expands beyond 20000 entities and vertex indices\n");
+    EXPECT_FALSE(convertWithBudget(converter, drawing, 35004).converted);
+}
+
+// Work that keeps nothing is charged too, or a small drawing could spend
+// minutes under a budget it never reaches: circles whose every point
+// overflows to infinity (a block inserted at scale 1e38), and a polyface
+// whose faces all name no vertex, walked once per array cell.
+TEST(ConversionBudget, WorkThatKeepsNothingCountsToo)
+{
+    std::string circles = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nHUGE\n0\nCIRCLE\n40\n10\n0\nENDBLK\n0\nENDSEC\n"
+                          "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 10; ++i)
+        circles += "0\nINSERT\n2\nHUGE\n41\n1e38\n42\n1e38\n43\n1e38\n";
+    circles += "0\nENDSEC\n0\nEOF\n";
+    kivoDrawing drawing(false);
+    ASSERT_TRUE(readText(drawing, circles));
+    kivoVrmlConverter converter;
+    converter.numSubdivisions = 100;
+    // 30 visits; each circle's 100 segments leave out 200 points
+    Outcome whole = convertWithBudget(converter, drawing, 30 + 10 * 200);
+    EXPECT_TRUE(whole.converted) << whole.err;
+    EXPECT_EQ(whole.indices, 0);
+    EXPECT_EQ(converter.buckets[6]->droppedPoints, 10 * 200);
+    Outcome stopped = convertWithBudget(converter, drawing, 1000);
+    EXPECT_FALSE(stopped.converted);
+    EXPECT_EQ(stopped.err, "Conversion stopped: the drawing expands beyond 1000 entities and vertex indices\n");
+
+    std::string faces = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nMESH\n0\nPOLYLINE\n66\n1\n70\n64\n";
+    for (int i = 0; i < 4; ++i)
+        faces += "0\nVERTEX\n10\n" + std::to_string(i) + "\n70\n192\n";
+    for (int i = 0; i < 1000; ++i)
+        faces += "0\nVERTEX\n70\n128\n71\n9\n72\n9\n73\n9\n";
+    faces += "0\nSEQEND\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+             "0\nINSERT\n2\nMESH\n70\n100\n71\n100\n0\nENDSEC\n0\nEOF\n";
+    kivoDrawing mesh(false);
+    ASSERT_TRUE(readText(mesh, faces));
+    kivoVrmlConverter meshes;
+    // per cell: BLOCK, POLYLINE, ENDBLK and 1004 vertices walked, no face
+    // drawn; the second cell's BLOCK passes 1007
+    Outcome cell = convertWithBudget(meshes, mesh, 1007);
+    EXPECT_FALSE(cell.converted);
+    EXPECT_EQ(cell.err, "Conversion stopped: the drawing expands beyond 1007 entities and vertex indices\n");
+    EXPECT_EQ(meshes.visited, 4);
+    EXPECT_EQ(meshes.walked, 1004);
 }
 
 } // namespace

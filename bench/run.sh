@@ -2,9 +2,10 @@
 # bench/run.sh [DIR]: the scale benchmark. Times, side by side in one run, the
 # median of RUNS (5) runs of kivo2vrml (VRML 1.0 and 2.0, output to
 # /dev/null), the pair-scanner baseline and, when installed, assimp's X3D
-# export on every drawing of gen_drawing.py --suite (written into DIR,
-# default /tmp/kivo-bench, when missing), with the peak memory from
-# /usr/bin/time; then prints the ratios against the targets.
+# export, taking turns run by run, on every drawing of gen_drawing.py
+# --suite (written into DIR, default /tmp/kivo-bench, when missing), with
+# the peak memory from /usr/bin/time; then prints the ratios against the
+# targets.
 #
 #   KIVO_BUILD   build tree with kivo2vrml and bench/ (default build/release)
 #   RUNS         runs per measurement (default 5)
@@ -42,51 +43,75 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# measure FILE CMD...: median wall seconds and median peak resident KB of
-# RUNS runs, as "seconds kilobytes", or "fail" when the command fails.
-measure() {
-    local walls="" peaks="" start end
-    for _ in $(seq "$runs"); do
-        start=$(date +%s%N)
-        if ! "$timer" -f %M -o "$scratch/peak" "$@" > /dev/null 2> "$scratch/err"; then
-            echo fail
-            return
-        fi
-        end=$(date +%s%N)
-        walls="$walls $(( (end - start) / 1000 ))"
-        peaks="$peaks $(tail -n 1 "$scratch/peak")"
-    done
+# runOnce KEY CMD...: runs the command once and appends its wall
+# microseconds and peak resident KB to walls[KEY] and peaks[KEY], or marks
+# KEY failed.
+declare -A walls peaks failed
+runOnce() {
+    local key=$1 start end
+    shift
+    start=$(date +%s%N)
+    if ! "$timer" -f %M -o "$scratch/peak" "$@" > /dev/null 2> "$scratch/err"; then
+        failed[$key]=1
+        return
+    fi
+    end=$(date +%s%N)
+    walls[$key]="${walls[$key]:-} $(( (end - start) / 1000 ))"
+    peaks[$key]="${peaks[$key]:-} $(tail -n 1 "$scratch/peak")"
+}
+
+# median KEY: "seconds kilobytes" (medians of the runs), or "fail"
+median() {
+    local key=$1
+    if [ -n "${failed[$key]:-}" ]; then
+        echo fail
+        return
+    fi
     local wall peak
-    wall=$(echo $walls | tr ' ' '\n' | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
-    peak=$(echo $peaks | tr ' ' '\n' | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
+    wall=$(echo ${walls[$key]} | tr ' ' '\n' | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
+    peak=$(echo ${peaks[$key]} | tr ' ' '\n' | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
     awk -v w="$wall" -v p="$peak" 'BEGIN { printf "%.3f %d\n", w / 1e6, p }'
 }
 
-# results[file:tool] = "seconds kilobytes" or "fail"
+# results[file:tool] = "seconds kilobytes", "fail" or "absent". The tools
+# take turns run by run, so that a machine that slows down or speeds up
+# for a while (other tenants, clock changes) does so for all of them.
 declare -A results
 tools="kivo kivo2 scanner assimp"
 for name in $drawings; do
     for size in "" "-tenth"; do
         file="$dir/$name$size.dxf"
+        key="$name$size"
         cat "$file" > /dev/null # a warm file cache for every tool
         # the pair scanner reads ASCII only: a binary drawing is judged
         # against the scan of its ASCII twin
         twin=${file/mixed-binary/mixed}
-        results["$name$size:kivo"]=$(measure "$kivo" "$file" -o /dev/null)
-        results["$name$size:kivo2"]=$(measure "$kivo" "$file" -vrml2 -o /dev/null)
-        results["$name$size:scanner"]=$(measure "$scanner" "$twin")
-        if [ -n "$assimp" ]; then
-            results["$name$size:assimp"]=$(measure "$assimp" export "$file" "$scratch/out.x3d" -jiv)
-        else
-            results["$name$size:assimp"]="absent"
-        fi
+        for _ in $(seq "$runs"); do
+            runOnce "$key:kivo" "$kivo" "$file" -o /dev/null
+            runOnce "$key:kivo2" "$kivo" "$file" -vrml2 -o /dev/null
+            runOnce "$key:scanner" "$scanner" "$twin"
+            if [ -n "$assimp" ] && [ -z "${failed[$key:assimp]:-}" ]; then
+                runOnce "$key:assimp" "$assimp" export "$file" "$scratch/out.x3d" -jiv
+            fi
+        done
+        for tool in $tools; do
+            if [ "$tool" = assimp ] && [ -z "$assimp" ]; then
+                results["$key:$tool"]=absent
+            else
+                results["$key:$tool"]=$(median "$key:$tool")
+            fi
+        done
     done
 done
 
 # the reader alone against the scanner on the LINE drawing
 cat "$dir/lines.dxf" > /dev/null
-readerResult=$(measure "$reader" "$dir/lines.dxf")
-readerScan=$(measure "$scanner" "$dir/lines.dxf")
+for _ in $(seq "$runs"); do
+    runOnce reader "$reader" "$dir/lines.dxf"
+    runOnce readerScan "$scanner" "$dir/lines.dxf"
+done
+readerResult=$(median reader)
+readerScan=$(median readerScan)
 
 label() {
     case $1 in

@@ -352,6 +352,28 @@ bool kivoReader::endLine()
     return true;
 }
 
+inline kivoReader::NumberLine kivoReader::finishNumberLine(const unsigned char* tokenEnd, bool scanned)
+{
+    const unsigned char* lineEnd = tokenEnd;
+    while (!isLineEnd(*lineEnd))
+        ++lineEnd;
+    if (lineEnd == buffer + filled)
+        return NUMBER_LINE_PAST_BUFFER; // the sentinel: the line goes on in the stream
+    if (!scanned) {
+        position = static_cast<int>(tokenEnd - buffer);
+        return NUMBER_LINE_BAD;
+    }
+    if (*lineEnd == '\n') {
+        position = static_cast<int>(lineEnd + 1 - buffer);
+        advanceCounter(1);
+    } else {
+        // a carriage return: endLine takes CR, CR LF and CR CR ... LF
+        position = static_cast<int>(lineEnd - buffer);
+        endLine();
+    }
+    return NUMBER_LINE_READ;
+}
+
 bool kivoReader::readIntegerLine(int32_t& out)
 {
     if (pushedBack.count() == 0 && position < filled) {
@@ -381,24 +403,11 @@ bool kivoReader::readIntegerLine(int32_t& out)
         }
         int32_t value = 0;
         bool scanned = scanInteger(cursor, value);
-        const unsigned char* lineEnd = cursor.p;
-        while (!isLineEnd(*lineEnd))
-            ++lineEnd;
-        if (lineEnd < end) {
-            if (!scanned) {
-                position = static_cast<int>(cursor.p - buffer);
-                return false;
-            }
+        NumberLine line = finishNumberLine(cursor.p, scanned);
+        if (line == NUMBER_LINE_READ)
             out = value;
-            if (*lineEnd == '\n') {
-                position = static_cast<int>(lineEnd + 1 - buffer);
-                advanceCounter(1);
-                return true;
-            }
-            position = static_cast<int>(lineEnd - buffer);
-            return endLine();
-        }
-        // the line continues past the buffer: take it byte by byte
+        if (line != NUMBER_LINE_PAST_BUFFER)
+            return line == NUMBER_LINE_READ;
     }
     return readIntegerBytes(out);
 }
@@ -414,30 +423,17 @@ bool kivoReader::readIntegerBytes(int32_t& out)
 bool kivoReader::readRealLine(float& out)
 {
     if (pushedBack.count() == 0 && position < filled) {
-        const unsigned char* end = buffer + filled;
         const char* p = reinterpret_cast<const char*>(buffer + position);
         while (isBlank(*p))
             ++p;
         const char* next = p;
         float value = 0;
         bool scanned = parseBufferedReal(p, next, value);
-        const unsigned char* lineEnd = reinterpret_cast<const unsigned char*>(next);
-        while (!isLineEnd(*lineEnd))
-            ++lineEnd;
-        if (lineEnd < end) {
-            if (!scanned) {
-                position = static_cast<int>(reinterpret_cast<const unsigned char*>(next) - buffer);
-                return false;
-            }
+        NumberLine line = finishNumberLine(reinterpret_cast<const unsigned char*>(next), scanned);
+        if (line == NUMBER_LINE_READ)
             out = value;
-            if (*lineEnd == '\n') {
-                position = static_cast<int>(lineEnd + 1 - buffer);
-                advanceCounter(1);
-                return true;
-            }
-            position = static_cast<int>(lineEnd - buffer);
-            return endLine();
-        }
+        if (line != NUMBER_LINE_PAST_BUFFER)
+            return line == NUMBER_LINE_READ;
     }
     return readRealBytes(out);
 }

@@ -138,6 +138,12 @@ private:
     // else (kept out of line, so the fast path stays small) byte by byte.
     bool readIntegerLine(int32_t& out);
     bool readRealLine(float& out);
+    // After a number token ending at tokenEnd inside the buffer: the rest of
+    // its line is skipped (READ, or BAD when the token did not scan, at the
+    // token's end), unless the line runs past the buffer (PAST_BUFFER: the
+    // byte-by-byte reader takes it from the start, nothing consumed).
+    enum NumberLine { NUMBER_LINE_READ, NUMBER_LINE_BAD, NUMBER_LINE_PAST_BUFFER };
+    NumberLine finishNumberLine(const unsigned char* tokenEnd, bool scanned);
     [[gnu::noinline]] bool readIntegerBytes(int32_t& out);
     // readGroupCode beyond its common line: a pending code, binary input,
     // bytes put back, comments, other spellings and lines past the buffer.

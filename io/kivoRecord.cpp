@@ -299,6 +299,42 @@ size_t roundToEight(size_t size)
     return (size + 7) & ~static_cast<size_t>(7);
 }
 
+// The subclass markers of the entity kinds the library knows, the most
+// frequent first: the records of millions of entities point here instead of
+// each holding a copy.
+const int SHARED_MARKER_SIZE = 24;
+constexpr char sharedMarkers[][SHARED_MARKER_SIZE] = {
+    "AcDbText",           "AcDbVertex",       "AcDbLine",           "AcDbPolyline",         "AcDbCircle",
+    "AcDbArc",            "AcDbFace",         "AcDbPoint",          "AcDbTrace",            "AcDb2dVertex",
+    "AcDb3dPolylineVertex", "AcDbPolygonMeshVertex", "AcDbPolyFaceMeshVertex", "AcDbFaceRecord",
+    "AcDbBlockReference", "AcDbEllipse",      "AcDb2dPolyline",     "AcDb3dPolyline",       "AcDbPolygonMesh",
+    "AcDbPolyFaceMesh",   "AcDbSpline",       "AcDbMText",          "AcDbAttribute",        "AcDbAttributeDefinition",
+    "AcDbBlockBegin",     "AcDbBlockEnd"};
+const int SHARED_MARKER_COUNT = static_cast<int>(sizeof sharedMarkers / SHARED_MARKER_SIZE);
+
+// Their lengths, measured when compiling.
+struct kivoMarkerLengths {
+    unsigned char of[SHARED_MARKER_COUNT];
+};
+constexpr kivoMarkerLengths measureMarkers()
+{
+    kivoMarkerLengths lengths{};
+    for (int i = 0; i < SHARED_MARKER_COUNT; ++i) {
+        unsigned char n = 0;
+        while (sharedMarkers[i][n] != '\0')
+            ++n;
+        lengths.of[i] = n;
+    }
+    return lengths;
+}
+constexpr kivoMarkerLengths sharedLengths = measureMarkers();
+
+bool isSharedMarker(const char* text)
+{
+    const char* first = sharedMarkers[0];
+    return text >= first && text < first + sizeof sharedMarkers;
+}
+
 template <class T>
 T* placeNumber(void* storage, int groupCode, const kivoValue& value)
 {
@@ -315,7 +351,9 @@ size_t placedRecordSize(int groupCode, const kivoValue& value, size_t textLength
     switch (groupCodeType(groupCode)) {
     case KIVO_STRING:
     case KIVO_HEX:
-        return roundToEight(sizeof(kivoStringRecord) + (value.stringValue ? textLength + 1 : 0));
+        if (value.stringValue == nullptr || isSharedMarker(value.stringValue))
+            return roundToEight(sizeof(kivoStringRecord));
+        return roundToEight(sizeof(kivoStringRecord) + textLength + 1);
     case KIVO_FLOAT: return roundToEight(sizeof(kivoFloatRecord));
     case KIVO_DOUBLE: return roundToEight(sizeof(kivoDoubleRecord));
     case KIVO_INT8: return roundToEight(sizeof(kivoInt8Record));
@@ -333,12 +371,14 @@ kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, si
         kivoStringRecord* record = groupCodeType(groupCode) == KIVO_STRING
                                        ? ::new (storage) kivoStringRecord(groupCode)
                                        : ::new (storage) kivoHexRecord(groupCode);
-        if (value.stringValue != nullptr) {
+        if (value.stringValue != nullptr && isSharedMarker(value.stringValue)) {
+            record->text = const_cast<char*>(value.stringValue);
+        } else if (value.stringValue != nullptr) {
             char* copy = static_cast<char*>(storage) + sizeof(kivoStringRecord);
             std::memcpy(copy, value.stringValue, textLength + 1);
             record->text = copy;
         }
-        record->textInArena = true; // part of the owner's block
+        record->textInArena = true; // part of the owner's block, or shared
         return record;
     }
     case KIVO_FLOAT: return placeNumber<kivoFloatRecord>(storage, groupCode, value);
@@ -346,6 +386,23 @@ kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, si
     case KIVO_INT8: return placeNumber<kivoInt8Record>(storage, groupCode, value);
     case KIVO_INT16: return placeNumber<kivoInt16Record>(storage, groupCode, value);
     case KIVO_INT32: return placeNumber<kivoInt32Record>(storage, groupCode, value);
+    }
+    return nullptr;
+}
+
+const char* kivoSharedMarker(const char* text, size_t length)
+{
+    if (length <= 4 || std::memcmp(text, "AcDb", 4) != 0)
+        return nullptr;
+    for (int i = 0; i < SHARED_MARKER_COUNT; ++i) {
+        const char* marker = sharedMarkers[i];
+        if (sharedLengths.of[i] != length || marker[4] != text[4])
+            continue;
+        size_t k = 5;
+        while (k < length && marker[k] == text[k])
+            ++k;
+        if (k == length)
+            return marker;
     }
     return nullptr;
 }

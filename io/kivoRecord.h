@@ -166,7 +166,15 @@ void destroyRecord(kivoRecord* record, kivoArena* arena);
 // the length of value's text for the string kinds (the caller has it at
 // hand), unused for the others. A placed record is never deleted: its
 // owner calls its destructor and releases the block.
+// A value whose text is a shared subclass marker (kivoSharedMarker) is
+// placed without a copy: the record points at the shared text.
 size_t placedRecordSize(int groupCode, const kivoValue& value, size_t textLength);
 kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, size_t textLength);
+
+// The library's own copy of a group 100 subclass marker that every entity of
+// a kind repeats ("AcDbLine", "AcDbVertex", ...) when text, length
+// characters long, is one of them; null otherwise. Shared texts live as
+// long as the program and are never written to.
+const char* kivoSharedMarker(const char* text, size_t length);
 
 #endif

@@ -75,9 +75,15 @@ public:
         pair.textLength = 0;
         kivoValueType kind = groupCodeType(groupCode);
         if ((kind == KIVO_STRING || kind == KIVO_HEX) && value.stringValue != nullptr) {
-            pair.textOffset = texts.count();
             pair.textLength = std::strlen(value.stringValue);
-            texts.append(value.stringValue, static_cast<int>(pair.textLength) + 1);
+            // a subclass marker of a known kind is kept as the shared text
+            const char* shared = groupCode == 100 ? kivoSharedMarker(value.stringValue, pair.textLength) : nullptr;
+            if (shared != nullptr) {
+                pair.value.stringValue = shared;
+            } else {
+                pair.textOffset = texts.count();
+                texts.append(value.stringValue, static_cast<int>(pair.textLength) + 1);
+            }
         }
         pairs.append(pair);
     }
@@ -97,7 +103,7 @@ private:
     struct Pair {
         int groupCode;
         kivoValue value;
-        int textOffset;    // into texts, or -1
+        int textOffset;    // into texts, or -1 (no text, or a shared one)
         size_t textLength; // of the text there
     };
     kivoScratch<Pair, 32> pairs;

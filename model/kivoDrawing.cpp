@@ -26,7 +26,7 @@ const uint32_t LAYER_NAME_BUCKETS = 101;
 
 kivoDrawing::kivoDrawing(bool arenaWanted)
     : blockNames(nullptr), layerNames(nullptr), arena_(nullptr), sections(4), layers(4), comments(4),
-      useArena(arenaWanted)
+      lastLayer(nullptr), useArena(arenaWanted)
 {
     makeStorage();
 }
@@ -51,6 +51,7 @@ void kivoDrawing::releaseContents()
     delete layerNames;
     blockNames = nullptr;
     layerNames = nullptr;
+    lastLayer = nullptr;
     for (int i = 0; i < layers.count(); ++i)
         delete layers[i];
     layers.clear();
@@ -172,9 +173,14 @@ kivoLayer* kivoDrawing::addLayer(const char* name, int16_t colorNumber, int16_t 
 {
     if (!name)
         return nullptr;
+    // entities come in runs on one layer: the last answer first
+    if (lastLayer && std::strcmp(lastLayer->name, name) == 0)
+        return lastLayer;
     void* known = nullptr;
-    if (layerNames->find(name, &known))
-        return static_cast<kivoLayer*>(known);
+    if (layerNames->find(name, &known)) {
+        lastLayer = static_cast<kivoLayer*>(known);
+        return lastLayer;
+    }
 
     kivoLayer* layer = new kivoLayer(nullptr, layers.count() + 1, colorNumber, flags);
     const char* storedName = nullptr;
@@ -185,6 +191,7 @@ kivoLayer* kivoDrawing::addLayer(const char* name, int16_t colorNumber, int16_t 
     }
     layer->name = storedName;
     layers.append(layer);
+    lastLayer = layer;
     return layer;
 }
 

@@ -79,6 +79,7 @@ private:
     kivoList<kivoSection*> sections; // in file order
     kivoList<kivoLayer*> layers;     // in order of creation
     kivoList<kivoRecord*> comments;  // 999 comments between sections
+    kivoLayer* lastLayer;            // what addLayer gave last, or null
     bool useArena;
 };
 

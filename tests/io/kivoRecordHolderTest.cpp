@@ -122,6 +122,39 @@ TEST(RecordHolder, FailsSilentlyWhenTheInputEndsBeforeGroupZero)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+TEST(RecordHolder, SubclassMarkersOfKnownKindsShareOneText)
+{
+    // the known markers point at one shared text; near misses keep copies
+    MemoryReader input("100\nAcDbLine\n100\nAcDbLineX\n100\nAcDbLin\n100\nacdbline\n"
+                       "100\nAcDbAttributeDefinition\n  3\nAcDbLine\n100\nAcDbLine\n  0\nEOF\n");
+    TestHolder first;
+    ASSERT_TRUE(first.read(input.reader));
+    ASSERT_EQ(first.storedCount, 7);
+    const char* expected[] = {"AcDbLine", "AcDbLineX", "AcDbLin", "acdbline", "AcDbAttributeDefinition",
+                              "AcDbLine", "AcDbLine"};
+    kivoValue texts[7];
+    for (int i = 0; i < 7; ++i) {
+        first.records[i]->getValue(texts[i]);
+        EXPECT_STREQ(texts[i].stringValue, expected[i]) << i;
+    }
+    EXPECT_EQ(texts[0].stringValue, texts[6].stringValue);
+    EXPECT_EQ(texts[0].stringValue, kivoSharedMarker("AcDbLine", 8));
+    EXPECT_NE(texts[0].stringValue, texts[5].stringValue); // group 3 is no marker
+    EXPECT_EQ(kivoSharedMarker("AcDbLineX", 9), nullptr);
+    EXPECT_EQ(kivoSharedMarker("AcDbLin", 7), nullptr);
+    EXPECT_EQ(kivoSharedMarker("AcDb", 4), nullptr);
+
+    // a copy, and a holder destroyed before another's read, leave the shared text intact
+    {
+        TestHolder copy;
+        ASSERT_TRUE(first.copyRecords(copy, nullptr));
+        EXPECT_EQ(written(copy), written(first));
+    }
+    EXPECT_STREQ(kivoSharedMarker("AcDbLine", 8), "AcDbLine");
+    EXPECT_EQ(written(first), "100\nAcDbLine\n100\nAcDbLineX\n100\nAcDbLin\n100\nacdbline\n"
+                              "100\nAcDbAttributeDefinition\n  3\nAcDbLine\n100\nAcDbLine\n");
+}
+
 TEST(RecordHolder, CopiesRecordsIntoAnotherHolder)
 {
     MemoryReader input("  5\n1F\n  8\nWALLS\n 40\n2.5\n  0\nEOF\n");

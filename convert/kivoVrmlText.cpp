@@ -120,32 +120,10 @@ inline bool scaleExactly(uint64_t m, int k, int s, uint64_t& whole, uint64_t& ro
     return true;
 }
 
-// "%.8g" of the nonzero finite value (-1)^negative * m * 2^k from its eight
-// digits; false (nothing written) when the integer path cannot hold it.
-bool formatShort(char*& out, bool negative, uint64_t m, int k)
+// "%.8g" of (-1)^negative * digits * 10^(e - 7), digits of exactly eight
+// decimal places.
+inline void writeDigits(char*& out, bool negative, uint64_t digits, int e)
 {
-    // drop the mantissa's trailing zero bits
-    int zeros = trailingZeros(m);
-    m >>= zeros;
-    k += zeros;
-    if (m >> SHORT_MANTISSA_BITS)
-        return false;
-
-    // the decimal exponent is that of 2^floor(log2 v) or one more
-    int e = floorLog10OfPowerOfTwo(bitLength(m) - 1 + k);
-    uint64_t whole, digits;
-    if (!scaleExactly(m, k, 7 - e, whole, digits))
-        return false;
-    if (whole >= NINE_DIGITS) {
-        ++e;
-        if (!scaleExactly(m, k, 7 - e, whole, digits))
-            return false;
-    }
-    if (digits == NINE_DIGITS) {
-        digits = EIGHT_DIGITS; // 99999999.5 rounds up to the next power of ten
-        ++e;
-    }
-
     // the eight digits, and zeros after them for the fixed-size copies below
     char d[16] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
     uint32_t high = static_cast<uint32_t>(digits / 10000), low = static_cast<uint32_t>(digits % 10000);
@@ -153,9 +131,18 @@ bool formatShort(char*& out, bool negative, uint64_t m, int k)
     std::memcpy(d + 2, digitPairs + 2 * (high % 100), 2);
     std::memcpy(d + 4, digitPairs + 2 * (low / 100), 2);
     std::memcpy(d + 6, digitPairs + 2 * (low % 100), 2);
-    int last = 7; // the last significant digit: %g drops trailing zeros
+    // the last significant digit (%g drops trailing zeros): the highest
+    // byte of the digits, read as a little-endian word, that is not '0'
+    // (d[0] never is)
+    int last = 7;
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t word;
+    std::memcpy(&word, d, 8);
+    last = (63 - __builtin_clzll(word ^ 0x3030303030303030ull)) / 8;
+#else
     while (last > 0 && d[last] == '0')
         --last;
+#endif
 
     // out has room for KIVO_REAL_TEXT_SIZE characters: the copies below
     // write eight at a time and the end is then set where the text ends
@@ -194,6 +181,62 @@ bool formatShort(char*& out, bool negative, uint64_t m, int k)
         p += last + 1;
     }
     out = p;
+}
+
+// A float widened to double, as every vertex coordinate is: its mantissa
+// has 24 significant bits, and between 2^-13 and 2^24 (exponents -13 to 23)
+// "%.8g" writes it in fixed notation. False for other values.
+inline bool formatFloatFixed(char*& out, bool negative, uint64_t mantissa, int biased)
+{
+    const uint64_t FLOAT_DROPPED_BITS = (uint64_t(1) << 29) - 1;
+    int b = biased - 1023; // floor(log2 v)
+    if ((mantissa & FLOAT_DROPPED_BITS) != 0 || b < -13 || b > 23)
+        return false;
+    uint64_t m = (mantissa | (uint64_t(1) << 52)) >> 29; // v = m * 2^(b - 23)
+    int j = 23 - b;                                      // bits below the point
+    // the decimal exponent is that of 2^b or one more; 7 - e >= 1 here
+    int e = floorLog10OfPowerOfTwo(b);
+    uint64_t n = m * powersOfTen[7 - e]; // below 2^24 * 10^11: no overflow
+    if ((n >> j) >= NINE_DIGITS) {
+        ++e;
+        n /= 10; // exact: n holds a factor of ten
+    }
+    // n / 2^j rounded half to even
+    uint64_t digits = j == 0 ? n : (n + (uint64_t(1) << (j - 1)) - 1 + ((n >> j) & 1)) >> j;
+    if (digits == NINE_DIGITS) {
+        digits = EIGHT_DIGITS;
+        ++e;
+    }
+    writeDigits(out, negative, digits, e);
+    return true;
+}
+
+// "%.8g" of the nonzero finite value (-1)^negative * m * 2^k from its eight
+// digits; false (nothing written) when the integer path cannot hold it.
+bool formatShort(char*& out, bool negative, uint64_t m, int k)
+{
+    // drop the mantissa's trailing zero bits
+    int zeros = trailingZeros(m);
+    m >>= zeros;
+    k += zeros;
+    if (m >> SHORT_MANTISSA_BITS)
+        return false;
+
+    // the decimal exponent is that of 2^floor(log2 v) or one more
+    int e = floorLog10OfPowerOfTwo(bitLength(m) - 1 + k);
+    uint64_t whole, digits;
+    if (!scaleExactly(m, k, 7 - e, whole, digits))
+        return false;
+    if (whole >= NINE_DIGITS) {
+        ++e;
+        if (!scaleExactly(m, k, 7 - e, whole, digits))
+            return false;
+    }
+    if (digits == NINE_DIGITS) {
+        digits = EIGHT_DIGITS; // 99999999.5 rounds up to the next power of ten
+        ++e;
+    }
+    writeDigits(out, negative, digits, e);
     return true;
 }
 
@@ -222,6 +265,8 @@ char* kivoFormatReal(char* out, double value)
         return out;
     }
     char* p = out;
+    if (formatFloatFixed(p, negative, mantissa, biased))
+        return p;
     if (biased != 0) {
         if (formatShort(p, negative, mantissa | (uint64_t(1) << 52), biased - 1075))
             return p;

@@ -70,6 +70,15 @@ std::vector<float> floatCases()
         cases.push_back(std::nextafter(half, 0.0f));
         cases.push_back(std::nextafter(half, std::numeric_limits<float>::infinity()));
     }
+    // powers of two and their neighbours, across the binades where the
+    // writer changes its way of scaling
+    for (int e = -16; e <= 26; ++e) {
+        float p = std::ldexp(1.0f, e);
+        for (float f : {p, std::nextafter(p, 0.0f), std::nextafter(p, 2 * p)}) {
+            cases.push_back(f);
+            cases.push_back(-f);
+        }
+    }
     // a deterministic spread over every exponent
     uint32_t state = 12345;
     for (int i = 0; i < 200000; ++i) {

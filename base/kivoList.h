@@ -87,6 +87,14 @@ public:
         }
     }
 
+    // Makes room for at least capacity elements, keeping the elements (as
+    // appends would grow it: doubling, so the list never shrinks here).
+    void reserve(int capacity)
+    {
+        if (capacity > capacity_)
+            grow(capacity);
+    }
+
     // Reallocates the storage to exactly count elements.
     void trim()
     {

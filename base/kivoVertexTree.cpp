@@ -198,8 +198,10 @@ void kivoVertexTree::expectVertices(int count)
 {
     if (count > MAX_EXPECTED_VERTICES)
         count = MAX_EXPECTED_VERTICES;
-    if (count > 0)
+    if (count > 0) {
         growTable(static_cast<long long>(orderedCount) + count);
+        vertexArray.reserve(vertexArray.count() + count);
+    }
 }
 
 inline void kivoVertexTree::enterOrdered(int index, unsigned hash, unsigned freeSlot)

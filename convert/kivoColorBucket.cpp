@@ -194,8 +194,10 @@ void kivoColorBucket::merge(kivoList<kivoVec3>& entries, kivoVertexTree& tree, k
 {
     int n = entries.count();
     const kivoVec3* items = entries.items();
-    // at most one vertex per entry: the table is sized once
+    // at most one vertex and exactly one index per entry: the table and
+    // the index list are sized once
     tree.expectVertices(n);
+    indices.reserve(indices.count() + n);
     for (int i = 0; i < n; ++i) {
         if (i + PREFETCH_DISTANCE < n && !isBoundary(items[i + PREFETCH_DISTANCE]))
             tree.prefetch(items[i + PREFETCH_DISTANCE]);

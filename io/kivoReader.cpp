@@ -858,9 +858,32 @@ bool kivoReader::readValueAs(int groupCode, kivoValueType kind, bool keepBlanks,
 bool kivoReader::readValue(int groupCode, kivoValue& out)
 {
     // group 1 (the primary text) keeps its leading blanks
+    kivoValueType kind = groupCodeType(groupCode);
     if (!binary)
-        return readAsciiValue(groupCodeType(groupCode), groupCode == 1, out);
-    return readValueAs(groupCode, groupCodeType(groupCode), groupCode == 1, out);
+        return readAsciiValue(kind, groupCode == 1, out);
+    if (pushedBack.count() == 0 && !swapBytes) {
+        // the common binary values, whole in the buffer: a real held as a
+        // real, a 16-bit integer held as one (what readValueAs does, in place)
+        kivoBinaryEncoding encoding = binaryEncoding(groupCode);
+        if (encoding == BINARY_DOUBLE && (kind == KIVO_FLOAT || kind == KIVO_DOUBLE) && filled - position >= 8) {
+            double value;
+            std::memcpy(&value, buffer + position, sizeof value);
+            position += 8;
+            advanceCounter(8);
+            if (kind == KIVO_FLOAT)
+                out.floatValue = narrowReal(value);
+            else
+                out.doubleValue = narrowReal(value);
+            return true;
+        }
+        if (encoding == BINARY_INT16 && kind == KIVO_INT16 && filled - position >= 2) {
+            out.int16Value = static_cast<int16_t>(static_cast<uint16_t>(buffer[position] | buffer[position + 1] << 8));
+            position += 2;
+            advanceCounter(2);
+            return true;
+        }
+    }
+    return readValueAs(groupCode, kind, groupCode == 1, out);
 }
 
 kivoRecord* kivoReader::readRecord()

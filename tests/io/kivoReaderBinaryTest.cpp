@@ -213,6 +213,15 @@ TEST(ReaderBinary, ClampsInfiniteRealsAndKeepsNaN)
     EXPECT_EQ(x, FLT_MAX);
     EXPECT_EQ(y, -FLT_MAX);
     EXPECT_NE(z, z);
+
+    // the same through readValue, which reads reals in place
+    MemoryReader again(dxf.bytes);
+    kivoValue values[3];
+    for (kivoValue& value : values)
+        ASSERT_TRUE(again.reader.readGroupCode(code) && again.reader.readValue(code, value));
+    EXPECT_EQ(values[0].doubleValue, FLT_MAX);
+    EXPECT_EQ(values[1].doubleValue, -FLT_MAX);
+    EXPECT_NE(values[2].doubleValue, values[2].doubleValue);
 }
 
 TEST(ReaderBinary, LineEndInsideAStringEndsIt)

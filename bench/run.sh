@@ -8,7 +8,10 @@
 # targets.
 #
 #   KIVO_BUILD   build tree with kivo2vrml and bench/ (default build/release)
-#   RUNS         runs per measurement (default 5)
+#   RUNS         runs per measurement (default 5; the one-tenth drawings take
+#                three times as many: a run of theirs lasts under a tenth of a
+#                second, where the machine's noise of a few milliseconds
+#                weighs ten times as much)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -60,16 +63,16 @@ runOnce() {
     peaks[$key]="${peaks[$key]:-} $(tail -n 1 "$scratch/peak")"
 }
 
-# median KEY: "seconds kilobytes" (medians of the runs), or "fail"
+# median KEY N: "seconds kilobytes" (medians of the N runs), or "fail"
 median() {
-    local key=$1
+    local key=$1 n=$2
     if [ -n "${failed[$key]:-}" ]; then
         echo fail
         return
     fi
     local wall peak
-    wall=$(echo ${walls[$key]} | tr ' ' '\n' | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
-    peak=$(echo ${peaks[$key]} | tr ' ' '\n' | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
+    wall=$(echo ${walls[$key]} | tr ' ' '\n' | sort -n | sed -n "$(( (n + 1) / 2 ))p")
+    peak=$(echo ${peaks[$key]} | tr ' ' '\n' | sort -n | sed -n "$(( (n + 1) / 2 ))p")
     awk -v w="$wall" -v p="$peak" 'BEGIN { printf "%.3f %d\n", w / 1e6, p }'
 }
 
@@ -86,7 +89,9 @@ for name in $drawings; do
         # the pair scanner reads ASCII only: a binary drawing is judged
         # against the scan of its ASCII twin
         twin=${file/mixed-binary/mixed}
-        for _ in $(seq "$runs"); do
+        n=$runs
+        [ -z "$size" ] || n=$((3 * runs))
+        for _ in $(seq "$n"); do
             runOnce "$key:kivo" "$kivo" "$file" -o /dev/null
             runOnce "$key:kivo2" "$kivo" "$file" -vrml2 -o /dev/null
             runOnce "$key:scanner" "$scanner" "$twin"
@@ -98,7 +103,7 @@ for name in $drawings; do
             if [ "$tool" = assimp ] && [ -z "$assimp" ]; then
                 results["$key:$tool"]=absent
             else
-                results["$key:$tool"]=$(median "$key:$tool")
+                results["$key:$tool"]=$(median "$key:$tool" "$n")
             fi
         done
     done
@@ -110,8 +115,8 @@ for _ in $(seq "$runs"); do
     runOnce reader "$reader" "$dir/lines.dxf"
     runOnce readerScan "$scanner" "$dir/lines.dxf"
 done
-readerResult=$(median reader)
-readerScan=$(median readerScan)
+readerResult=$(median reader "$runs")
+readerScan=$(median readerScan "$runs")
 
 label() {
     case $1 in
@@ -122,7 +127,7 @@ label() {
     esac
 }
 
-echo "machine: $(nproc) cores; $runs runs each, medians; files in $dir"
+echo "machine: $(nproc) cores; $runs runs each ($((3 * runs)) of the one-tenth drawings), medians; files in $dir"
 echo
 printf "%-24s %8s  %-18s %8s %8s %9s %9s\n" "drawing" "MB" "tool" "wall s" "MB/s" "peak MB" "peak/size"
 for name in $drawings; do

@@ -299,9 +299,9 @@ size_t roundToEight(size_t size)
     return (size + 7) & ~static_cast<size_t>(7);
 }
 
-// The subclass markers of the entity kinds the library knows, the most
-// frequent first: the records of millions of entities point here instead of
-// each holding a copy.
+// The subclass markers of the entity kinds the library knows, each in a
+// slot of the same size: the records of millions of entities point here
+// instead of each holding a copy.
 const int SHARED_MARKER_SIZE = 24;
 constexpr char sharedMarkers[][SHARED_MARKER_SIZE] = {
     "AcDbText",           "AcDbVertex",       "AcDbLine",           "AcDbPolyline",         "AcDbCircle",
@@ -312,22 +312,39 @@ constexpr char sharedMarkers[][SHARED_MARKER_SIZE] = {
     "AcDbBlockBegin",     "AcDbBlockEnd"};
 const int SHARED_MARKER_COUNT = static_cast<int>(sizeof sharedMarkers / SHARED_MARKER_SIZE);
 
-// Their lengths, measured when compiling.
-struct kivoMarkerLengths {
-    unsigned char of[SHARED_MARKER_COUNT];
+// For each text length, the markers of that length as bits (bit i for
+// marker i), found when compiling: a lookup compares only those.
+struct kivoMarkersByLength {
+    uint32_t of[SHARED_MARKER_SIZE];
 };
-constexpr kivoMarkerLengths measureMarkers()
+constexpr kivoMarkersByLength groupMarkersByLength()
 {
-    kivoMarkerLengths lengths{};
+    kivoMarkersByLength byLength{};
     for (int i = 0; i < SHARED_MARKER_COUNT; ++i) {
-        unsigned char n = 0;
+        int n = 0;
         while (sharedMarkers[i][n] != '\0')
             ++n;
-        lengths.of[i] = n;
+        byLength.of[n] |= uint32_t(1) << i;
     }
-    return lengths;
+    return byLength;
 }
-constexpr kivoMarkerLengths sharedLengths = measureMarkers();
+constexpr kivoMarkersByLength markersByLength = groupMarkersByLength();
+static_assert(SHARED_MARKER_COUNT <= 32, "one bit per marker");
+
+// The index of the lowest set bit of bits (not 0).
+inline int lowestBit(uint32_t bits)
+{
+#if defined(__GNUC__)
+    return __builtin_ctz(bits);
+#else
+    int i = 0;
+    while ((bits & 1) == 0) {
+        bits >>= 1;
+        ++i;
+    }
+    return i;
+#endif
+}
 
 bool isSharedMarker(const char* text)
 {
@@ -392,16 +409,11 @@ kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, si
 
 const char* kivoSharedMarker(const char* text, size_t length)
 {
-    if (length <= 4 || std::memcmp(text, "AcDb", 4) != 0)
+    if (length >= static_cast<size_t>(SHARED_MARKER_SIZE))
         return nullptr;
-    for (int i = 0; i < SHARED_MARKER_COUNT; ++i) {
-        const char* marker = sharedMarkers[i];
-        if (sharedLengths.of[i] != length || marker[4] != text[4])
-            continue;
-        size_t k = 5;
-        while (k < length && marker[k] == text[k])
-            ++k;
-        if (k == length)
+    for (uint32_t candidates = markersByLength.of[length]; candidates != 0; candidates &= candidates - 1) {
+        const char* marker = sharedMarkers[lowestBit(candidates)];
+        if (std::memcmp(marker, text, length) == 0)
             return marker;
     }
     return nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "base/kivoMemory.h"
@@ -348,8 +349,10 @@ inline int lowestBit(uint32_t bits)
 
 bool isSharedMarker(const char* text)
 {
+    // std::less orders any two pointers, also those into different objects
     const char* first = sharedMarkers[0];
-    return text >= first && text < first + sizeof sharedMarkers;
+    std::less<const char*> before;
+    return !before(text, first) && before(text, first + sizeof sharedMarkers);
 }
 
 template <class T>

@@ -161,7 +161,8 @@ TEST_P(DrawingTest, NumbersLayersInOrderOfCreation)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(a->layerNumber, 1);
     EXPECT_EQ(b->layerNumber, 2);
-    // a known name returns its layer unchanged
+    // a known name returns its layer unchanged, the last one asked for or another
+    EXPECT_EQ(drawing.addLayer("B", 9, 1), b);
     EXPECT_EQ(drawing.addLayer("A", 9, 1), a);
     EXPECT_EQ(a->colorNumber, 3);
     EXPECT_EQ(a->layerFlags, 0);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/kivoDiagnostics.h"
+
 namespace {
 
 // Text to int as strtol reads it, clamped to the int range: values in range
@@ -72,15 +74,15 @@ bool kivoCommandLine::scan(int argc, char** argv)
 
 void kivoCommandLine::printUsage(const char* commandName)
 {
-    std::fprintf(stderr,
-                 "Usage: %s [infile] [-o outfile] [-e maxerr] [-f] [-l]\n"
-                 "(default infile is stdin, default outfile is stdout)\n\n"
-                 "Options:\n"
-                 "-e <maxerr>  Maximum error when tessellating curves\n"
-                 "-s <numsub>  Number of subdivisions for a curve (full circle)\n"
-                 "-f           Respect the $FILLMODE header variable\n"
-                 "-vrml2       Write as vrml2. Default is vrml1\n"
-                 "-2d          Set z-coordinate to 0 for all vertices\n"
-                 "-l           Use layer color, ignore the color index\n\n",
-                 commandName);
+    kivoDiagnostics::print(
+        "Usage: %s [infile] [-o outfile] [-e maxerr] [-f] [-l]\n"
+        "(default infile is stdin, default outfile is stdout)\n\n"
+        "Options:\n"
+        "-e <maxerr>  Maximum error when tessellating curves\n"
+        "-s <numsub>  Number of subdivisions for a curve (full circle)\n"
+        "-f           Respect the $FILLMODE header variable\n"
+        "-vrml2       Write as vrml2. Default is vrml1\n"
+        "-2d          Set z-coordinate to 0 for all vertices\n"
+        "-l           Use layer color, ignore the color index\n\n",
+        commandName);
 }

@@ -10,6 +10,7 @@
 
 #include "app/kivoCommandLine.h"
 #include "app/kivoProgress.h"
+#include "base/kivoDiagnostics.h"
 #include "convert/kivoVrmlConverter.h"
 #include "io/kivoReader.h"
 #include "model/kivoDrawing.h"
@@ -36,7 +37,7 @@ int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* 
     progress.showPhase("converting");
     if (!converter.convert(drawing)) {
         progress.erase();
-        std::fputs("Error during conversion\n", stderr);
+        kivoDiagnostics::print("Error during conversion\n");
         if (named)
             std::fclose(output);
         return -1;
@@ -49,7 +50,7 @@ int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* 
         written = std::fflush(output) == 0 && !std::ferror(output) && written;
     progress.erase();
     if (!written) {
-        std::fprintf(stderr, "Error writing file: %s\n", outputName);
+        kivoDiagnostics::print("Error writing file: %s\n", outputName);
         return -1;
     }
     return 0;
@@ -62,11 +63,11 @@ int kivoRun(const kivoCommandLine& settings)
     kivoReader reader;
     if (!settings.inputPath) {
         if (!reader.openStream(stdin)) {
-            std::fputs("Unexpected error opening file from stdin\n", stderr);
+            kivoDiagnostics::print("Unexpected error opening file from stdin\n");
             return -1;
         }
     } else if (!reader.openFile(settings.inputPath)) {
-        std::fprintf(stderr, "Error opening file for reading: %s\n", settings.inputPath);
+        kivoDiagnostics::print("Error opening file for reading: %s\n", settings.inputPath);
         return -1;
     }
 
@@ -78,7 +79,7 @@ int kivoRun(const kivoCommandLine& settings)
     kivoDrawing drawing(false);
     if (!drawing.read(reader)) {
         progress.erase();
-        std::fprintf(stderr, "DXF read error in line: %d\n", reader.lineNumber());
+        kivoDiagnostics::print("DXF read error in line: %d\n", reader.lineNumber());
         return -1;
     }
 
@@ -88,7 +89,7 @@ int kivoRun(const kivoCommandLine& settings)
         output = std::fopen(settings.outputPath, "wb");
         if (!output) {
             progress.erase();
-            std::fprintf(stderr, "Error opening file for writing: %s\n", settings.outputPath);
+            kivoDiagnostics::print("Error opening file for writing: %s\n", settings.outputPath);
             return -1;
         }
         outputName = settings.outputPath;

@@ -2,14 +2,16 @@
 // capacity can hold and an index below zero.
 #include "base/kivoList.h"
 
+#include "base/kivoDiagnostics.h"
+
 void kivoListTooLarge()
 {
-    std::fputs("List too large\n", stderr);
+    kivoDiagnostics::print("List too large\n");
     std::exit(-1);
 }
 
 void kivoListBadIndex(int index)
 {
-    std::fprintf(stderr, "List index out of range: %d\n", index);
+    kivoDiagnostics::print("List index out of range: %d\n", index);
     std::exit(-1);
 }

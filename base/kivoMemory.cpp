@@ -9,12 +9,13 @@
 #include <cstring>
 
 #include "base/kivoArena.h"
+#include "base/kivoDiagnostics.h"
 
 namespace {
 
 [[noreturn]] void outOfMemory()
 {
-    std::fputs("Out of memory\n", stderr);
+    kivoDiagnostics::print("Out of memory\n");
     std::exit(-1);
 }
 

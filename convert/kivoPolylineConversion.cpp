@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/kivoDiagnostics.h"
 #include "convert/kivoColorBucket.h"
 #include "convert/linesegment.h"
 #include "entities/kivoCircle.h"
@@ -150,7 +151,7 @@ void kivoVrmlConverter::convertPolygonMesh(const kivoPolyline* polyline, const k
             fits = false;
     }
     if (!fits) {
-        std::fprintf(stderr, "Error: Unable to find polymesh dimensions.\n");
+        kivoDiagnostics::print("Error: Unable to find polymesh dimensions.\n");
         return;
     }
 

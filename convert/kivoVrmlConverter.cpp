@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/kivoDiagnostics.h"
 #include "convert/kivoColorBucket.h"
 #include "entities/kivoCircle.h"
 #include "entities/kivoEntity.h"
@@ -136,7 +137,8 @@ bool kivoVrmlConverter::chargeEntity(const kivoColorBucket* bucket, long long be
     }
     if (visited + walked + collected <= geometryBudget)
         return true;
-    std::fprintf(stderr, "Conversion stopped: the drawing expands beyond %lld entities and vertex indices\n", geometryBudget);
+    kivoDiagnostics::print("Conversion stopped: the drawing expands beyond %lld entities and vertex indices\n",
+                           geometryBudget);
     budgetExceeded = true;
     return false;
 }
@@ -156,7 +158,7 @@ kivoColorBucket* kivoVrmlConverter::bucketFor(const kivoEntity* entity)
     // a negative number marks a layer switched off; the colour is its magnitude
     int n = c < 0 ? -c : c;
     if (n < 1 || n > 255) {
-        std::fprintf(stderr, "Illegal color number %d. Changed to 7 (white)\n", n);
+        kivoDiagnostics::print("Illegal color number %d. Changed to 7 (white)\n", n);
         n = 7;
     }
     kivoColorBucket*& slot = buckets[n - 1];

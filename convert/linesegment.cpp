@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/kivoDiagnostics.h"
 #include "convert/kivoColorBucket.h"
 #include "entities/kivoExtrusionEntity.h"
 #include "model/kivoTraversalState.h"
@@ -63,9 +64,9 @@ bool kivoWideSegment::intersect_line(const kivoVec3& a1, const kivoVec3& a2, con
         return false;
     }
     if (std::fabs(static_cast<double>(det)) < static_cast<double>(eeps)) {
-        std::fprintf(stderr,
-                     "linesegment: intersect_line: taendl: almost parallel lines (determinant < eeps = %g)!\n",
-                     static_cast<double>(eeps));
+        kivoDiagnostics::print(
+            "linesegment: intersect_line: taendl: almost parallel lines (determinant < eeps = %g)!\n",
+            static_cast<double>(eeps));
         out = a2;
         return false;
     }

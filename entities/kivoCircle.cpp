@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/kivoDiagnostics.h"
 #include "entities/kivoPointGroups.h"
 
 namespace {
@@ -100,9 +101,9 @@ kivoEntity* kivoCircle::clone(kivoDrawing* targetDrawing) const
 
 void kivoCircle::print() const
 {
-    std::fprintf(stderr, "CIRCLE:\n");
-    std::fprintf(stderr, " center: %.3f %.3f %.3f\n", center.x, center.y, center.z);
-    std::fprintf(stderr, " radius: %f\n", radius);
+    kivoDiagnostics::print("CIRCLE:\n");
+    kivoDiagnostics::print(" center: %.3f %.3f %.3f\n", center.x, center.y, center.z);
+    kivoDiagnostics::print(" radius: %f\n", radius);
 }
 
 int kivoCircle::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
@@ -184,12 +185,12 @@ kivoEntity* kivoArc::clone(kivoDrawing* targetDrawing) const
 
 void kivoArc::print() const
 {
-    std::fprintf(stderr, "ARC:\n");
-    std::fprintf(stderr, " center: %.3f %.3f %.3f\n", center.x, center.y, center.z);
-    std::fprintf(stderr, " radius: %f\n", radius);
-    std::fprintf(stderr, " start: %f, end: %f\n", start, end);
-    std::fprintf(stderr, " extrusionDir: %f %f %f\n", extrusionDir.x, extrusionDir.y, extrusionDir.z);
-    std::fprintf(stderr, " thickness: %f\n", thickness);
+    kivoDiagnostics::print("ARC:\n");
+    kivoDiagnostics::print(" center: %.3f %.3f %.3f\n", center.x, center.y, center.z);
+    kivoDiagnostics::print(" radius: %f\n", radius);
+    kivoDiagnostics::print(" start: %f, end: %f\n", start, end);
+    kivoDiagnostics::print(" extrusionDir: %f %f %f\n", extrusionDir.x, extrusionDir.y, extrusionDir.z);
+    kivoDiagnostics::print(" thickness: %f\n", thickness);
 }
 
 int kivoArc::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
@@ -279,5 +280,5 @@ kivoEntity* kivoEllipse::clone(kivoDrawing* targetDrawing) const
 
 void kivoEllipse::print() const
 {
-    std::fprintf(stderr, "ELLIPSE:\n");
+    kivoDiagnostics::print("ELLIPSE:\n");
 }

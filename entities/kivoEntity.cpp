@@ -4,9 +4,9 @@
 // inserts and polylines.
 #include "entities/kivoEntity.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "base/kivoDiagnostics.h"
 #include "entities/kivoCircle.h"
 #include "entities/kivoFaceEntity.h"
 #include "entities/kivoLWPolyline.h"
@@ -421,26 +421,26 @@ bool readEntities(kivoReader& reader, kivoList<kivoEntity*>& list, const char* e
         const char* name = reader.readString();
         if (!name) {
             // the input ended between the group code and its name
-            std::fprintf(stderr, "Unable to read record data for groupcode: %d\n", code);
+            kivoDiagnostics::print("Unable to read record data for groupcode: %d\n", code);
             return false;
         }
         if (std::strcmp(name, endName) == 0)
             return true;
         kivoEntity* entity = createEntity(name, arena);
         if (!entity) {
-            std::fprintf(stderr, "error creating entity: %s\n", name);
+            kivoDiagnostics::print("error creating entity: %s\n", name);
             return false;
         }
         // The reader's text storage is reused by the entity's read: the
         // message names the entity by its own copy of the name.
         if (!entity->read(reader)) {
-            std::fprintf(stderr, "error reading entity: %s.\n", entity->entityName());
+            kivoDiagnostics::print("error reading entity: %s.\n", entity->entityName());
             destroyEntity(entity, arena);
             return false;
         }
         list.append(entity);
     }
-    std::fprintf(stderr, "Error reading groupcode: %d\n", code);
+    kivoDiagnostics::print("Error reading groupcode: %d\n", code);
     return false;
 }
 

@@ -3,8 +3,7 @@
 // between drawings and handed to the converter as one outline.
 #include "entities/kivoFaceEntity.h"
 
-#include <cstdio>
-
+#include "base/kivoDiagnostics.h"
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
 
@@ -175,10 +174,10 @@ kivoEntity* kivo3DFace::clone(kivoDrawing* targetDrawing) const
 
 void kivo3DFace::print() const
 {
-    std::fprintf(stderr, "3DFACE:\n");
+    kivoDiagnostics::print("3DFACE:\n");
     int corners = coords[3] == coords[2] ? 3 : 4;
     for (int i = 0; i < corners; ++i)
-        std::fprintf(stderr, "coord: %f %f %f\n", coords[i].x, coords[i].y, coords[i].z);
+        kivoDiagnostics::print("coord: %f %f %f\n", coords[i].x, coords[i].y, coords[i].z);
 }
 
 // ---- SOLID and TRACE

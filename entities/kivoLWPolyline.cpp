@@ -4,9 +4,9 @@
 // followed by the vertices actually given.
 #include "entities/kivoLWPolyline.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "base/kivoDiagnostics.h"
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
 
@@ -112,7 +112,7 @@ bool kivoLWPolyline::takeVertexValue(int groupCode, float value, kivoArena* valu
     // the arrays appear with the first vertex value
     if (!xCoords) {
         if (numVertices <= 0) {
-            std::fprintf(stderr, "LWPOLYLINE shouldn't have any vertices, but still found one!\n");
+            kivoDiagnostics::print("LWPOLYLINE shouldn't have any vertices, but still found one!\n");
             return true;
         }
         arena = valueArena;
@@ -139,11 +139,11 @@ bool kivoLWPolyline::takeVertexValue(int groupCode, float value, kivoArena* valu
         fillMask = 0;
     }
     if (fillIndex >= numVertices) {
-        std::fprintf(stderr, "too many vertices in LWPOLYLINE!\n");
+        kivoDiagnostics::print("too many vertices in LWPOLYLINE!\n");
         return true;
     }
     if (!*array) {
-        std::fprintf(stderr, "illegal data found in LWPOLYLINE.\n");
+        kivoDiagnostics::print("illegal data found in LWPOLYLINE.\n");
         return true;
     }
     if (fillIndex >= capacity && !reserve(fillIndex + 1))
@@ -276,10 +276,10 @@ kivoEntity* kivoLWPolyline::clone(kivoDrawing* targetDrawing) const
 
 void kivoLWPolyline::print() const
 {
-    std::fprintf(stderr, "LWPOLYLINE:\n");
+    kivoDiagnostics::print("LWPOLYLINE:\n");
     const int32_t n = yCoords ? filledVertices() : 0;
     for (int32_t i = 0; i < n; ++i)
-        std::fprintf(stderr, "coord: %f %f\n", xCoords[i], yCoords[i]);
+        kivoDiagnostics::print("coord: %f %f\n", xCoords[i], yCoords[i]);
 }
 
 int kivoLWPolyline::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,

@@ -3,8 +3,7 @@
 // drawings and handed to the converter as a two-point strip or one point.
 #include "entities/kivoLine.h"
 
-#include <cstdio>
-
+#include "base/kivoDiagnostics.h"
 #include "entities/kivoPointGroups.h"
 
 // ---- LINE
@@ -51,9 +50,9 @@ kivoEntity* kivoLine::clone(kivoDrawing* targetDrawing) const
 
 void kivoLine::print() const
 {
-    std::fprintf(stderr, "LINE:\n");
+    kivoDiagnostics::print("LINE:\n");
     for (const kivoVec3& point : coords)
-        std::fprintf(stderr, "coord: %f %f %f\n", point.x, point.y, point.z);
+        kivoDiagnostics::print("coord: %f %f %f\n", point.x, point.y, point.z);
 }
 
 int kivoLine::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,

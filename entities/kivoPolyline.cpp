@@ -4,10 +4,10 @@
 // itself as a line strip, a polygon mesh or a polyface mesh.
 #include "entities/kivoPolyline.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/kivoDiagnostics.h"
 #include "entities/kivoPointGroups.h"
 #include "io/kivoReader.h"
 
@@ -293,7 +293,7 @@ bool kivoPolyline::read(kivoReader& reader)
         const char* name = reader.readString();
         if (!name) {
             // the input ended between the group code and its name
-            std::fprintf(stderr, "Unable to read record data for groupcode: %d\n", code);
+            kivoDiagnostics::print("Unable to read record data for groupcode: %d\n", code);
             destroyVertices(pending, arena);
             return false;
         }
@@ -312,13 +312,13 @@ bool kivoPolyline::read(kivoReader& reader)
         }
         kivoEntity* entity = createEntity(name, arena);
         if (!entity) {
-            std::fprintf(stderr, "error creating vertex\n");
+            kivoDiagnostics::print("error creating vertex\n");
             destroyVertices(pending, arena);
             return false;
         }
         kivoVertex* vertex = static_cast<kivoVertex*>(entity);
         if (!vertex->read(reader)) {
-            std::fprintf(stderr, "error reading vertex.\n");
+            kivoDiagnostics::print("error reading vertex.\n");
             destroyEntity(vertex, arena);
             destroyVertices(pending, arena);
             return false;
@@ -334,7 +334,7 @@ bool kivoPolyline::read(kivoReader& reader)
         pending.append(vertex);
     }
     if (!ended) {
-        std::fprintf(stderr, "Error reading groupcode: %d\n", code);
+        kivoDiagnostics::print("Error reading groupcode: %d\n", code);
         destroyVertices(pending, arena);
         return false;
     }
@@ -528,9 +528,9 @@ int kivoPolyline::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& i
             sn = smoothCountN;
         }
         if (!fitMesh(n, m, columns, sm, sn)) {
-            std::fprintf(stderr, "vertices and faces do no add up: %d * %d + %d * %d != %d.\n", m, columns, sm,
-                         sn, n);
-            std::fprintf(stderr, "polyline: %d %d\n", flags, surfaceType);
+            kivoDiagnostics::print("vertices and faces do no add up: %d * %d + %d * %d != %d.\n", m, columns, sm,
+                                   sn, n);
+            kivoDiagnostics::print("polyline: %d %d\n", flags, surfaceType);
             vertices.clear();
             return GEOMETRY_NONE;
         }

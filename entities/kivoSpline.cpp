@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/kivoDiagnostics.h"
 #include "entities/kivoPointGroups.h"
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
@@ -301,5 +302,5 @@ kivoEntity* kivoSpline::clone(kivoDrawing* targetDrawing) const
 
 void kivoSpline::print() const
 {
-    std::fprintf(stderr, "SPLINE:\n");
+    kivoDiagnostics::print("SPLINE:\n");
 }

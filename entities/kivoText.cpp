@@ -2,9 +2,9 @@
 // the height and the width factor as the groups arrive.
 #include "entities/kivoText.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "base/kivoDiagnostics.h"
 #include "entities/kivoPointGroups.h"
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
@@ -174,17 +174,17 @@ kivoEntity* kivoText::clone(kivoDrawing* targetDrawing) const
 
 void kivoText::print() const
 {
-    std::fprintf(stderr, "Text:\n");
-    std::fprintf(stderr, " origin: %.3f %.3f %.3f\n", origin.x, origin.y, origin.z);
+    kivoDiagnostics::print("Text:\n");
+    kivoDiagnostics::print(" origin: %.3f %.3f %.3f\n", origin.x, origin.y, origin.z);
     if (hasSecond)
-        std::fprintf(stderr, " second: %.3f %.3f %.3f\n", second.x, second.y, second.z);
-    std::fprintf(stderr, " height: %f\n", height);
-    std::fprintf(stderr, " rotation: %f\n", rotation);
-    std::fprintf(stderr, " horizJust: %d\n", horizJust);
-    std::fprintf(stderr, " vertJust: %d\n", vertJust);
-    std::fprintf(stderr, " text: %s\n", text ? text : "");
-    std::fprintf(stderr, " extrusionDir: %f %f %f\n", extrusionDir.x, extrusionDir.y, extrusionDir.z);
-    std::fprintf(stderr, " thickness: %f\n", thickness);
+        kivoDiagnostics::print(" second: %.3f %.3f %.3f\n", second.x, second.y, second.z);
+    kivoDiagnostics::print(" height: %f\n", height);
+    kivoDiagnostics::print(" rotation: %f\n", rotation);
+    kivoDiagnostics::print(" horizJust: %d\n", horizJust);
+    kivoDiagnostics::print(" vertJust: %d\n", vertJust);
+    kivoDiagnostics::print(" text: %s\n", text ? text : "");
+    kivoDiagnostics::print(" extrusionDir: %f %f %f\n", extrusionDir.x, extrusionDir.y, extrusionDir.z);
+    kivoDiagnostics::print(" thickness: %f\n", thickness);
 }
 
 int kivoText::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices, kivoVec3& extrusion,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <new>
 
+#include "base/kivoDiagnostics.h"
 #include "base/kivoMemory.h"
 #include "io/kivoReader.h"
 #include "io/kivoWriter.h"
@@ -57,7 +58,7 @@ bool kivoRecord::write(kivoWriter& writer) const
 
 void kivoRecord::print() const
 {
-    std::fprintf(stderr, "rec: %d\n", groupCode);
+    kivoDiagnostics::print("rec: %d\n", groupCode);
 }
 
 // ---- kivoStringRecord and kivoHexRecord

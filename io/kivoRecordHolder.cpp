@@ -3,9 +3,9 @@
 // the write of stored records and their copy into another holder.
 #include "io/kivoRecordHolder.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "base/kivoDiagnostics.h"
 #include "base/kivoList.h"
 #include "base/kivoMemory.h"
 #include "io/kivoReader.h"
@@ -220,7 +220,7 @@ bool kivoRecordHolder::read(kivoReader& reader)
         }
         kivoValue value;
         if (!reader.readValue(groupCode, value)) {
-            std::fprintf(stderr, "Unable to read record data for groupcode: %d\n", groupCode);
+            kivoDiagnostics::print("Unable to read record data for groupcode: %d\n", groupCode);
             gathered.destroyAll(arena);
             return false;
         }
@@ -232,7 +232,7 @@ bool kivoRecordHolder::read(kivoReader& reader)
         }
         kivoRecord* record = createRecord(groupCode, value, arena);
         if (record == nullptr) {
-            std::fprintf(stderr, "Could not create record for group code: %d\n", groupCode);
+            kivoDiagnostics::print("Could not create record for group code: %d\n", groupCode);
             gathered.destroyAll(arena);
             return false;
         }
@@ -269,7 +269,7 @@ bool kivoRecordHolder::read(kivoReader& reader)
     kivoRecord** kept = static_cast<kivoRecord**>(
         kivoAllocArray(sizeof(kivoRecord*) * static_cast<size_t>(count), arena));
     if (kept == nullptr) {
-        std::fprintf(stderr, "Could not create record for group code: %d\n", gathered.last()->groupCode);
+        kivoDiagnostics::print("Could not create record for group code: %d\n", gathered.last()->groupCode);
         gathered.destroyAll(arena);
         return false;
     }

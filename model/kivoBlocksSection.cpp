@@ -3,9 +3,9 @@
 #include "model/kivoBlocksSection.h"
 
 #include <cassert>
-#include <cstdio>
 #include <cstring>
 
+#include "base/kivoDiagnostics.h"
 #include "io/kivoReader.h"
 #include "io/kivoWriter.h"
 #include "model/kivoBlock.h"
@@ -45,7 +45,7 @@ bool kivoBlocksSection::read(kivoReader& reader)
         if (std::strcmp(text, "ENDSEC") == 0)
             return true;
         if (std::strcmp(text, "BLOCK") != 0) {
-            std::fprintf(stderr, "Unexpected string.\n");
+            kivoDiagnostics::print("Unexpected string.\n");
             return false;
         }
         kivoEntity* entity = createEntity("BLOCK", readArena);
@@ -55,7 +55,7 @@ bool kivoBlocksSection::read(kivoReader& reader)
             entity = nullptr;
         }
         if (!entity) {
-            std::fprintf(stderr, "error creating block: %s\n", "BLOCK");
+            kivoDiagnostics::print("error creating block: %s\n", "BLOCK");
             return false;
         }
         // Kept from here on, also when its read fails: a block registers
@@ -64,11 +64,11 @@ bool kivoBlocksSection::read(kivoReader& reader)
         kivoBlock* block = static_cast<kivoBlock*>(entity);
         blocks.append(block);
         if (!block->read(reader)) {
-            std::fprintf(stderr, "error reading block: %s.\n", "BLOCK");
+            kivoDiagnostics::print("error reading block: %s.\n", "BLOCK");
             return false;
         }
     }
-    std::fprintf(stderr, "Error reading groupcode: %d\n", code);
+    kivoDiagnostics::print("Error reading groupcode: %d\n", code);
     return false;
 }
 

@@ -3,9 +3,9 @@
 #include "model/kivoEntitiesSection.h"
 
 #include <cassert>
-#include <cstdio>
 #include <cstring>
 
+#include "base/kivoDiagnostics.h"
 #include "entities/kivoEntity.h"
 #include "io/kivoReader.h"
 #include "io/kivoWriter.h"
@@ -43,7 +43,7 @@ bool kivoEntitiesSection::read(kivoReader& reader)
     for (;;) {
         int code = 0;
         if (!reader.readGroupCode(code) || code != 0) {
-            std::fprintf(stderr, "Error reading groupcode: %d.\n", code);
+            kivoDiagnostics::print("Error reading groupcode: %d.\n", code);
             break;
         }
         const char* name = reader.readString();
@@ -55,7 +55,7 @@ bool kivoEntitiesSection::read(kivoReader& reader)
         }
         kivoEntity* entity = createEntity(name, readArena);
         if (!entity) {
-            std::fprintf(stderr, "Error creating entity: %s.\n", name);
+            kivoDiagnostics::print("Error creating entity: %s.\n", name);
             break;
         }
         // The entity is the section's from here on, also when its read
@@ -64,7 +64,7 @@ bool kivoEntitiesSection::read(kivoReader& reader)
         // The reader's text is reused by the entity's read: the message
         // names the entity by its own copy of the name.
         if (!entity->read(reader)) {
-            std::fprintf(stderr, "Error reading entity: %s.\n", entity->entityName());
+            kivoDiagnostics::print("Error reading entity: %s.\n", entity->entityName());
             break;
         }
     }

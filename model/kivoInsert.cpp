@@ -4,8 +4,8 @@
 #include "model/kivoInsert.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "base/kivoDiagnostics.h"
 #include "entities/kivoExtrusionEntity.h"
 #include "io/kivoReader.h"
 #include "io/kivoWriter.h"
@@ -151,7 +151,7 @@ void kivoInsert::resolveReferences(kivoDrawing* drawing)
     if (!block && blockName) {
         block = drawing->findBlock(blockName);
         if (!block)
-            std::fprintf(stderr, "BLOCK %s not found!\n", blockName);
+            kivoDiagnostics::print("BLOCK %s not found!\n", blockName);
     }
     for (int i = 0; i < attributeCount; ++i)
         attributes[i]->resolveReferences(drawing);
@@ -183,12 +183,12 @@ bool kivoInsert::mayExpand(const kivoTraversalState& state) const
     const char* name = blockName ? blockName : (block->blockName ? block->blockName : "");
     for (const kivoTraversalState* s = &state; s; s = s->parent) {
         if (s->expandedBlock == block) {
-            std::fprintf(stderr, "BLOCK %s inserts itself; reference not expanded\n", name);
+            kivoDiagnostics::print("BLOCK %s inserts itself; reference not expanded\n", name);
             return false;
         }
     }
     if (state.depth >= kivoTraversalState::MAX_DEPTH) {
-        std::fprintf(stderr, "BLOCK %s nested too deep; reference not expanded\n", name);
+        kivoDiagnostics::print("BLOCK %s nested too deep; reference not expanded\n", name);
         return false;
     }
     return true;

@@ -2,9 +2,9 @@
 // 0/"TABLE" to its 0/"ENDTAB") up to 0/"ENDSEC", written back and copied.
 #include "model/kivoTablesSection.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "base/kivoDiagnostics.h"
 #include "io/kivoReader.h"
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
@@ -30,18 +30,18 @@ bool kivoTablesSection::read(kivoReader& reader)
         if (std::strcmp(text, "ENDSEC") == 0)
             return true;
         if (std::strcmp(text, "TABLE") != 0) {
-            std::fprintf(stderr, "unexpected string.\n");
+            kivoDiagnostics::print("unexpected string.\n");
             return false;
         }
         // The table is the section's from here on, also when its read fails.
         kivoTable* table = new kivoTable(readArena);
         tables.append(table);
         if (!table->read(reader)) {
-            std::fprintf(stderr, "error reading table: %s.\n", "TABLE");
+            kivoDiagnostics::print("error reading table: %s.\n", "TABLE");
             return false;
         }
     }
-    std::fprintf(stderr, "Error reading groupcode: %d\n", code);
+    kivoDiagnostics::print("Error reading groupcode: %d\n", code);
     return false;
 }
 
@@ -70,7 +70,7 @@ kivoSection* kivoTablesSection::clone(kivoDrawing* targetDrawing) const
     for (int i = 0; i < tables.count(); ++i) {
         kivoTable* table = tables[i]->clone(targetDrawing);
         if (!table) {
-            std::fprintf(stderr, "Error copying TABLES section.\n");
+            kivoDiagnostics::print("Error copying TABLES section.\n");
             delete copy;
             return nullptr;
         }

@@ -3,8 +3,8 @@
 #include "model/kivoUnknownSection.h"
 
 #include <cassert>
-#include <cstdio>
 
+#include "base/kivoDiagnostics.h"
 #include "base/kivoList.h"
 #include "io/kivoReader.h"
 #include "io/kivoRecord.h"
@@ -58,8 +58,8 @@ bool kivoUnknownSection::read(kivoReader& reader)
     for (;;) {
         kivoRecord* record = reader.readRecord();
         if (!record) {
-            std::fprintf(stderr, "could not create/read record (kivoUnknownSection)line: %d\n",
-                         reader.lineNumber());
+            kivoDiagnostics::print("could not create/read record (kivoUnknownSection)line: %d\n",
+                                   reader.lineNumber());
             // what was read stays in the section, which then owns it
             adopt(gathered.items(), gathered.count());
             return false;

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <new>
 
 #include "base/kivoDiagnostics.h"
@@ -301,61 +300,6 @@ size_t roundToEight(size_t size)
     return (size + 7) & ~static_cast<size_t>(7);
 }
 
-// The subclass markers of the entity kinds the library knows, each in a
-// slot of the same size: the records of millions of entities point here
-// instead of each holding a copy.
-const int SHARED_MARKER_SIZE = 24;
-constexpr char sharedMarkers[][SHARED_MARKER_SIZE] = {
-    "AcDbText",           "AcDbVertex",       "AcDbLine",           "AcDbPolyline",         "AcDbCircle",
-    "AcDbArc",            "AcDbFace",         "AcDbPoint",          "AcDbTrace",            "AcDb2dVertex",
-    "AcDb3dPolylineVertex", "AcDbPolygonMeshVertex", "AcDbPolyFaceMeshVertex", "AcDbFaceRecord",
-    "AcDbBlockReference", "AcDbEllipse",      "AcDb2dPolyline",     "AcDb3dPolyline",       "AcDbPolygonMesh",
-    "AcDbPolyFaceMesh",   "AcDbSpline",       "AcDbMText",          "AcDbAttribute",        "AcDbAttributeDefinition",
-    "AcDbBlockBegin",     "AcDbBlockEnd"};
-const int SHARED_MARKER_COUNT = static_cast<int>(sizeof sharedMarkers / SHARED_MARKER_SIZE);
-
-// For each text length, the markers of that length as bits (bit i for
-// marker i), found when compiling: a lookup compares only those.
-struct kivoMarkersByLength {
-    uint32_t of[SHARED_MARKER_SIZE];
-};
-constexpr kivoMarkersByLength groupMarkersByLength()
-{
-    kivoMarkersByLength byLength{};
-    for (int i = 0; i < SHARED_MARKER_COUNT; ++i) {
-        int n = 0;
-        while (sharedMarkers[i][n] != '\0')
-            ++n;
-        byLength.of[n] |= uint32_t(1) << i;
-    }
-    return byLength;
-}
-constexpr kivoMarkersByLength markersByLength = groupMarkersByLength();
-static_assert(SHARED_MARKER_COUNT <= 32, "one bit per marker");
-
-// The index of the lowest set bit of bits (not 0).
-inline int lowestBit(uint32_t bits)
-{
-#if defined(__GNUC__)
-    return __builtin_ctz(bits);
-#else
-    int i = 0;
-    while ((bits & 1) == 0) {
-        bits >>= 1;
-        ++i;
-    }
-    return i;
-#endif
-}
-
-bool isSharedMarker(const char* text)
-{
-    // std::less orders any two pointers, also those into different objects
-    const char* first = sharedMarkers[0];
-    std::less<const char*> before;
-    return !before(text, first) && before(text, first + sizeof sharedMarkers);
-}
-
 template <class T>
 T* placeNumber(void* storage, int groupCode, const kivoValue& value)
 {
@@ -366,15 +310,12 @@ T* placeNumber(void* storage, int groupCode, const kivoValue& value)
 
 } // namespace
 
-size_t placedRecordSize(int groupCode, const kivoValue& value, size_t textLength)
+size_t placedRecordSize(int groupCode)
 {
     static_assert(sizeof(kivoHexRecord) == sizeof(kivoStringRecord), "a hex record is a string record");
     switch (groupCodeType(groupCode)) {
     case KIVO_STRING:
-    case KIVO_HEX:
-        if (value.stringValue == nullptr || isSharedMarker(value.stringValue))
-            return roundToEight(sizeof(kivoStringRecord));
-        return roundToEight(sizeof(kivoStringRecord) + textLength + 1);
+    case KIVO_HEX: return roundToEight(sizeof(kivoStringRecord));
     case KIVO_FLOAT: return roundToEight(sizeof(kivoFloatRecord));
     case KIVO_DOUBLE: return roundToEight(sizeof(kivoDoubleRecord));
     case KIVO_INT8: return roundToEight(sizeof(kivoInt8Record));
@@ -384,7 +325,7 @@ size_t placedRecordSize(int groupCode, const kivoValue& value, size_t textLength
     return 0;
 }
 
-kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, size_t textLength)
+kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, char* text)
 {
     switch (groupCodeType(groupCode)) {
     case KIVO_STRING:
@@ -392,14 +333,8 @@ kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, si
         kivoStringRecord* record = groupCodeType(groupCode) == KIVO_STRING
                                        ? ::new (storage) kivoStringRecord(groupCode)
                                        : ::new (storage) kivoHexRecord(groupCode);
-        if (value.stringValue != nullptr && isSharedMarker(value.stringValue)) {
-            record->text = const_cast<char*>(value.stringValue);
-        } else if (value.stringValue != nullptr) {
-            char* copy = static_cast<char*>(storage) + sizeof(kivoStringRecord);
-            std::memcpy(copy, value.stringValue, textLength + 1);
-            record->text = copy;
-        }
-        record->textInArena = true; // part of the owner's block, or shared
+        record->text = text;
+        record->textInArena = true; // part of the owner's block
         return record;
     }
     case KIVO_FLOAT: return placeNumber<kivoFloatRecord>(storage, groupCode, value);
@@ -407,18 +342,6 @@ kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, si
     case KIVO_INT8: return placeNumber<kivoInt8Record>(storage, groupCode, value);
     case KIVO_INT16: return placeNumber<kivoInt16Record>(storage, groupCode, value);
     case KIVO_INT32: return placeNumber<kivoInt32Record>(storage, groupCode, value);
-    }
-    return nullptr;
-}
-
-const char* kivoSharedMarker(const char* text, size_t length)
-{
-    if (length >= static_cast<size_t>(SHARED_MARKER_SIZE))
-        return nullptr;
-    for (uint32_t candidates = markersByLength.of[length]; candidates != 0; candidates &= candidates - 1) {
-        const char* marker = sharedMarkers[lowestBit(candidates)];
-        if (std::memcmp(marker, text, length) == 0)
-            return marker;
     }
     return nullptr;
 }

@@ -74,7 +74,7 @@ private:
     void replaceText(char* copy, bool inArena);
     // Place a record's text in the record's own block.
     friend kivoRecord* createRecord(int groupCode, const kivoValue& value, kivoArena* arena);
-    friend kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, size_t textLength);
+    friend kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, char* text);
 };
 
 // Hexadecimal text (handles, binary chunks), kept undecoded.
@@ -160,21 +160,13 @@ void destroyRecord(kivoRecord* record, kivoArena* arena);
 
 // Records placed side by side in one block of their owner's (a record
 // holder keeps the records of one read so, with one allocation).
-// placedRecordSize is the room a record of groupCode holding value takes
-// there, its text included, a multiple of 8; placeRecord constructs it at
-// storage (8-aligned, that large), its text right after it. textLength is
-// the length of value's text for the string kinds (the caller has it at
-// hand), unused for the others. A placed record is never deleted: its
-// owner calls its destructor and releases the block.
-// A value whose text is a shared subclass marker (kivoSharedMarker) is
-// placed without a copy: the record points at the shared text.
-size_t placedRecordSize(int groupCode, const kivoValue& value, size_t textLength);
-kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, size_t textLength);
-
-// The library's own copy of a group 100 subclass marker that every entity of
-// a kind repeats ("AcDbLine", "AcDbVertex", ...) when text, length
-// characters long, is one of them; null otherwise. Shared texts live as
-// long as the program and are never written to.
-const char* kivoSharedMarker(const char* text, size_t length);
+// placedRecordSize is the room a record of groupCode takes there, a multiple
+// of 8; placeRecord constructs it at storage (8-aligned, that large) with
+// value, and for the string kinds with text, a copy of the value's text
+// that the owner keeps in the same block (null for a null text). A placed
+// record is never deleted: its owner calls its destructor and releases the
+// block.
+size_t placedRecordSize(int groupCode);
+kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, char* text);
 
 #endif

@@ -62,8 +62,9 @@ private:
 };
 
 // The refused pairs of one heap read, in reading order, with copies of
-// their texts (the reader's text storage is reused by the next value): the
-// records are made at the end, all in one block.
+// their texts side by side (the reader's text storage is reused by the next
+// value): the records are made at the end, all in one block, the texts
+// packed after them.
 class kivoGatheredPairs {
 public:
     void append(int groupCode, const kivoValue& value)
@@ -72,42 +73,31 @@ public:
         pair.groupCode = groupCode;
         pair.value = value;
         pair.textOffset = -1;
-        pair.textLength = 0;
         kivoValueType kind = groupCodeType(groupCode);
         if ((kind == KIVO_STRING || kind == KIVO_HEX) && value.stringValue != nullptr) {
-            pair.textLength = std::strlen(value.stringValue);
-            // a subclass marker of a known kind is kept as the shared text
-            const char* shared = groupCode == 100 ? kivoSharedMarker(value.stringValue, pair.textLength) : nullptr;
-            if (shared != nullptr) {
-                pair.value.stringValue = shared;
-            } else {
-                pair.textOffset = texts.count();
-                texts.append(value.stringValue, static_cast<int>(pair.textLength) + 1);
-            }
+            pair.textOffset = textStorage.count();
+            textStorage.append(value.stringValue, static_cast<int>(std::strlen(value.stringValue)) + 1);
         }
         pairs.append(pair);
     }
     int count() const { return pairs.count(); }
     int groupCode(int i) { return pairs[i].groupCode; }
-    size_t textLength(int i) { return pairs[i].textLength; }
-    // The value of pair i; a text points into the copies.
-    kivoValue value(int i)
-    {
-        kivoValue out = pairs[i].value;
-        if (pairs[i].textOffset >= 0)
-            out.stringValue = texts.items() + pairs[i].textOffset;
-        return out;
-    }
+    const kivoValue& value(int i) { return pairs[i].value; }
+    // The copy of pair i's text within copiedTexts (a copy of texts()), or
+    // null for a pair without text.
+    char* text(int i, char* copiedTexts) { return pairs[i].textOffset < 0 ? nullptr : copiedTexts + pairs[i].textOffset; }
+    // Every text with its terminator, in reading order.
+    const char* texts() const { return textStorage.items(); }
+    size_t textsSize() const { return static_cast<size_t>(textStorage.count()); }
 
 private:
     struct Pair {
         int groupCode;
         kivoValue value;
-        int textOffset;    // into texts, or -1 (no text, or a shared one)
-        size_t textLength; // of the text there
+        int textOffset; // into textStorage, or -1 (no text)
     };
     kivoScratch<Pair, 32> pairs;
-    kivoScratch<char, 512> texts;
+    kivoScratch<char, 512> textStorage;
 };
 
 // The records of one arena read, in reading order: the first LOCAL_RECORDS in
@@ -240,20 +230,21 @@ bool kivoRecordHolder::read(kivoReader& reader)
     }
 
     if (arena == nullptr) {
-        // one block: the array of exactly count slots, then the records
+        // one block: the array of exactly count slots, the records, their texts
         int count = pairs.count();
         if (count == 0)
             return true;
         size_t size = sizeof(kivoRecord*) * static_cast<size_t>(count);
         for (int i = 0; i < count; ++i)
-            size += placedRecordSize(pairs.groupCode(i), pairs.value(i), pairs.textLength(i));
-        char* block = static_cast<char*>(kivoMalloc(size));
+            size += placedRecordSize(pairs.groupCode(i));
+        char* block = static_cast<char*>(kivoMalloc(size + pairs.textsSize()));
+        char* texts = block + size;
+        std::memcpy(texts, pairs.texts(), pairs.textsSize());
         kivoRecord** kept = reinterpret_cast<kivoRecord**>(block);
         char* next = block + sizeof(kivoRecord*) * static_cast<size_t>(count);
         for (int i = 0; i < count; ++i) {
-            kivoValue value = pairs.value(i);
-            kept[i] = placeRecord(next, pairs.groupCode(i), value, pairs.textLength(i));
-            next += placedRecordSize(pairs.groupCode(i), value, pairs.textLength(i));
+            kept[i] = placeRecord(next, pairs.groupCode(i), pairs.value(i), pairs.text(i, texts));
+            next += placedRecordSize(pairs.groupCode(i));
         }
         releaseRecords();
         records = kept;

@@ -122,37 +122,31 @@ TEST(RecordHolder, FailsSilentlyWhenTheInputEndsBeforeGroupZero)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(RecordHolder, SubclassMarkersOfKnownKindsShareOneText)
+TEST(RecordHolder, EveryStoredTextIsTheHoldersOwnToWriteThrough)
 {
-    // the known markers point at one shared text; near misses keep copies
-    MemoryReader input("100\nAcDbLine\n100\nAcDbLineX\n100\nAcDbLin\n100\nacdbline\n"
-                       "100\nAcDbAttributeDefinition\n  3\nAcDbLine\n100\nAcDbLine\n  0\nEOF\n");
-    TestHolder first;
-    ASSERT_TRUE(first.read(input.reader));
-    ASSERT_EQ(first.storedCount, 7);
-    const char* expected[] = {"AcDbLine", "AcDbLineX", "AcDbLin", "acdbline", "AcDbAttributeDefinition",
-                              "AcDbLine", "AcDbLine"};
-    kivoValue texts[7];
-    for (int i = 0; i < 7; ++i) {
-        first.records[i]->getValue(texts[i]);
-        EXPECT_STREQ(texts[i].stringValue, expected[i]) << i;
-    }
-    EXPECT_EQ(texts[0].stringValue, texts[6].stringValue);
-    EXPECT_EQ(texts[0].stringValue, kivoSharedMarker("AcDbLine", 8));
-    EXPECT_NE(texts[0].stringValue, texts[5].stringValue); // group 3 is no marker
-    EXPECT_EQ(kivoSharedMarker("AcDbLineX", 9), nullptr);
-    EXPECT_EQ(kivoSharedMarker("AcDbLin", 7), nullptr);
-    EXPECT_EQ(kivoSharedMarker("AcDb", 4), nullptr);
-
-    // a copy, and a holder destroyed before another's read, leave the shared text intact
-    {
+    // a record's public text is the holder's own copy: writing through it
+    // changes that record alone, also for the subclass markers that every
+    // entity of a kind repeats
+    const char* pairs = "100\nAcDbLine\n  5\n1F\n100\nAcDbLine\n  0\nEOF\n";
+    kivoArena arena;
+    for (kivoArena* where : {static_cast<kivoArena*>(nullptr), &arena}) {
+        MemoryReader firstInput(pairs), secondInput(pairs);
+        firstInput.reader.attachDrawing(nullptr, where);
+        secondInput.reader.attachDrawing(nullptr, where);
+        TestHolder first, second;
+        ASSERT_TRUE(first.read(firstInput.reader));
+        ASSERT_TRUE(second.read(secondInput.reader));
+        ASSERT_EQ(first.storedCount, 3);
+        kivoStringRecord* marker = static_cast<kivoStringRecord*>(first.records[0]);
+        marker->text[4] = 'X';
+        static_cast<kivoStringRecord*>(first.records[1])->text[0] = '2';
+        EXPECT_EQ(written(first), "100\nAcDbXine\n  5\n2F\n100\nAcDbLine\n");
+        EXPECT_EQ(written(second), "100\nAcDbLine\n  5\n1F\n100\nAcDbLine\n");
         TestHolder copy;
-        ASSERT_TRUE(first.copyRecords(copy, nullptr));
-        EXPECT_EQ(written(copy), written(first));
+        ASSERT_TRUE(second.copyRecords(copy, where));
+        static_cast<kivoStringRecord*>(copy.records[2])->text[0] = 'a';
+        EXPECT_EQ(written(second), "100\nAcDbLine\n  5\n1F\n100\nAcDbLine\n");
     }
-    EXPECT_STREQ(kivoSharedMarker("AcDbLine", 8), "AcDbLine");
-    EXPECT_EQ(written(first), "100\nAcDbLine\n100\nAcDbLineX\n100\nAcDbLin\n100\nacdbline\n"
-                              "100\nAcDbAttributeDefinition\n  3\nAcDbLine\n100\nAcDbLine\n");
 }
 
 TEST(RecordHolder, CopiesRecordsIntoAnotherHolder)

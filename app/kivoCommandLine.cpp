@@ -26,7 +26,7 @@ int toClampedInt(const char* text)
 
 kivoCommandLine::kivoCommandLine()
     : inputPath(nullptr), outputPath(nullptr), maxError(0.1f), numSubdivisions(-1),
-      fillMode(false), useLayerColor(false), vrml1(true), flatten2d(false)
+      fillMode(false), useLayerColor(false), vrml1(true), flatten2d(false), drawAll(false)
 {
 }
 
@@ -61,6 +61,7 @@ bool kivoCommandLine::scan(int argc, char** argv)
         }
         switch (option) {
         case '2': flatten2d = true; break;
+        case 'a': drawAll = true; break;
         case 'f': fillMode = true; break;
         case 'l': useLayerColor = true; break;
         case 'v': vrml1 = false; break;
@@ -83,6 +84,7 @@ void kivoCommandLine::printUsage(const char* commandName)
         "-f           Respect the $FILLMODE header variable\n"
         "-vrml2       Write as vrml2. Default is vrml1\n"
         "-2d          Set z-coordinate to 0 for all vertices\n"
-        "-l           Use layer color, ignore the color index\n\n",
+        "-l           Use layer color, ignore the color index\n"
+        "-a           Draw everything CAD programs show (see the manual)\n\n",
         commandName);
 }

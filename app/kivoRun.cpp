@@ -33,6 +33,7 @@ int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* 
         converter.fillMode = true;
     if (settings.useLayerColor)
         converter.useLayerColor = true;
+    converter.drawAll = settings.drawAll;
 
     progress.showPhase("converting");
     if (!converter.convert(drawing)) {

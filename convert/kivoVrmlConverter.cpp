@@ -20,7 +20,7 @@
 
 kivoVrmlConverter::kivoVrmlConverter()
     : maxError(0.1f), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
-      useLayerColor(false), geometryBudget(DEFAULT_GEOMETRY_BUDGET), visited(0), walked(0), collected(0), visitsSinceRecount(0),
+      useLayerColor(false), drawAll(false), geometryBudget(DEFAULT_GEOMETRY_BUDGET), visited(0), walked(0), collected(0), visitsSinceRecount(0),
       budgetExceeded(false)
 {
     for (kivoColorBucket*& bucket : buckets)
@@ -81,6 +81,8 @@ bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEnti
     // refusal must hold for every later entity to end the walk
     if (converter->budgetExceeded)
         return false;
+    if (converter->drawAll)
+        return converter->convertShownEntity(state, entity);
     int id = entity->classId();
     if (id == 17)
         converter->currentPolyline = entity;
@@ -98,27 +100,34 @@ bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEnti
     bucket->setFilled(true);
     long long before = bucket->collectedCount();
 
-    switch (id) {
-    case 17: converter->convertPolyline(static_cast<const kivoPolyline*>(entity), state, bucket); break;
-    case 21: converter->convert3DFace(static_cast<const kivoFaceEntity*>(entity), state, bucket); break;
+    converter->convertEntity(entity, state, bucket);
+    return converter->chargeEntity(bucket, before);
+}
+
+void kivoVrmlConverter::convertEntity(const kivoEntity* entity, const kivoTraversalState& state,
+                                      kivoColorBucket* bucket)
+{
+    switch (entity->classId()) {
+    case 17: {
+        const kivoPolyline* polyline = static_cast<const kivoPolyline*>(entity);
+        convertPolyline(polyline, state, bucket);
+        // a polyline's conversion walks all its vertices, whatever it draws
+        walked += static_cast<long long>(polyline->numCoordVertices) + polyline->numFaceRecords;
+        break;
+    }
+    case 21: convert3DFace(static_cast<const kivoFaceEntity*>(entity), state, bucket); break;
     case 22: // SOLID
     case 23: // TRACE
-        converter->convertSolid(static_cast<const kivoFaceEntity*>(entity), state, bucket);
+        convertSolid(static_cast<const kivoFaceEntity*>(entity), state, bucket);
         break;
-    case 24: converter->convertLine(static_cast<const kivoLine*>(entity), state, bucket); break;
-    case 26: converter->convertPoint(static_cast<const kivoPoint*>(entity), state, bucket); break;
-    case 29: converter->convertCircle(static_cast<const kivoCircle*>(entity), state, bucket); break;
-    case 30: converter->convertArc(static_cast<const kivoArc*>(entity), state, bucket); break;
-    case 31: converter->convertLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket); break;
-    case 32: converter->convertEllipse(static_cast<const kivoEllipse*>(entity), state, bucket); break;
+    case 24: convertLine(static_cast<const kivoLine*>(entity), state, bucket); break;
+    case 26: convertPoint(static_cast<const kivoPoint*>(entity), state, bucket); break;
+    case 29: convertCircle(static_cast<const kivoCircle*>(entity), state, bucket); break;
+    case 30: convertArc(static_cast<const kivoArc*>(entity), state, bucket); break;
+    case 31: convertLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket); break;
+    case 32: convertEllipse(static_cast<const kivoEllipse*>(entity), state, bucket); break;
     default: break; // VERTEX, TEXT, SPLINE, unexpanded INSERT, unknown kinds: no geometry
     }
-    if (id == 17) {
-        // a polyline's conversion walks all its vertices, whatever it draws
-        const kivoPolyline* polyline = static_cast<const kivoPolyline*>(entity);
-        converter->walked += static_cast<long long>(polyline->numCoordVertices) + polyline->numFaceRecords;
-    }
-    return converter->chargeEntity(bucket, before);
 }
 
 bool kivoVrmlConverter::chargeEntity(const kivoColorBucket* bucket, long long before)

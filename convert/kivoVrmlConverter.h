@@ -51,6 +51,10 @@ public:
     // outside 1 to 255.
     kivoColorBucket* bucketFor(const kivoEntity* entity);
 
+    // The classic conversion of entity: the routine of its kind, or nothing
+    // for kinds that are not drawn.
+    void convertEntity(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket);
+
     // Conversion routines, one per drawn kind.
     void convertPolyline(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
     void convert3DFace(const kivoFaceEntity* face, const kivoTraversalState& state, kivoColorBucket* bucket);
@@ -64,6 +68,16 @@ public:
     void convertArc(const kivoArc* arc, const kivoTraversalState& state, kivoColorBucket* bucket);
     void convertEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state, kivoColorBucket* bucket);
 
+    // The -a conversion (kivoShownConversion.cpp): the drawing as CAD
+    // programs show it. The callback hands every entity to convertShownEntity
+    // when drawAll is set; it picks the bucket and lets convertShown draw the
+    // kinds -a draws differently or in addition, and the classic routines
+    // the rest. Both keep the budget as the classic callback does.
+    bool convertShownEntity(const kivoTraversalState& state, kivoEntity* entity);
+    // True when entity was drawn the -a way into bucket; false leaves it to
+    // the classic routine of its kind.
+    bool convertShown(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket);
+
     // Polyline helpers.
     void convertPolygonMesh(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
     void convert2DPolyline(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
@@ -76,6 +90,7 @@ public:
     int numSubdivisions;           // segments of a full circle; <= 0: from maxError; -1
     bool fillMode;                 // SOLID, TRACE, wide POLYLINE segments as faces; true
     bool useLayerColor;            // colour from the layer only; false
+    bool drawAll;                  // -a: the drawing as CAD programs show it; false
 
     // The budget of one conversion against block fan-out: a few kilobytes of
     // nested or arrayed INSERTs expand to 2^40 entities. Every visited entity

@@ -133,3 +133,15 @@ TEST(kivoCommandLine, RejectsWhatItCannotAccept)
         EXPECT_EQ(usage.rfind("Usage: kivo2vrml [infile] [-o outfile] [-e maxerr] [-f] [-l]\n", 0), 0u) << args[0];
     }
 }
+
+TEST(kivoCommandLine, DrawAllIsOffUnlessAsked)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-l", "-vrml2"}, {"-a"}, {"-all", "x.dxf"}}) {
+        kivoCommandLine settings;
+        std::string usage;
+        std::vector<std::string> copy = args;
+        ASSERT_TRUE(scan(copy, settings, usage));
+        bool asked = !args.empty() && args[0].rfind("-a", 0) == 0;
+        EXPECT_EQ(settings.drawAll, asked) << (args.empty() ? "" : args[0]);
+    }
+}

@@ -27,7 +27,8 @@ const char* const usage =
     "-f           Respect the $FILLMODE header variable\n"
     "-vrml2       Write as vrml2. Default is vrml1\n"
     "-2d          Set z-coordinate to 0 for all vertices\n"
-    "-l           Use layer color, ignore the color index\n\n";
+    "-l           Use layer color, ignore the color index\n"
+    "-a           Draw everything CAD programs show (see the manual)\n\n";
 
 bool exists(const std::string& path)
 {

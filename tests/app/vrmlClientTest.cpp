@@ -95,7 +95,7 @@ TEST_P(VrmlClientDrawingTest, ClientReadsEveryConversionWithoutComplaint)
     if (client.empty())
         GTEST_SKIP() << "tovrmlx3d is not installed";
 
-    // both versions, flattened, by layer, with fill mode and fixed counts
+    // both versions, flattened, by layer, with fill mode, fixed counts and -a
     const std::vector<std::vector<std::string>> optionSets = {
         {},
         {"-vrml2"},
@@ -103,6 +103,8 @@ TEST_P(VrmlClientDrawingTest, ClientReadsEveryConversionWithoutComplaint)
         {"-vrml2", "-2d", "-l"},
         {"-f", "-s", "5"},
         {"-vrml2", "-f", "-e", "0.01"},
+        {"-a"},
+        {"-vrml2", "-a", "-s", "7"},
     };
     std::string scene = kivotest::scratchPath("client.wrl");
     int converted = 0;

@@ -7,7 +7,8 @@
 # the peak memory from /usr/bin/time; then prints the ratios against the
 # targets.
 #
-#   KIVO_BUILD   build tree with kivo2vrml and bench/ (default build/release)
+#   KIVO_BUILD   build tree with kivo2vrml and bench/ (default build/bench, made
+#                by cmake --preset bench && cmake --build --preset bench)
 #   RUNS         runs per measurement (default 5; the one-tenth drawings take
 #                three times as many: a run of theirs lasts under a tenth of a
 #                second, where the machine's noise of a few milliseconds
@@ -17,7 +18,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 dir=${1:-/tmp/kivo-bench}
-build=${KIVO_BUILD:-$root/build/release}
+build=${KIVO_BUILD:-$root/build/bench}
 runs=${RUNS:-5}
 kivo=$build/kivo2vrml
 scanner=$build/bench/kivo_pair_scanner
@@ -25,7 +26,7 @@ reader=$build/bench/kivo_reader_bench
 timer=/usr/bin/time
 
 if [ ! -x "$kivo" ] || [ ! -x "$scanner" ] || [ ! -x "$reader" ]; then
-    echo "no kivo2vrml or kivo_pair_scanner in $build: cmake --preset release && cmake --build --preset release" >&2
+    echo "no kivo2vrml or kivo_pair_scanner in $build: cmake --preset bench && cmake --build --preset bench" >&2
     exit 1
 fi
 if [ ! -x "$timer" ]; then

@@ -44,6 +44,9 @@ inline std::string scratchPath(const std::string& name)
     return std::string("./scratch_") + std::to_string(getpid()) + "_" + name;
 }
 
+// The runners of the binary, for the suites built with its path.
+#ifdef KIVO2VRML_PATH
+
 struct RunResult {
     int status = -1;     // exit status as the shell sees it (0..255), or -1 when killed
     std::string out;     // standard output
@@ -90,6 +93,8 @@ inline RunResult runKivo2vrml(const std::vector<std::string>& args, const std::s
     std::remove(errPath.c_str());
     return result;
 }
+
+#endif // KIVO2VRML_PATH
 
 } // namespace kivotest
 

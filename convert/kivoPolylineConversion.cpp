@@ -69,11 +69,11 @@ double arcPointMiss(const kivoVec3& center, float radius, float degrees, const k
 void kivoVrmlConverter::convertPolyline(const kivoPolyline* polyline, const kivoTraversalState& state,
                                         kivoColorBucket* bucket)
 {
-    if (polyline->flags & POLYLINE_MESH) {
+    if (polyline->flags & kivoPolyline::POLYLINE_MESH) {
         convertPolygonMesh(polyline, state, bucket);
         return;
     }
-    if (!(polyline->flags & (POLYLINE_POLYFACE | POLYLINE_3D))) {
+    if (!(polyline->flags & (kivoPolyline::POLYLINE_POLYFACE | kivoPolyline::POLYLINE_3D))) {
         convert2DPolyline(polyline, state, bucket);
         return;
     }
@@ -83,7 +83,7 @@ void kivoVrmlConverter::convertPolyline(const kivoPolyline* polyline, const kivo
     state.getMatrix(matrix);
     int vertexCount = polyline->numCoordVertices;
 
-    if (polyline->flags & POLYLINE_POLYFACE) {
+    if (polyline->flags & kivoPolyline::POLYLINE_POLYFACE) {
         // Each face record draws in its own colour. A record with fewer than
         // three indices, or one that names no existing vertex, is skipped.
         for (int f = 0; f < polyline->numFaceRecords; ++f) {
@@ -114,7 +114,7 @@ void kivoVrmlConverter::convertPolyline(const kivoPolyline* polyline, const kivo
     // 3D polyline: one line per segment, in the colour of its start vertex
     if (vertexCount <= 0)
         return;
-    int segments = (polyline->flags & POLYLINE_CLOSED) ? vertexCount : vertexCount - 1;
+    int segments = (polyline->flags & kivoPolyline::POLYLINE_CLOSED) ? vertexCount : vertexCount - 1;
     for (int i = 0; i < segments; ++i) {
         const kivoVertex* from = polyline->coordVertices[i];
         const kivoVertex* to = polyline->coordVertices[i + 1 == vertexCount ? 0 : i + 1];
@@ -156,8 +156,8 @@ void kivoVrmlConverter::convertPolygonMesh(const kivoPolyline* polyline, const k
     }
 
     // the control grid follows the surface grid's vertices in the list
-    bool closedM = (polyline->flags & POLYLINE_CLOSED) != 0;
-    bool closedN = (polyline->flags & POLYLINE_CLOSED_N) != 0;
+    bool closedM = (polyline->flags & kivoPolyline::POLYLINE_CLOSED) != 0;
+    bool closedN = (polyline->flags & kivoPolyline::POLYLINE_CLOSED_N) != 0;
     addMeshGrid(polyline->coordVertices, sm * sn, m, n, closedM, closedN, bucket, &matrix);
     addMeshGrid(polyline->coordVertices, 0, sm, sn, closedM, closedN, bucket, &matrix);
 }
@@ -267,7 +267,7 @@ void kivoVrmlConverter::convert2DPolyline(const kivoPolyline* polyline, const ki
     float z = polyline->elevation.z;
 
     // a closed flag on one or two vertices is ignored
-    bool closed = c > 2 && (polyline->flags & POLYLINE_CLOSED);
+    bool closed = c > 2 && (polyline->flags & kivoPolyline::POLYLINE_CLOSED);
     int segments = closed ? c : c - 1;
     if (segments <= 0)
         return;

@@ -156,7 +156,7 @@ kivoColorBucket* kivoVrmlConverter::bucketFor(const kivoEntity* entity)
 {
     // a VERTEX without its own group 62 is drawn in its POLYLINE's colour
     const kivoEntity* source = entity;
-    if (currentPolyline && entity->classId() == 18 && (entity->entityFlags & COLOR_SET) == 0)
+    if (currentPolyline && entity->classId() == 18 && (entity->entityFlags & kivoEntity::COLOR_SET) == 0)
         source = currentPolyline;
 
     int c = source->colorNumber;

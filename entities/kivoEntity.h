@@ -18,26 +18,26 @@ struct kivoLayer;
 
 const int KIVO_ENTITY_ID = 15;
 
-// Bits of kivoEntity::entityFlags.
-const uint16_t DELETED = 0x0001;          // counts as removed: not traversed, copied or written
-const uint16_t READING = 0x0002;          // set during read: group 8 goes to the layer-name buffer
-const uint16_t ENTITIES_FOLLOW = 0x0004;  // POLYLINE group 66: VERTEX entities follow
-const uint16_t COLOR_SET = 0x0010;        // group 62 was read
-const uint16_t SUBCLASS_MARKER = 0x0020;  // a group 100 was read
-const uint16_t HAS_HANDLE = 0x0040;       // group 5
-const uint16_t HAS_REACTORS = 0x0080;     // group 330
-const uint16_t HAS_XDICTIONARY = 0x0100;  // group 360
-const uint16_t PAPER_SPACE = 0x0200;      // group 67
-const uint16_t HAS_LINETYPE = 0x0400;     // group 6
-
-// Geometry kinds returned by collectGeometry.
-const int GEOMETRY_NONE = 0;
-const int GEOMETRY_FACES = 1;
-const int GEOMETRY_LINE_STRIP = 2;
-const int GEOMETRY_POINT = 3;
-
 class kivoEntity : public kivoRecordHolder {
 public:
+    // Bits of entityFlags.
+    static constexpr uint16_t DELETED = 0x0001;          // counts as removed: not traversed, copied or written
+    static constexpr uint16_t READING = 0x0002;          // set during read: group 8 goes to the layer-name buffer
+    static constexpr uint16_t ENTITIES_FOLLOW = 0x0004;  // POLYLINE group 66: VERTEX entities follow
+    static constexpr uint16_t COLOR_SET = 0x0010;        // group 62 was read
+    static constexpr uint16_t SUBCLASS_MARKER = 0x0020;  // a group 100 was read
+    static constexpr uint16_t HAS_HANDLE = 0x0040;       // group 5
+    static constexpr uint16_t HAS_REACTORS = 0x0080;     // group 330
+    static constexpr uint16_t HAS_XDICTIONARY = 0x0100;  // group 360
+    static constexpr uint16_t PAPER_SPACE = 0x0200;      // group 67
+    static constexpr uint16_t HAS_LINETYPE = 0x0400;     // group 6
+
+    // Geometry kinds returned by collectGeometry.
+    static constexpr int GEOMETRY_NONE = 0;
+    static constexpr int GEOMETRY_FACES = 1;
+    static constexpr int GEOMETRY_LINE_STRIP = 2;
+    static constexpr int GEOMETRY_POINT = 3;
+
     kivoEntity();
     // True for 15, 10, the own identifier and 1.
     bool isKindOf(int id) const override;

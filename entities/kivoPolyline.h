@@ -36,15 +36,15 @@ public:
     kivoVec3 coords;    // 10, 20, 30
 };
 
-// Bits of kivoPolyline::flags that the system interprets.
-const int POLYLINE_CLOSED = 1;     // closed (in M for meshes)
-const int POLYLINE_3D = 8;         // 3D polyline
-const int POLYLINE_MESH = 16;      // 3D polygon mesh
-const int POLYLINE_CLOSED_N = 32;  // mesh closed in N
-const int POLYLINE_POLYFACE = 64;  // polyface mesh
-
 class kivoPolyline : public kivoExtrusionEntity {
 public:
+    // Bits of flags that the system interprets.
+    static constexpr int POLYLINE_CLOSED = 1;     // closed (in M for meshes)
+    static constexpr int POLYLINE_3D = 8;         // 3D polyline
+    static constexpr int POLYLINE_MESH = 16;      // 3D polygon mesh
+    static constexpr int POLYLINE_CLOSED_N = 32;  // mesh closed in N
+    static constexpr int POLYLINE_POLYFACE = 64;  // polyface mesh
+
     kivoPolyline();
     // Destroys seqend and every vertex (coordinate, face, frame lists).
     ~kivoPolyline() override;

@@ -167,7 +167,7 @@ TEST(kivoVrmlConverter, VertexWithoutOwnColourTakesThePolylines)
     plain.layer = &layer;
     kivoVertex coloured;
     coloured.colorNumber = 6;
-    coloured.entityFlags |= COLOR_SET;
+    coloured.entityFlags |= kivoEntity::COLOR_SET;
 
     // no polyline seen yet: its own (by layer) colour
     EXPECT_EQ(resolve(converter, plain).color, 4);

@@ -52,7 +52,7 @@ TEST(kivoCircle, OutlineHasSeventeenPointsClosingOnTheFirst)
     circle.takeRecord(30, real(2), nullptr);
     circle.takeRecord(40, real(2), nullptr);
     Outline outline(circle);
-    EXPECT_EQ(outline.kind, GEOMETRY_LINE_STRIP);
+    EXPECT_EQ(outline.kind, kivoEntity::GEOMETRY_LINE_STRIP);
     ASSERT_EQ(outline.vertices.count(), 17);
     EXPECT_EQ(outline.vertices[16], outline.vertices[0]);
     EXPECT_EQ(outline.vertices[0], kivoVec3(7, 0, 2));
@@ -66,7 +66,7 @@ TEST(kivoCircle, OutlineHasSeventeenPointsClosingOnTheFirst)
     // with a thickness the outline stands for faces
     circle.takeRecord(39, real(1), nullptr);
     Outline thick(circle);
-    EXPECT_EQ(thick.kind, GEOMETRY_FACES);
+    EXPECT_EQ(thick.kind, kivoEntity::GEOMETRY_FACES);
     EXPECT_EQ(thick.vertices.count(), 17);
     EXPECT_EQ(thick.thickness, 1.0f);
 }
@@ -140,7 +140,7 @@ TEST(kivoArc, OutlinePointCountsFollowTheSweep)
         kivoArc arc;
         setArc(arc, 1, c.start, c.end);
         Outline outline(arc);
-        EXPECT_EQ(outline.kind, GEOMETRY_LINE_STRIP) << c.start << " " << c.end;
+        EXPECT_EQ(outline.kind, kivoEntity::GEOMETRY_LINE_STRIP) << c.start << " " << c.end;
         EXPECT_EQ(outline.vertices.count(), c.points) << c.start << " " << c.end;
     }
 }
@@ -186,7 +186,7 @@ TEST(kivoArc, HugeAndNonFiniteAnglesEndWithoutFault)
         kivoArc arc;
         setArc(arc, 1, c[0], c[1]);
         Outline outline(arc);
-        EXPECT_EQ(outline.kind, GEOMETRY_LINE_STRIP);
+        EXPECT_EQ(outline.kind, kivoEntity::GEOMETRY_LINE_STRIP);
         EXPECT_GE(outline.vertices.count(), 2);
         EXPECT_LE(outline.vertices.count(), 21);
     }
@@ -258,7 +258,7 @@ TEST(kivoEllipse, HandsOutNoGeometryAndPrintsItsName)
     ellipse.takeRecord(39, real(2), nullptr);
     ellipse.takeRecord(210, real(1), nullptr);
     Outline outline(ellipse);
-    EXPECT_EQ(outline.kind, GEOMETRY_NONE);
+    EXPECT_EQ(outline.kind, kivoEntity::GEOMETRY_NONE);
     EXPECT_EQ(outline.vertices.count(), 0);
     EXPECT_EQ(outline.extrusion, kivoVec3(0, 0, 1));
     EXPECT_EQ(outline.thickness, 0.0f);
@@ -287,7 +287,7 @@ TEST(kivoCurves, DeletedCurvesWriteAndCountNothing)
     kivoEllipse ellipse;
     kivoEntity* curves[] = {&circle, &arc, &ellipse};
     for (kivoEntity* curve : curves) {
-        curve->entityFlags |= DELETED;
+        curve->entityFlags |= kivoEntity::DELETED;
         bool ok = false;
         EXPECT_EQ(written(*curve, &ok), "") << curve->entityName();
         EXPECT_TRUE(ok);

@@ -66,8 +66,9 @@ TEST(EntityBase, WritesTheCommonGroupsInTheirOrder)
                                    "AcDbMText", "1", "hello"})));
     ASSERT_EQ(entities.count(), 1);
     kivoEntity* entity = entities[0];
-    EXPECT_EQ(entity->entityFlags, COLOR_SET | SUBCLASS_MARKER | HAS_HANDLE | HAS_REACTORS | HAS_XDICTIONARY |
-                                       PAPER_SPACE | HAS_LINETYPE);
+    EXPECT_EQ(entity->entityFlags, kivoEntity::COLOR_SET | kivoEntity::SUBCLASS_MARKER | kivoEntity::HAS_HANDLE |
+                                       kivoEntity::HAS_REACTORS | kivoEntity::HAS_XDICTIONARY |
+                                       kivoEntity::PAPER_SPACE | kivoEntity::HAS_LINETYPE);
     // 67 comes back as 1; of the two reactors only the first is written
     EXPECT_EQ(written(*entity), dxf({"  0", "MTEXT", "  5", "1A", "102", "{ACAD_REACTORS", "330", "1F", "102", "}",
                                      "102", "{ACAD_XDICTIONARY", "360", "3E", "102", "}", "100", "AcDbEntity",
@@ -94,7 +95,7 @@ TEST(EntityBase, WritesOnlyTheLayerForAPlainEntity)
     EntityList entities(drawing);
     // 62/256 is read (and flagged) but never written
     ASSERT_TRUE(entities.read(dxf({"0", "ATTRIB", "62", "256"})));
-    EXPECT_EQ(entities[0]->entityFlags, COLOR_SET);
+    EXPECT_EQ(entities[0]->entityFlags, kivoEntity::COLOR_SET);
     EXPECT_EQ(written(*entities[0]), dxf({"  0", "ATTRIB", "  8", "0"}));
     EXPECT_EQ(entities[0]->recordCount(), 2);
 }
@@ -132,7 +133,7 @@ TEST(EntityBase, GroupEightOutsideAReadIsDropped)
     EXPECT_EQ(entity.layer, defaultLayer());
     EXPECT_FALSE(entity.takeRecord(100, text("AcDbText"), nullptr));
     EXPECT_TRUE(entity.takeRecord(100, text("AcDbEntity"), nullptr));
-    EXPECT_EQ(entity.entityFlags, SUBCLASS_MARKER);
+    EXPECT_EQ(entity.entityFlags, kivoEntity::SUBCLASS_MARKER);
 }
 
 TEST(EntityBase, BaseDeliversNoGeometry)
@@ -144,7 +145,7 @@ TEST(EntityBase, BaseDeliversNoGeometry)
     indices.append(4);
     kivoVec3 extrusion(5, 5, 5);
     float thickness = 9;
-    EXPECT_EQ(entity.collectGeometry(vertices, indices, extrusion, thickness), GEOMETRY_NONE);
+    EXPECT_EQ(entity.collectGeometry(vertices, indices, extrusion, thickness), kivoEntity::GEOMETRY_NONE);
     EXPECT_EQ(vertices.count(), 0);
     EXPECT_EQ(indices.count(), 0);
     EXPECT_EQ(extrusion, kivoVec3(0, 0, 1));
@@ -158,7 +159,7 @@ TEST(EntityBase, DeletedEntityIsNotVisitedWrittenOrCounted)
     Recorder recorder;
     EXPECT_TRUE(entity.traverse(state, Recorder::callback, &recorder));
     EXPECT_EQ(recorder.visits.size(), 1u);
-    entity.entityFlags |= DELETED;
+    entity.entityFlags |= kivoEntity::DELETED;
     EXPECT_TRUE(entity.traverse(state, Recorder::callback, &recorder));
     EXPECT_EQ(recorder.visits.size(), 1u);
     EXPECT_EQ(written(entity), "");
@@ -226,7 +227,7 @@ TEST(EntityCopies, LeaveOutDeletedEntitiesAndMapLayersByName)
             EntityList entities(source);
             ASSERT_TRUE(entities.read(dxf({"0", "MTEXT", "8", "WALLS", "62", "3", "1", "one", "0", "ATTRIB", "0",
                                            "MTEXT", "8", "DOORS"})));
-            entities[1]->entityFlags |= DELETED;
+            entities[1]->entityFlags |= kivoEntity::DELETED;
 
             kivoDrawing target(targetArena);
             target.addLayer("FIRST", 1, 0);
@@ -269,7 +270,7 @@ TEST(EntityCopies, EntityOnTheDefaultLayerStaysThere)
 TEST(EntityCopies, NothingToCopyGivesAnEmptyResult)
 {
     kivoUnknownEntity deleted("MTEXT", nullptr);
-    deleted.entityFlags |= DELETED;
+    deleted.entityFlags |= kivoEntity::DELETED;
     kivoEntity* entities[] = {&deleted};
     kivoDrawing target;
     kivoList<kivoEntity*> copies;

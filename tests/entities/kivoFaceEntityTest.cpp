@@ -32,7 +32,7 @@ std::vector<kivoVec3> outline(const kivoFaceEntity& face, kivoVec3& extrusion, f
     // leftovers of an earlier entity must not survive
     vertices.append(kivoVec3(99, 99, 99));
     indices.append(7);
-    EXPECT_EQ(face.collectGeometry(vertices, indices, extrusion, thickness), GEOMETRY_FACES);
+    EXPECT_EQ(face.collectGeometry(vertices, indices, extrusion, thickness), kivoEntity::GEOMETRY_FACES);
     EXPECT_EQ(indices.count(), 0);
     return std::vector<kivoVec3>(vertices.items(), vertices.items() + vertices.count());
 }
@@ -229,7 +229,7 @@ TEST(kivoFaceEntity, DeletedFacesWriteNothingAndCountNothing)
     kivoTrace trace;
     kivoFaceEntity* faces[] = {&face, &solid, &trace};
     for (kivoFaceEntity* f : faces) {
-        f->entityFlags |= DELETED;
+        f->entityFlags |= kivoEntity::DELETED;
         bool ok = false;
         EXPECT_EQ(written(*f, &ok), "") << f->entityName();
         EXPECT_TRUE(ok) << f->entityName();

@@ -60,7 +60,7 @@ TEST(kivoLWPolyline, ClosedPolylineRepeatsItsFirstVertexAtTheElevation)
     take(polyline, {{90, 3}, {70, 1}, {38, 2.5f}, {10, 0}, {20, 0}, {10, 1}, {20, 0}, {10, 1}, {20, 1}});
     EXPECT_EQ(polyline.filledVertices(), 3);
     Outline outline(polyline);
-    EXPECT_EQ(outline.kind, GEOMETRY_LINE_STRIP);
+    EXPECT_EQ(outline.kind, kivoEntity::GEOMETRY_LINE_STRIP);
     ASSERT_EQ(outline.vertices.count(), 4);
     EXPECT_EQ(outline.vertices[0], kivoVec3(0, 0, 2.5f));
     EXPECT_EQ(outline.vertices[1], kivoVec3(1, 0, 2.5f));
@@ -331,7 +331,7 @@ TEST(kivoLWPolyline, DeletedPolylineWritesAndCountsNothing)
 {
     kivoLWPolyline polyline;
     take(polyline, {{90, 1}, {10, 1}, {20, 2}});
-    polyline.entityFlags |= DELETED;
+    polyline.entityFlags |= kivoEntity::DELETED;
     bool ok = false;
     EXPECT_EQ(written(polyline, &ok), "");
     EXPECT_TRUE(ok);

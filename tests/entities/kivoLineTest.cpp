@@ -103,7 +103,7 @@ TEST(kivoLine, HandsOutItsTwoPointsAsALineStrip)
     kivoList<int> indices;
     kivoVec3 extrusion;
     float thickness = 0;
-    EXPECT_EQ(line.collectGeometry(vertices, indices, extrusion, thickness), GEOMETRY_LINE_STRIP);
+    EXPECT_EQ(line.collectGeometry(vertices, indices, extrusion, thickness), kivoEntity::GEOMETRY_LINE_STRIP);
     ASSERT_EQ(vertices.count(), 2);
     EXPECT_EQ(vertices[0], kivoVec3(1, 2, 0));
     EXPECT_EQ(vertices[1], kivoVec3(3, 4, 0));
@@ -149,7 +149,7 @@ TEST(kivoLine, DeletedLineWritesAndCountsNothing)
 {
     kivoLine line;
     setPoints(line, 1, 2, 3, 4);
-    line.entityFlags |= DELETED;
+    line.entityFlags |= kivoEntity::DELETED;
     bool ok = false;
     EXPECT_EQ(written(line, &ok), "");
     EXPECT_TRUE(ok);
@@ -171,7 +171,7 @@ TEST(kivoPoint, WritesItsCoordinatesAndCountsFourRecords)
 TEST(kivoPoint, DeletedPointWritesNothingAndSucceeds)
 {
     kivoPoint point;
-    point.entityFlags |= DELETED;
+    point.entityFlags |= kivoEntity::DELETED;
     bool ok = false;
     EXPECT_EQ(written(point, &ok), "");
     EXPECT_TRUE(ok);
@@ -189,7 +189,7 @@ TEST(kivoPoint, PrintsNothingAndHandsOutOnePoint)
     kivoList<int> indices;
     kivoVec3 extrusion;
     float thickness = 1;
-    EXPECT_EQ(point.collectGeometry(vertices, indices, extrusion, thickness), GEOMETRY_POINT);
+    EXPECT_EQ(point.collectGeometry(vertices, indices, extrusion, thickness), kivoEntity::GEOMETRY_POINT);
     ASSERT_EQ(vertices.count(), 1);
     EXPECT_EQ(vertices[0], kivoVec3(0, 7, 0));
     EXPECT_EQ(extrusion, kivoVec3(0, 0, 1));

@@ -124,7 +124,7 @@ TEST(kivoVertex, WritesFlagsCoordinatesThenTheIndicesHeld)
     ASSERT_TRUE(vertex.findRecord(20, out, 0));
     EXPECT_EQ(out.doubleValue, 0.5f);
 
-    vertex.entityFlags |= DELETED;
+    vertex.entityFlags |= kivoEntity::DELETED;
     bool ok = false;
     EXPECT_EQ(written(vertex, &ok), "");
     EXPECT_TRUE(ok);
@@ -290,7 +290,7 @@ TEST(kivoPolyline, PolyfaceWritesTheCountsItHolds)
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->numCoordVertices, 5); // the face record with a first index 0 counts as a vertex
     EXPECT_EQ(mesh->numFaceRecords, 5);
-    mesh->faceRecords[1]->entityFlags |= DELETED;
+    mesh->faceRecords[1]->entityFlags |= kivoEntity::DELETED;
     const std::string text = written(*mesh);
     EXPECT_NE(text.find(" 70\n    64\n 71\n     5\n 72\n     4\n"), std::string::npos) << text;
     // 6 own + 2 counts, 5 vertices of 6, face records of 6 + their indices, the SEQEND
@@ -312,7 +312,7 @@ TEST(kivoPolyline, DeletedPolylineWritesAndCountsNothing)
 {
     kivoPolyline polyline;
     addVertices(polyline, {kivoVec3(1, 0, 0), kivoVec3(2, 0, 0)});
-    polyline.entityFlags |= DELETED;
+    polyline.entityFlags |= kivoEntity::DELETED;
     bool ok = false;
     EXPECT_EQ(written(polyline, &ok), "");
     EXPECT_TRUE(ok);
@@ -327,8 +327,8 @@ TEST(kivoPolyline, ClonesVerticesWithoutTheDeletedOnes)
         Fixture file("entities_polyface.dxf", useArena);
         ASSERT_TRUE(file.ok);
         kivoPolyline* mesh = file.polyline(0);
-        mesh->coordVertices[4]->entityFlags |= DELETED;
-        mesh->faceRecords[0]->entityFlags |= DELETED;
+        mesh->coordVertices[4]->entityFlags |= kivoEntity::DELETED;
+        mesh->faceRecords[0]->entityFlags |= kivoEntity::DELETED;
         kivoDrawing target(useArena);
         kivoEntity* copy = mesh->clone(&target);
         ASSERT_NE(copy, nullptr);
@@ -389,7 +389,7 @@ TEST(kivoPolyline, TraversalVisitsTheVerticesOnlyWhenAsked)
     {
         kivoTraversalState state(true, false);
         Recorder recorder;
-        mesh->entityFlags |= DELETED;
+        mesh->entityFlags |= kivoEntity::DELETED;
         EXPECT_TRUE(mesh->traverse(state, Recorder::callback, &recorder));
         EXPECT_EQ(recorder.visits.size(), 0u);
     }
@@ -405,9 +405,10 @@ TEST(kivoPolyline, PolylinesAreLineStripsClosedByTheFirstVertex)
         int points;
         int kind;
     } cases[] = {
-        {1, 4, 5, GEOMETRY_LINE_STRIP},       {0, 4, 4, GEOMETRY_LINE_STRIP}, {8 + 1, 3, 4, GEOMETRY_LINE_STRIP},
-        {8 + 16, 3, 3, GEOMETRY_LINE_STRIP},  {1, 1, 0, GEOMETRY_NONE},       {0, 0, 0, GEOMETRY_NONE},
-        {128, 2, 2, GEOMETRY_LINE_STRIP},
+        {1, 4, 5, kivoEntity::GEOMETRY_LINE_STRIP},      {0, 4, 4, kivoEntity::GEOMETRY_LINE_STRIP},
+        {8 + 1, 3, 4, kivoEntity::GEOMETRY_LINE_STRIP},  {8 + 16, 3, 3, kivoEntity::GEOMETRY_LINE_STRIP},
+        {1, 1, 0, kivoEntity::GEOMETRY_NONE},            {0, 0, 0, kivoEntity::GEOMETRY_NONE},
+        {128, 2, 2, kivoEntity::GEOMETRY_LINE_STRIP},
     };
     for (const auto& c : cases) {
         kivoPolyline polyline;
@@ -439,7 +440,7 @@ TEST(kivoPolyline, MeshGridsFollowTheClosingBits)
         kivoPolyline* mesh = file.polyline(0);
         mesh->flags = static_cast<int16_t>(c.flags);
         Outline outline(*mesh);
-        EXPECT_EQ(outline.kind, GEOMETRY_FACES);
+        EXPECT_EQ(outline.kind, kivoEntity::GEOMETRY_FACES);
         EXPECT_EQ(outline.vertices.count(), 12); // the frame vertex is not used
         std::vector<std::vector<int>> faces = outline.faces();
         ASSERT_EQ(static_cast<int>(faces.size()), c.quads) << c.flags;
@@ -482,7 +483,7 @@ TEST(kivoPolyline, MeshSizesAreFittedToTheVerticesHeld)
         Outline outline(*entities[0]);
         EXPECT_EQ(outline.messages, c.messages) << c.name;
         EXPECT_EQ(static_cast<int>(outline.faces().size()), c.quads) << c.name;
-        EXPECT_EQ(outline.kind, c.quads ? GEOMETRY_FACES : GEOMETRY_NONE) << c.name;
+        EXPECT_EQ(outline.kind, c.quads ? kivoEntity::GEOMETRY_FACES : kivoEntity::GEOMETRY_NONE) << c.name;
         if (c.quads == 0) {
             EXPECT_EQ(outline.vertices.count(), 0) << c.name;
         }
@@ -507,9 +508,9 @@ TEST(kivoPolyline, PolyfaceFacesIndexTheCoordinateVertices)
         Fixture file("entities_polyface.dxf", useArena);
         ASSERT_TRUE(file.ok);
         kivoPolyline* mesh = file.polyline(0);
-        mesh->faceRecords[3]->entityFlags |= DELETED;
+        mesh->faceRecords[3]->entityFlags |= kivoEntity::DELETED;
         Outline outline(*mesh);
-        EXPECT_EQ(outline.kind, GEOMETRY_FACES);
+        EXPECT_EQ(outline.kind, kivoEntity::GEOMETRY_FACES);
         EXPECT_EQ(outline.messages, "");
         ASSERT_EQ(outline.vertices.count(), 5);
         EXPECT_EQ(outline.vertices[4], kivoVec3(5, 5, 5));
@@ -517,7 +518,7 @@ TEST(kivoPolyline, PolyfaceFacesIndexTheCoordinateVertices)
         // and the one naming vertex 32768 are left out
         EXPECT_EQ(outline.faces(), (std::vector<std::vector<int>>{{0, 1, 2}}));
 
-        mesh->faceRecords[3]->entityFlags &= static_cast<uint16_t>(~DELETED);
+        mesh->faceRecords[3]->entityFlags &= static_cast<uint16_t>(~kivoEntity::DELETED);
         Outline withSquare(*mesh);
         EXPECT_EQ(withSquare.faces(), (std::vector<std::vector<int>>{{0, 1, 2}, {0, 1, 2, 3}}));
     }
@@ -528,10 +529,10 @@ TEST(kivoPolyline, PolyfaceWithoutAUsableFaceHasNoGeometry)
     Fixture file("entities_polyface.dxf");
     ASSERT_TRUE(file.ok);
     kivoPolyline* mesh = file.polyline(0);
-    mesh->faceRecords[0]->entityFlags |= DELETED;
-    mesh->faceRecords[3]->entityFlags |= DELETED;
+    mesh->faceRecords[0]->entityFlags |= kivoEntity::DELETED;
+    mesh->faceRecords[3]->entityFlags |= kivoEntity::DELETED;
     Outline outline(*mesh);
-    EXPECT_EQ(outline.kind, GEOMETRY_NONE);
+    EXPECT_EQ(outline.kind, kivoEntity::GEOMETRY_NONE);
     EXPECT_EQ(outline.vertices.count(), 0);
     EXPECT_EQ(outline.indices.count(), 0);
 
@@ -540,7 +541,7 @@ TEST(kivoPolyline, PolyfaceWithoutAUsableFaceHasNoGeometry)
     empty.flags = 64;
     addVertices(empty, {kivoVec3(0, 0, 0), kivoVec3(1, 0, 0), kivoVec3(1, 1, 0)});
     Outline none(empty);
-    EXPECT_EQ(none.kind, GEOMETRY_NONE);
+    EXPECT_EQ(none.kind, kivoEntity::GEOMETRY_NONE);
     EXPECT_EQ(none.vertices.count(), 0);
 }
 

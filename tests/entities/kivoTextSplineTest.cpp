@@ -108,7 +108,7 @@ TEST(kivoText, CollectsItsUnrotatedBox)
     kivoList<int> indices;
     kivoVec3 extrusion;
     float thickness = -1;
-    EXPECT_EQ(t.collectGeometry(vertices, indices, extrusion, thickness), GEOMETRY_LINE_STRIP);
+    EXPECT_EQ(t.collectGeometry(vertices, indices, extrusion, thickness), kivoEntity::GEOMETRY_LINE_STRIP);
     ASSERT_EQ(vertices.count(), 5);
     EXPECT_EQ(vertices[0], kivoVec3(1, 2, 3));
     EXPECT_EQ(vertices[1], kivoVec3(5, 2, 0));

@@ -189,7 +189,7 @@ TEST_P(BlockRead, CopiesRegisterAndBindInTheTargetDrawing)
     ASSERT_TRUE(entities.read(dxf({"0", "BLOCK", "2", "B", "10", "1", "0", "MARK", "8", "INNER", "0", "MARK",
                                    "0", "ENDBLK", "0", "INSERT", "8", "OUTER", "66", "1", "2", "B", "50", "30",
                                    "0", "ATTRIB", "0", "SEQEND", "0", "INSERT", "2", "UNKNOWN"})));
-    asBlock(entities[0])->entities[1]->entityFlags |= DELETED;
+    asBlock(entities[0])->entities[1]->entityFlags |= kivoEntity::DELETED;
     for (bool targetArena : {false, true}) {
         kivoDrawing target(targetArena);
         kivoEntity* block = entities[0]->clone(&target);

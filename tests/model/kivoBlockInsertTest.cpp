@@ -242,7 +242,7 @@ TEST(InsertExpansion, DeletedInsertVisitsNothing)
     kivoBlock* block = makeBlock("B");
     block->entities.append(mark());
     kivoInsert* insert = makeInsert(block);
-    insert->entityFlags |= DELETED;
+    insert->entityFlags |= kivoEntity::DELETED;
     for (bool explode : {false, true}) {
         kivoTraversalState state(false, explode);
         Recorder recorder;

@@ -1,0 +1,77 @@
+// kivoTextPlacement: where and how a text node shows a TEXT, ATTRIB or
+// MTEXT: the matrix from the text's own coordinates (x along the baseline,
+// y up, the anchor at the origin) to world coordinates through the whole
+// INSERT chain, the font size, line spacing and stretched length, and how
+// the lines are justified about the anchor. kivoTextGroup writes it as
+// VRML; decompose gives the fields of a VRML 2.0 Transform.
+#ifndef KIVO_TEXT_PLACEMENT_H
+#define KIVO_TEXT_PLACEMENT_H
+
+#include "base/kivoMatrix4.h"
+#include "base/kivoVec3.h"
+
+// The groups of a TEXT or ATTRIB that place it.
+struct kivoTextGroups {
+    kivoTextGroups();
+    kivoVec3 insertion;    // 10, 20, 30: first alignment point, object coordinates
+    kivoVec3 alignment;    // 11, 21, 31: second alignment point, object coordinates
+    bool hasAlignment;     // any of 11, 21, 31 was read; false
+    kivoVec3 extrusion;    // 210, 220, 230; (0, 0, 1)
+    double height;         // 40; 1
+    double rotation;       // 50, degrees; 0
+    double widthFactor;    // 41; 1
+    double oblique;        // 51, degrees from the vertical; 0
+    int generation;        // 71: 2 backward (mirrored in x), 4 upside down (mirrored in y); 0
+    int horizontal;        // 72: 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit; 0
+    int vertical;          // 73 (ATTRIB: 74): 0 baseline, 1 bottom, 2 middle, 3 top; 0
+};
+
+// The groups of an MTEXT that place it. An MTEXT has no object coordinates:
+// its insertion point and direction are in the coordinates of its block.
+struct kivoMTextGroups {
+    kivoMTextGroups();
+    kivoVec3 insertion;    // 10, 20, 30
+    kivoVec3 xAxis;        // 11, 21, 31: direction of the lines; (0, 0, 0): from rotation
+    kivoVec3 extrusion;    // 210, 220, 230; (0, 0, 1)
+    double height;         // 40: height of the capitals; 1
+    double rotation;       // 50, degrees in the plane of the extrusion; 0
+    double lineSpacing;    // 44: factor of the standard spacing; 1
+    int attachment;        // 71: 1 top left ... 9 bottom right, row by row; 1
+};
+
+class kivoTextPlacement {
+public:
+    // Where the anchor sits along the lines (VRML 2.0 major justification).
+    enum Major { BEGIN, MIDDLE, END };
+    // Where it sits across them (minor justification): on the first
+    // baseline, at the top of the capitals, in the middle, at the bottom.
+    enum Minor { BASELINE, TOP, CENTER, BOTTOM };
+
+    kivoTextPlacement();
+
+    // Places a TEXT or ATTRIB of lineCount (>= 1) lines whose object
+    // coordinates reach the world through chain. False when it shows
+    // nothing: height not above 0, or a value or the matrix not finite.
+    bool placeText(const kivoMatrix4& chain, const kivoTextGroups& text, int lineCount);
+    // Places an MTEXT of lineCount (>= 1) lines; false as placeText.
+    bool placeMText(const kivoMatrix4& chain, const kivoMTextGroups& mtext, int lineCount);
+
+    // The linear part of matrix as VRML 2.0 Transform fields, exactly:
+    // matrix = rotation · scaleOrientation · scale · scaleOrientation⁻¹
+    // (a polar decomposition, so shears and non-uniform scales of the INSERT
+    // chain are carried, not approximated; a mirroring shows as one negative
+    // scale). Rotations as axis x, y, z and angle in radians; (0, 0, 1, 0)
+    // for none.
+    void decompose(double rotation[4], double scale[3], double scaleOrientation[4]) const;
+
+    double matrix[3][4];   // the text's own coordinates to world: rows x, y, z; column 3 the anchor
+    double size;           // font size: the height of the capitals
+    double spacing;        // baseline to baseline, in font sizes; 1
+    double length;         // aligned and fit: the length the line is stretched to, own units; 0: natural
+    double baselineOffset; // for VRML 1.0, which justifies only along the lines: the y of the first
+                           // baseline in own coordinates that puts the anchor where minor says
+    Major major;
+    Minor minor;
+};
+
+#endif

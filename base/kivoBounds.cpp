@@ -1,4 +1,4 @@
-// kivoBounds: the min/max box the vertex tree measures a full leaf with.
+// kivoBounds: the min/max box of points; NaN coordinates leave it alone.
 #include "base/kivoBounds.h"
 
 #include <cfloat>

@@ -1,5 +1,5 @@
-// kivoBounds: an axis-aligned min/max box of kivoVec3 points; the vertex
-// tree uses it to choose where a full leaf splits.
+// kivoBounds: an axis-aligned min/max box of kivoVec3 points, for a program
+// that measures a drawing's geometry (the converter needs none).
 #ifndef KIVO_BOUNDS_H
 #define KIVO_BOUNDS_H
 

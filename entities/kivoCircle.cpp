@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "base/kivoDiagnostics.h"
 #include "entities/kivoPointGroups.h"
@@ -91,6 +90,8 @@ bool kivoCircle::write(kivoWriter& writer) const
 
 kivoEntity* kivoCircle::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoCircle* copy = cloneExtrusionShell(*this, targetDrawing);
     if (copy) {
         copy->center = center;
@@ -145,8 +146,10 @@ bool kivoArc::findRecord(int groupCode, kivoValue& out, int index) const
 bool kivoArc::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
     // The arc's own subclass marker: write() puts it back between 40 and 50.
-    if (groupCode == 100 && value.stringValue && std::strcmp(value.stringValue, "AcDbArc") == 0)
+    if (groupCode == 100 && takeClassMarker(value, "AcDbArc"))
         return true;
+    if (groupCode == 51)
+        hasEnd = true;
     // realMember names a member of this object, which is not const here.
     return storeReal(const_cast<float*>(realMember(groupCode)), value) ||
            kivoExtrusionEntity::takeRecord(groupCode, value, arena);
@@ -165,7 +168,7 @@ bool kivoArc::write(kivoWriter& writer) const
     writer.writeGroupCode(50);
     writer.writeDouble(start);
     writer.writeGroupCode(51);
-    writer.writeDouble(end);
+    writer.writeDouble(hasEnd ? end : 360.0f);
     bool extrusionWritten = writeExtrusionData(writer);
     bool recordsWritten = kivoEntity::write(writer);
     return extrusionWritten && recordsWritten;
@@ -173,12 +176,15 @@ bool kivoArc::write(kivoWriter& writer) const
 
 kivoEntity* kivoArc::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoArc* copy = cloneExtrusionShell(*this, targetDrawing);
     if (copy) {
         copy->center = center;
         copy->radius = radius;
         copy->start = start;
         copy->end = end;
+        copy->hasEnd = hasEnd;
     }
     return copy;
 }
@@ -267,6 +273,8 @@ bool kivoEllipse::write(kivoWriter& writer) const
 
 kivoEntity* kivoEllipse::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoEllipse* copy = cloneExtrusionShell(*this, targetDrawing);
     if (copy) {
         copy->center = center;

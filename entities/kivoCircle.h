@@ -13,7 +13,6 @@ public:
     int classId() const override { return 29; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override { return isDeleted() ? 0 : kivoExtrusionEntity::recordCount() + 5; }
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "CIRCLE"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
@@ -33,11 +32,10 @@ private:
 
 class kivoArc : public kivoExtrusionEntity {
 public:
-    kivoArc() : radius(0), start(0), end(6.2831855f) {}
+    kivoArc() : radius(0), start(0), end(6.2831855f), hasEnd(false) {}
     int classId() const override { return 30; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override { return isDeleted() ? 0 : kivoExtrusionEntity::recordCount() + 7; }
     // Also consumes 100/"AcDbArc".
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "ARC"; }
@@ -53,6 +51,7 @@ public:
     float radius;    // 40; 0
     float start;     // 50, degrees; 0
     float end;       // 51, degrees; 6.2831855 when absent (not 360)
+    bool hasEnd;     // a 51 was read: without one, write() gives 360, the full circle of DXF
 
 private:
     // The member (or point component) a group code names, or null.
@@ -65,7 +64,6 @@ public:
     int classId() const override { return 32; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override { return isDeleted() ? 0 : kivoExtrusionEntity::recordCount() + 10; }
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "ELLIPSE"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;

@@ -22,8 +22,27 @@
 #include "model/kivoInsert.h"
 #include "model/kivoLayer.h"
 
+// What read() keeps on its stack while the entity's groups arrive.
+struct kivoEntity::ReadState {
+    char layerName[LAYER_NAME_SIZE]; // the last group 8, cut to 1023 characters
+    int stored;                      // pairs refused so far: each becomes a stored record
+    int lead;                        // stored before the first common group, or -1
+    int head;                        // stored before the class's first subclass marker, or -1
+};
+
+namespace {
+
+// Where a count of stored records is kept: beyond 65535 records before the
+// class's data the rest is written after the members (still in order).
+uint16_t recordMark(int count)
+{
+    return static_cast<uint16_t>(count < 0xFFFF ? count : 0xFFFF);
+}
+
+} // namespace
+
 kivoEntity::kivoEntity()
-    : layer(defaultLayer()), entityFlags(0), colorNumber(256), layerNameBuffer(nullptr)
+    : layer(defaultLayer()), entityFlags(0), colorNumber(256), leadRecords(0), headRecords(0), reading(nullptr)
 {
 }
 
@@ -50,45 +69,73 @@ bool kivoEntity::read(kivoReader& reader)
 {
     // The layer name is collected here, on the stack, for the length of the
     // read only: an entity keeps the shared layer, never its own name.
-    char name[LAYER_NAME_SIZE];
-    name[0] = '\0';
-    layerNameBuffer = name;
+    ReadState state;
+    state.layerName[0] = '\0';
+    state.stored = 0;
+    state.lead = -1;
+    state.head = -1;
+    reading = &state;
     entityFlags |= READING;
     bool ok = kivoRecordHolder::read(reader);
     entityFlags &= static_cast<uint16_t>(~READING);
-    layerNameBuffer = nullptr;
+    reading = nullptr;
     if (!ok)
         return false;
+    // Without a subclass marker (R12) the records after the common groups
+    // are written after the members, where such files carry them.
+    int lead = state.lead < 0 ? 0 : state.lead;
+    leadRecords = recordMark(lead);
+    headRecords = recordMark(state.head < 0 ? lead : state.head);
 
     // resolve the layer once per entity
-    kivoDrawing* drawing = reader.drawing();
-    if (name[0] == '\0' || !drawing) {
+    const char* name = state.layerName;
+    if (name[0] == '\0') {
         layer = defaultLayer();
         return true;
+    }
+    kivoDrawing* drawing = reader.drawing();
+    if (!drawing) {
+        std::fprintf(stderr, "Cannot keep the layer of an entity read without a drawing: %s\n", name);
+        return false;
     }
     kivoLayer* named = drawing->addLayer(name, 7, 0);
     layer = named ? named : defaultLayer();
     return true;
 }
 
-int kivoEntity::recordCount() const
+void kivoEntity::markClassData()
 {
-    return storedCount + 1 + (colorNumber != 256 ? 1 : 0);
+    if (reading && reading->head < 0)
+        reading->head = reading->stored;
+}
+
+bool kivoEntity::takeClassMarker(const kivoValue& value, const char* marker)
+{
+    if (!value.stringValue || std::strcmp(value.stringValue, marker) != 0)
+        return false;
+    markClassData();
+    return true;
 }
 
 bool kivoEntity::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
     (void)arena;
+    // The common groups: what was stored before the first of them is
+    // written before them again.
+    bool common = groupCode == 8 || groupCode == 62 || groupCode == 67 ||
+                  (groupCode == 100 && value.stringValue && std::strcmp(value.stringValue, "AcDbEntity") == 0);
+    if (common && reading && reading->lead < 0)
+        reading->lead = reading->stored;
     switch (groupCode) {
     case 8:
         // Outside a read there is no buffer: the value is dropped.
-        if ((entityFlags & READING) && layerNameBuffer) {
+        if ((entityFlags & READING) && reading) {
             const char* text = value.stringValue ? value.stringValue : "";
             size_t length = std::strlen(text);
             if (length > LAYER_NAME_SIZE - 1)
                 length = LAYER_NAME_SIZE - 1;
-            std::memcpy(layerNameBuffer, text, length);
-            layerNameBuffer[length] = '\0';
+            std::memcpy(reading->layerName, text, length);
+            reading->layerName[length] = '\0';
         }
         return true;
     case 62:
@@ -96,44 +143,38 @@ bool kivoEntity::takeRecord(int groupCode, const kivoValue& value, kivoArena* ar
         colorNumber = value.int16Value;
         return true;
     case 67:
-        // Only the fact is kept: written back as 67/1.
-        entityFlags |= PAPER_SPACE;
-        return true;
-    case 102:
-        // Group brackets; writeEntityData rebuilds the ones it knows.
-        return true;
+        // model space (0) or paper space (1), written back as read; any
+        // other value is kept as a stored record
+        if (value.int16Value == 0 || value.int16Value == 1) {
+            entityFlags |= value.int16Value ? PAPER_SPACE : MODEL_SPACE;
+            return true;
+        }
+        break;
     case 100:
         entityFlags |= SUBCLASS_MARKER;
-        return value.stringValue && std::strcmp(value.stringValue, "AcDbEntity") == 0;
+        if (common)
+            return true;
+        // the class's own data begins at its first subclass marker
+        markClassData();
+        break;
     case 5:
         entityFlags |= HAS_HANDLE;
-        return false;
+        break;
     case 6:
         entityFlags |= HAS_LINETYPE;
-        return false;
+        break;
     case 330:
         entityFlags |= HAS_REACTORS;
-        return false;
+        break;
     case 360:
         entityFlags |= HAS_XDICTIONARY;
-        return false;
+        break;
     default:
-        return false;
+        break;
     }
-}
-
-bool kivoEntity::writesStoredRecord(int groupCode) const
-{
-    switch (groupCode) {
-    case 5:
-    case 6:
-    case 100:
-    case 330:
-    case 360:
-        return false;
-    default:
-        return true;
-    }
+    if (reading)
+        ++reading->stored;
+    return false;
 }
 
 void kivoEntity::setLayer(kivoLayer* newLayer)
@@ -165,66 +206,56 @@ const char* kivoEntity::layerName() const
 
 namespace {
 
-// Writes code/value of the first stored record with that code, if any.
-void writeFirstStored(const kivoEntity& entity, int groupCode, kivoWriter& writer)
+// Writes records [from, to) in order; false at the first failing one.
+bool writeRecords(kivoRecord* const* records, int from, int to, kivoWriter& writer)
 {
-    kivoValue value;
-    if (entity.kivoRecordHolder::findRecord(groupCode, value, 0)) {
-        writer.writeGroupCode(groupCode);
-        writer.writeString(value.stringValue);
-    }
-}
-
-// 102/open, the first stored record of groupCode, 102/"}".
-void writeBracketGroup(const kivoEntity& entity, const char* open, int groupCode, kivoWriter& writer)
-{
-    writer.writeGroupCode(102);
-    writer.writeString(open);
-    writeFirstStored(entity, groupCode, writer);
-    writer.writeGroupCode(102);
-    writer.writeString("}");
+    for (int i = from; i < to; ++i)
+        if (!records[i]->write(writer))
+            return false;
+    return true;
 }
 
 } // namespace
 
+int kivoEntity::markerRunEnd() const
+{
+    int end = headRecords < storedCount ? headRecords : storedCount;
+    while (end < storedCount && records[end]->groupCode == 100)
+        ++end;
+    return end;
+}
+
 bool kivoEntity::writeEntityData(kivoWriter& writer) const
 {
+    int lead = leadRecords < storedCount ? leadRecords : storedCount;
+    int head = headRecords < storedCount ? headRecords : storedCount;
+    if (head < lead)
+        head = lead;
     writer.writeGroupCode(0);
     writer.writeString(entityName());
-    if (entityFlags & HAS_HANDLE)
-        writeFirstStored(*this, 5, writer);
-    if (entityFlags & HAS_REACTORS)
-        writeBracketGroup(*this, "{ACAD_REACTORS", 330, writer);
-    if (entityFlags & HAS_XDICTIONARY)
-        writeBracketGroup(*this, "{ACAD_XDICTIONARY", 360, writer);
+    writeRecords(records, 0, lead, writer);
     if (entityFlags & SUBCLASS_MARKER) {
         writer.writeGroupCode(100);
         writer.writeString("AcDbEntity");
     }
-    if (entityFlags & PAPER_SPACE) {
+    if (entityFlags & (PAPER_SPACE | MODEL_SPACE)) {
         writer.writeGroupCode(67);
-        writer.writeInt16(1);
+        writer.writeInt16((entityFlags & PAPER_SPACE) ? 1 : 0);
     }
     writer.writeGroupCode(8);
     bool result = writer.writeString(layerName());
-    if (entityFlags & HAS_LINETYPE)
-        writeFirstStored(*this, 6, writer);
     if (colorNumber != 256) {
         writer.writeGroupCode(62);
         result = writer.writeInt16(colorNumber);
     }
-    if (entityFlags & SUBCLASS_MARKER) {
-        // the class's own subclass markers, in the order they were read
-        for (int i = 0; i < storedCount; ++i) {
-            if (records[i]->groupCode != 100)
-                continue;
-            kivoValue value;
-            records[i]->getValue(value);
-            writer.writeGroupCode(100);
-            writer.writeString(value.stringValue);
-        }
-    }
+    // the rest of the common part, then the class's subclass markers
+    writeRecords(records, lead, markerRunEnd(), writer);
     return result;
+}
+
+bool kivoEntity::write(kivoWriter& writer) const
+{
+    return writeRecords(records, markerRunEnd(), storedCount, writer);
 }
 
 bool kivoEntity::writePoint(kivoWriter& writer, int groupCode, const kivoVec3& point)
@@ -276,6 +307,8 @@ bool kivoEntity::copyEntityData(kivoEntity* target, kivoDrawing* targetDrawing) 
     }
     target->entityFlags = entityFlags;
     target->colorNumber = colorNumber;
+    target->leadRecords = leadRecords;
+    target->headRecords = headRecords;
     return ok;
 }
 
@@ -299,15 +332,10 @@ bool kivoUnknownEntity::write(kivoWriter& writer) const
     return kivoEntity::write(writer);
 }
 
-int kivoUnknownEntity::recordCount() const
-{
-    if (isDeleted())
-        return 0;
-    return kivoEntity::recordCount() + 1;
-}
-
 kivoEntity* kivoUnknownEntity::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoArena* targetArena = targetDrawing->arena();
     kivoUnknownEntity* copy = new (targetArena) kivoUnknownEntity(typeName, targetArena);
     if (!copy)

@@ -29,8 +29,9 @@ public:
     static constexpr uint16_t HAS_HANDLE = 0x0040;       // group 5
     static constexpr uint16_t HAS_REACTORS = 0x0080;     // group 330
     static constexpr uint16_t HAS_XDICTIONARY = 0x0100;  // group 360
-    static constexpr uint16_t PAPER_SPACE = 0x0200;      // group 67
+    static constexpr uint16_t PAPER_SPACE = 0x0200;      // group 67 with 1
     static constexpr uint16_t HAS_LINETYPE = 0x0400;     // group 6
+    static constexpr uint16_t MODEL_SPACE = 0x0800;      // group 67 with 0: written back as read
 
     // Geometry kinds returned by collectGeometry.
     static constexpr int GEOMETRY_NONE = 0;
@@ -44,14 +45,18 @@ public:
     // 8: the layer's name; 62: colorNumber; else the stored records.
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     // Reads the groups up to the next group 0, then resolves the layer
-    // (addLayer(name, 7, 0), or the default layer without a group 8).
+    // (addLayer(name, 7, 0), or the default layer without a group 8). A
+    // layer is a drawing's: an entity with a group 8 read through a reader
+    // that has no drawing fails after "Cannot keep the layer of an entity
+    // read without a drawing: %s\n" (without a group 8 it reads).
     bool read(kivoReader& reader) override;
-    // Stored records plus 1 for the layer, plus 1 when colorNumber is not 256.
-    int recordCount() const override;
-    // Takes 8, 62, 67, 102 and 100/"AcDbEntity"; flags 5, 6, 330, 360, 100.
+    // The stored records after the class's own members (see writeEntityData
+    // for the ones before them), in the order they were read.
+    bool write(kivoWriter& writer) const override;
+    // Takes 8, 62, 67 (0 or 1) and 100/"AcDbEntity"; flags 5, 6, 330, 360,
+    // 100. Everything else, the 102 application groups with their contents
+    // included, is stored in file order and written back where it was read.
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
-    // False for 5, 6, 100, 330, 360 (written by writeEntityData).
-    bool writesStoredRecord(int groupCode) const override;
 
     // Null means the default layer.
     virtual void setLayer(kivoLayer* newLayer);
@@ -72,19 +77,31 @@ public:
 
     bool isDeleted() const { return (entityFlags & DELETED) != 0; }
     const char* layerName() const;
-    // The common groups (0/name, 5, reactors, xdictionary, 100, 67, 8, 6, 62, 100s).
+    // The common groups: 0/name; the stored records read before the common
+    // groups (the handle 5, the 102 application groups with their reactors
+    // 330 and extension dictionary 360, the owner 330), as read;
+    // 100/"AcDbEntity"; 67; 8; 62; the stored records read after them up to
+    // the class's first subclass marker (6, 370, ...); that marker and the
+    // markers right behind it. The class's members follow, then write()'s
+    // stored records. The result is that of the layer's (or colour's) write.
     bool writeEntityData(kivoWriter& writer) const;
-    // Stored records, layer (by name in the target), flags and colour into target.
+    // Stored records (with where they are written), layer (by name in the
+    // target), flags and colour into target.
     bool copyEntityData(kivoEntity* target, kivoDrawing* targetDrawing) const;
 
-    kivoLayer* layer;     // not owned; never null
-    uint16_t entityFlags; // DELETED, COLOR_SET, ...
-    int16_t colorNumber;  // 62; 256 (by layer) when absent
+    kivoLayer* layer;      // not owned; never null
+    uint16_t entityFlags;  // DELETED, COLOR_SET, ...
+    int16_t colorNumber;   // 62; 256 (by layer) when absent
+    uint16_t leadRecords;  // stored records read before the common groups (5, 102 groups, owner 330)
+    uint16_t headRecords;  // stored records read before the class's own data (its first subclass marker)
 
     // Room for a group 8 value: longer layer names are cut to 1023 characters.
     static const int LAYER_NAME_SIZE = 1024;
 
 protected:
+    // For a class that takes its own subclass marker (TEXT's "AcDbText",
+    // ARC's "AcDbArc"): true when value is marker; the class's data begins there.
+    bool takeClassMarker(const kivoValue& value, const char* marker);
     // Writes a point as three double groups: code, code + 10, code + 20.
     // The result is that of the last write.
     static bool writePoint(kivoWriter& writer, int groupCode, const kivoVec3& point);
@@ -98,9 +115,17 @@ protected:
     static bool findName(const char* name, kivoValue& out);
 
 private:
-    // While READING: the caller's layer-name buffer on read()'s stack, so
-    // that no entity carries name storage of its own. Null otherwise.
-    char* layerNameBuffer;
+    struct ReadState;
+    // Notes that the class's own data begins at the next stored record.
+    void markClassData();
+    // The end of the subclass markers stored at the start of the class's
+    // data: writeEntityData writes the records before it, write() the rest.
+    int markerRunEnd() const;
+
+    // While READING: the state of read() on its stack (the layer-name buffer,
+    // where the stored records stand), so that no entity carries name
+    // storage of its own. Null otherwise.
+    ReadState* reading;
 };
 
 // Any entity type the library does not interpret (ENDBLK, SEQEND, ATTRIB, MTEXT, ...).
@@ -109,10 +134,9 @@ public:
     kivoUnknownEntity(const char* name, kivoArena* arena);
     ~kivoUnknownEntity() override;
     int classId() const override { return 16; }
-    // writeEntityData, then the stored records; nothing when DELETED.
+    // writeEntityData, then the stored records: the groups as they were
+    // read. Nothing when DELETED.
     bool write(kivoWriter& writer) const override;
-    // The kivoEntity count + 1 (group 0); 0 when DELETED.
-    int recordCount() const override;
     const char* entityName() const override { return typeName; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
 

@@ -23,11 +23,6 @@ bool kivoExtrusionEntity::findRecord(int groupCode, kivoValue& out, int index) c
     }
 }
 
-int kivoExtrusionEntity::recordCount() const
-{
-    return kivoEntity::recordCount() + (thickness != 0 ? 1 : 0) + (hasExtrusion() ? 3 : 0);
-}
-
 bool kivoExtrusionEntity::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
     switch (groupCode) {

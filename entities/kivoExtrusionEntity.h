@@ -16,8 +16,6 @@ public:
     // True for 20, otherwise as kivoEntity.
     bool isKindOf(int id) const override;
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    // The kivoEntity count, + 1 for a thickness, + 3 for a direction not (0, 0, 1).
-    int recordCount() const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
 
     void copyExtrusionData(kivoExtrusionEntity* target) const;

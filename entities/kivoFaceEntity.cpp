@@ -72,11 +72,6 @@ bool kivoFaceEntity::findRecord(int groupCode, kivoValue& out, int index) const
     return true;
 }
 
-int kivoFaceEntity::recordCount() const
-{
-    return kivoEntity::recordCount() + 12;
-}
-
 bool kivoFaceEntity::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
     float* member = cornerComponent(coords, groupCode);
@@ -147,13 +142,6 @@ bool kivo3DFace::write(kivoWriter& writer) const
     return kivoEntity::write(writer);
 }
 
-int kivo3DFace::recordCount() const
-{
-    if (isDeleted())
-        return 0;
-    return kivoFaceEntity::recordCount() + 1 + (flags != 0 ? 1 : 0);
-}
-
 bool kivo3DFace::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
     if (groupCode != 70)
@@ -164,6 +152,8 @@ bool kivo3DFace::takeRecord(int groupCode, const kivoValue& value, kivoArena* ar
 
 kivoEntity* kivo3DFace::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivo3DFace* copy = new (targetDrawing->arena()) kivo3DFace();
     if (copy == nullptr)
         return nullptr;
@@ -210,13 +200,6 @@ bool kivoSolid::write(kivoWriter& writer) const
     return kivoEntity::write(writer);
 }
 
-int kivoSolid::recordCount() const
-{
-    if (isDeleted())
-        return 0;
-    return kivoFaceEntity::recordCount() + 1 + (thickness != 0 ? 1 : 0) + (isUnitZ(extrusionDir) ? 0 : 3);
-}
-
 bool kivoSolid::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
     switch (groupCode) {
@@ -230,6 +213,8 @@ bool kivoSolid::takeRecord(int groupCode, const kivoValue& value, kivoArena* are
 
 kivoEntity* kivoSolid::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoSolid* copy = new (targetDrawing->arena()) kivoSolid();
     if (copy == nullptr)
         return nullptr;
@@ -239,6 +224,8 @@ kivoEntity* kivoSolid::clone(kivoDrawing* targetDrawing) const
 
 kivoEntity* kivoTrace::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoTrace* copy = new (targetDrawing->arena()) kivoTrace();
     if (copy == nullptr)
         return nullptr;

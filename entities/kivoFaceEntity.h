@@ -15,7 +15,6 @@ public:
     // True for 19, otherwise as kivoEntity.
     bool isKindOf(int id) const override;
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    int recordCount() const override; // kivoEntity count + 12
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     // Faces (1): corners 0, 1, then 2 (triangle) or 2, 3 (3, 2 when swapped).
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
@@ -40,7 +39,6 @@ public:
     int classId() const override { return 21; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "3DFACE"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
@@ -55,7 +53,6 @@ public:
     int classId() const override { return 22; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "SOLID"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;

@@ -40,12 +40,6 @@ float* copyEntries(const float* source, int32_t count, kivoArena* arena)
     return copy;
 }
 
-// 1 when an entry exists and is not 0 (a NaN is not 0).
-int nonZero(const float* array, int32_t i)
-{
-    return array && array[i] != 0 ? 1 : 0;
-}
-
 bool writeReal(kivoWriter& writer, int groupCode, float value)
 {
     bool codeWritten = writer.writeGroupCode(groupCode);
@@ -227,19 +221,10 @@ bool kivoLWPolyline::write(kivoWriter& writer) const
     return true;
 }
 
-int kivoLWPolyline::recordCount() const
-{
-    if (isDeleted())
-        return 0;
-    int count = kivoExtrusionEntity::recordCount() + 2 + (elevation != 0) + (constantWidth != 0) + (flags != 0);
-    const int32_t n = filledVertices();
-    for (int32_t i = 0; i < n; ++i)
-        count += 2 + nonZero(bulges, i) + nonZero(startWidths, i) + nonZero(endWidths, i);
-    return count;
-}
-
 kivoEntity* kivoLWPolyline::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoArena* targetArena = targetDrawing->arena();
     kivoLWPolyline* copy = new (targetArena) kivoLWPolyline();
     if (!copy)

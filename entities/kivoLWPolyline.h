@@ -22,8 +22,6 @@ public:
     // extrusion, the stored records, then the vertices the file gave.
     // Nothing for a DELETED polyline.
     bool write(kivoWriter& writer) const override;
-    // The pairs write() emits, counting the vertices the file gave (0 when DELETED).
-    int recordCount() const override;
     // Vertex values print "LWPOLYLINE shouldn't have any vertices, but still
     // found one!\n", "too many vertices in LWPOLYLINE!\n" or "illegal data
     // found in LWPOLYLINE.\n" when dropped.

@@ -40,6 +40,8 @@ bool kivoLine::write(kivoWriter& writer) const
 
 kivoEntity* kivoLine::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoLine* copy = cloneExtrusionShell(*this, targetDrawing);
     if (copy) {
         copy->coords[0] = coords[0];
@@ -98,6 +100,8 @@ bool kivoPoint::write(kivoWriter& writer) const
 
 kivoEntity* kivoPoint::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoPoint* copy = cloneExtrusionShell(*this, targetDrawing);
     if (copy)
         copy->coords = coords;

@@ -11,8 +11,6 @@ public:
     int classId() const override { return 24; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
-    // 0 for a DELETED line, which writes nothing.
-    int recordCount() const override { return isDeleted() ? 0 : kivoExtrusionEntity::recordCount() + 7; }
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "LINE"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
@@ -33,8 +31,6 @@ public:
     int classId() const override { return 26; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
-    // 0 for a DELETED point, which writes nothing.
-    int recordCount() const override { return isDeleted() ? 0 : kivoExtrusionEntity::recordCount() + 4; }
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "POINT"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;

@@ -185,23 +185,21 @@ bool kivoVertex::write(kivoWriter& writer) const
     writer.writeGroupCode(70);
     writer.writeInt16(flags);
     writePointGroups(writer, 10, coords);
-    int held = numIndices();
-    for (int i = 0; i < held; ++i) {
+    // every index that was given, also those a face record does not use
+    // (after a 0, or on a vertex whose first index is 0)
+    for (int i = 0; i < 4; ++i) {
+        if (indices[i] == 0)
+            continue;
         writer.writeGroupCode(71 + i);
         writer.writeInt16(indices[i]);
     }
     return kivoEntity::write(writer);
 }
 
-int kivoVertex::recordCount() const
-{
-    if (isDeleted())
-        return 0;
-    return kivoEntity::recordCount() + 5 + numIndices();
-}
-
 kivoEntity* kivoVertex::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoArena* targetArena = targetDrawing->arena();
     kivoVertex* copy = new (targetArena) kivoVertex();
     if (!copy)
@@ -373,7 +371,12 @@ bool kivoPolyline::write(kivoWriter& writer) const
     if (isDeleted())
         return true;
     writeEntityData(writer);
-    if (numCoordVertices > 0 || numFaceRecords > 0 || numFrameVertices > 0) {
+    // The 66 and the SEQEND go together: a polyline read without 66 (whose
+    // VERTEX and SEQEND entities, if any, follow it in the section) writes
+    // neither, so that no cycle adds a SEQEND.
+    bool sequence = (entityFlags & ENTITIES_FOLLOW) || seqend || numCoordVertices > 0 || numFaceRecords > 0 ||
+                    numFrameVertices > 0;
+    if (sequence) {
         writer.writeGroupCode(66);
         writer.writeInt16(1);
     }
@@ -398,6 +401,8 @@ bool kivoPolyline::write(kivoWriter& writer) const
     }
     if (!kivoEntity::write(writer))
         return false;
+    if (!sequence)
+        return true;
     for (int32_t i = 0; i < numFrameVertices; ++i)
         frameVertices[i]->write(writer);
     for (int32_t i = 0; i < numCoordVertices; ++i)
@@ -413,26 +418,6 @@ bool kivoPolyline::write(kivoWriter& writer) const
     return writer.writeString(layerName());
 }
 
-int kivoPolyline::recordCount() const
-{
-    if (isDeleted())
-        return 0;
-    int count = numCoordVertices > 0 || numFaceRecords > 0 ? 6 : 5;
-    if (flags & POLYLINE_POLYFACE) {
-        count += 2;
-    } else {
-        count += (countM != 0) + (countN != 0) + (smoothCountM != 0) + (smoothCountN != 0) + (surfaceType != 0);
-    }
-    for (int32_t i = 0; i < numCoordVertices; ++i)
-        count += coordVertices[i]->recordCount();
-    for (int32_t i = 0; i < numFaceRecords; ++i)
-        count += faceRecords[i]->recordCount();
-    for (int32_t i = 0; i < numFrameVertices; ++i)
-        count += frameVertices[i]->recordCount();
-    count += seqend ? seqend->recordCount() : 1;
-    return count;
-}
-
 void kivoPolyline::setLayer(kivoLayer* newLayer)
 {
     kivoEntity::setLayer(newLayer);
@@ -446,6 +431,8 @@ void kivoPolyline::setLayer(kivoLayer* newLayer)
 
 kivoEntity* kivoPolyline::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoArena* targetArena = targetDrawing->arena();
     kivoPolyline* copy = new (targetArena) kivoPolyline();
     if (!copy)

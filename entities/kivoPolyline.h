@@ -16,11 +16,9 @@ public:
     int classId() const override { return 18; }
     // 70, 71-74 as 16-bit integers, 10/20/30 as reals; other codes as kivoEntity.
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    // Nothing for a DELETED vertex; else the common groups, 70, 10/20/30, the
-    // face indices held (71, 72, ...) and the stored records (their result).
+    // Nothing for a DELETED vertex; else the common groups, 70, 10/20/30,
+    // each of 71-74 that is not 0 and the stored records (their result).
     bool write(kivoWriter& writer) const override;
-    // 0 when DELETED; else the kivoEntity count + 5 + numIndices().
-    int recordCount() const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "VERTEX"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
@@ -54,15 +52,12 @@ public:
     // "error creating vertex\n", "error reading vertex.\n", "Error reading groupcode: %d\n".
     // A failed read destroys the vertices it created and attaches none.
     bool read(kivoReader& reader) override;
-    // Nothing for a DELETED polyline. Else the common groups, 66 when any
-    // vertex is held, 10/20/30, 70, the extrusion, 71/72 as the counts held
-    // (polyface) or 71-75 when not 0, the stored records, the frame,
-    // coordinate and face vertices, then the SEQEND (its own when none was read).
+    // Nothing for a DELETED polyline. Else the common groups, 66 when it was
+    // read or a vertex or SEQEND is held, 10/20/30, 70, the extrusion, 71/72
+    // as the counts held (polyface) or 71-75 when not 0, the stored records;
+    // with the 66 also the frame, coordinate and face vertices, then the
+    // SEQEND (its own when none was read).
     bool write(kivoWriter& writer) const override;
-    // 5 (6 with coordinate or face vertices), the mesh counts, the vertices'
-    // counts and the SEQEND's (1 without one); the extrusion groups and the
-    // stored records are not counted. 0 when DELETED.
-    int recordCount() const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     // Also relayers every vertex (not the seqend).
     void setLayer(kivoLayer* newLayer) override;

@@ -255,21 +255,10 @@ bool kivoSpline::write(kivoWriter& writer) const
     return result;
 }
 
-int kivoSpline::recordCount() const
-{
-    int count = kivoEntity::recordCount() + 7;
-    count += controlPointsHeld() * 3;
-    if (writesWeights())
-        count += held(weights, numControlPoints, weightCapacity);
-    count += fitPointsHeld() * 3;
-    if (numFitPoints != 0)
-        count += 1;
-    count += knotsHeld();
-    return count;
-}
-
 kivoEntity* kivoSpline::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoArena* targetArena = targetDrawing->arena();
     kivoSpline* copy = new (targetArena) kivoSpline();
     if (!copy)

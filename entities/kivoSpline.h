@@ -16,7 +16,6 @@ public:
     int classId() const override { return 33; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "SPLINE"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;

@@ -100,7 +100,7 @@ bool kivoText::takeRecord(int groupCode, const kivoValue& value, kivoArena* valu
     case 73: vertJust = value.int16Value; return true;
     case 100:
         // Both subclass markers of a TEXT carry "AcDbText"; write() restores them.
-        if (value.stringValue && std::strcmp(value.stringValue, "AcDbText") == 0)
+        if (takeClassMarker(value, "AcDbText"))
             return true;
         return kivoExtrusionEntity::takeRecord(groupCode, value, valueArena);
     default:
@@ -147,6 +147,8 @@ bool kivoText::write(kivoWriter& writer) const
 
 kivoEntity* kivoText::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoText* copy = cloneExtrusionShell(*this, targetDrawing);
     if (!copy)
         return nullptr;

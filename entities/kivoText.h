@@ -15,7 +15,6 @@ public:
     int classId() const override { return 25; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override { return kivoExtrusionEntity::recordCount() + 14; }
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "TEXT"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;

@@ -246,11 +246,15 @@ bool kivoReader::detectBinary()
         dropByte();
     counter = 22;
     binary = true;
-    // the first group code is 0: a zero second byte means 16-bit codes
+    // The first group code is 0 (SECTION) or 999 (a comment). As a 16-bit
+    // word a small code has a zero second byte and 999 is E7 03; as one
+    // byte, 0 is followed by the first letter of its text and 999 by the
+    // escape FF E7 03.
     int first = peekByte();
     if (first >= 0) {
         dropByte();
-        twoByteGroupCodes = peekByte() == 0;
+        int second = peekByte();
+        twoByteGroupCodes = second == 0 || (first == 0xE7 && second == 0x03);
         putBackByte(first);
     }
     return true;

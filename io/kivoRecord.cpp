@@ -118,9 +118,9 @@ bool kivoStringRecord::isEndOfFile() const
 
 bool kivoStringRecord::read(kivoReader& reader)
 {
-    // leading blanks are skipped for every group code, group 1 included
+    // leading blanks are kept for group 1 only, as readValue keeps them
     kivoValue value;
-    if (!reader.readValueAs(groupCode, classId() == KIVO_HEX ? KIVO_HEX : KIVO_STRING, false, value))
+    if (!reader.readValueAs(groupCode, classId() == KIVO_HEX ? KIVO_HEX : KIVO_STRING, groupCode == 1, value))
         return false;
     setValue(value, reader.arena());
     return text != nullptr;

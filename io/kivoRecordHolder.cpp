@@ -10,6 +10,7 @@
 #include "base/kivoMemory.h"
 #include "io/kivoReader.h"
 #include "io/kivoRecord.h"
+#include "io/kivoWriter.h"
 
 namespace {
 
@@ -279,6 +280,13 @@ bool kivoRecordHolder::write(kivoWriter& writer) const
             return false;
     }
     return true;
+}
+
+int kivoRecordHolder::recordCount() const
+{
+    kivoWriter counter(nullptr);
+    write(counter);
+    return counter.pairCount();
 }
 
 bool kivoRecordHolder::takeRecord(int, const kivoValue&, kivoArena*)

@@ -33,8 +33,9 @@ public:
     // Writes the stored records that writesStoredRecord accepts; false at the
     // first failing record.
     virtual bool write(kivoWriter& writer) const;
-    // The pairs write() will emit: storedCount here.
-    virtual int recordCount() const { return storedCount; }
+    // The pairs write() emits: the count of a write to a counting writer
+    // (kivoWriter without a stream), so that no class counts by hand.
+    virtual int recordCount() const;
     // Offered every pair during read; true when the class took the value.
     virtual bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena);
     // Whether write() emits stored records of this group code.

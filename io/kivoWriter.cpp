@@ -1,12 +1,14 @@
 // kivoWriter: group codes and values as ASCII DXF text. Group codes take
 // three columns, integers six; reals print one decimal when integral and
-// below a million, six significant digits otherwise.
+// below a million, otherwise the shortest text that reads back unchanged.
 #include "io/kivoWriter.h"
 
 #include <cmath>
+#include <cstdlib>
 
 kivoWriter::kivoWriter(FILE* target)
-    : stream(target), progress(nullptr), userData(nullptr), total(0), written(0), aborted(false)
+    : stream(target), progress(nullptr), userData(nullptr), total(0), written(0), pairs(0), lastGroupCode(0),
+      aborted(false), failed(false)
 {
 }
 
@@ -19,9 +21,16 @@ void kivoWriter::setProgress(kivoProgressFunction function, void* data, int coun
     aborted = false;
 }
 
+bool kivoWriter::wrote(int printed)
+{
+    if (printed <= 0)
+        failed = true;
+    return printed > 0;
+}
+
 bool kivoWriter::writeGroupCode(int code)
 {
-    if (aborted)
+    if (hasFailed())
         return false;
     if (progress && total != 0) {
         // report before the 1st, 257th, 513th ... group code
@@ -35,42 +44,80 @@ bool kivoWriter::writeGroupCode(int code)
         if (written < INT32_MAX)
             ++written;
     }
-    return fprintf(stream, "%3d\n", code) > 0;
+    lastGroupCode = code;
+    if (pairs < INT32_MAX)
+        ++pairs;
+    if (!stream)
+        return true;
+    return wrote(fprintf(stream, "%3d\n", code));
 }
 
 bool kivoWriter::writeInt8(int8_t value)
 {
-    return fprintf(stream, "%6d\n", static_cast<int>(value)) > 0;
+    return writeInt32(value);
 }
 
 bool kivoWriter::writeInt16(int16_t value)
 {
-    return fprintf(stream, "%6d\n", static_cast<int>(value)) > 0;
+    return writeInt32(value);
 }
 
 bool kivoWriter::writeInt32(int32_t value)
 {
-    return fprintf(stream, "%6d\n", static_cast<int>(value)) > 0;
+    if (failed)
+        return false;
+    if (!stream)
+        return true;
+    return wrote(fprintf(stream, "%6d\n", static_cast<int>(value)));
 }
 
 bool kivoWriter::writeFloat(float value)
 {
     // the integral test in float arithmetic
-    if (std::fabs(value) < 1000000.0f && value == std::floor(value))
-        return fprintf(stream, "%.1f\n", static_cast<double>(value)) > 0;
-    return fprintf(stream, "%g\n", static_cast<double>(value)) > 0;
+    return writeReal(value, std::fabs(value) < 1000000.0f && value == std::floor(value));
 }
 
 bool kivoWriter::writeDouble(float value)
 {
     // the integral test made on the widened value
     double wide = value;
-    if (std::fabs(wide) < 1000000.0 && wide == std::floor(wide))
-        return fprintf(stream, "%.1f\n", wide) > 0;
-    return fprintf(stream, "%g\n", wide) > 0;
+    return writeReal(wide, std::fabs(wide) < 1000000.0 && wide == std::floor(wide));
+}
+
+bool kivoWriter::writeReal(double value, bool integral)
+{
+    if (failed)
+        return false;
+    if (!std::isfinite(value)) {
+        // A counting writer says nothing: only a real write detects the failure.
+        if (!stream)
+            return true;
+        std::fprintf(stderr, "Cannot write the non-finite value of group code: %d\n", lastGroupCode);
+        failed = true;
+        return false;
+    }
+    if (!stream)
+        return true;
+    if (integral)
+        return wrote(fprintf(stream, "%.1f\n", value));
+    // The reader narrows the decimal value to a float: the first precision
+    // whose text comes back as the same float is the shortest; nine
+    // significant digits always do.
+    char text[32];
+    const float exact = static_cast<float>(value);
+    for (int digits = 1; digits < 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (static_cast<float>(std::strtod(text, nullptr)) == exact)
+            return wrote(fprintf(stream, "%s\n", text));
+    }
+    return wrote(fprintf(stream, "%.9g\n", value));
 }
 
 bool kivoWriter::writeString(const char* text)
 {
-    return fprintf(stream, "%s\n", text ? text : "") > 0;
+    if (failed)
+        return false;
+    if (!stream)
+        return true;
+    return wrote(fprintf(stream, "%s\n", text ? text : ""));
 }

@@ -1,5 +1,7 @@
 // kivoWriter: writes group codes and values as ASCII DXF text to a C stream,
-// the counterpart of kivoReader. Every model class writes its pairs through it.
+// the counterpart of kivoReader. Every model class writes its pairs through
+// it. A writer without a stream only counts the pairs: recordCount() is the
+// count of a write made that way, so that it always equals what write() emits.
 #ifndef KIVO_WRITER_H
 #define KIVO_WRITER_H
 
@@ -11,30 +13,53 @@ typedef int (*kivoProgressFunction)(float fraction, void* userData);
 
 class kivoWriter {
 public:
-    // Writes to stream (not owned); no progress.
+    // Writes to stream (not owned); no progress. A null stream makes a
+    // counting writer: nothing is printed, every write succeeds and
+    // pairCount() tells how many group codes were written.
     explicit kivoWriter(FILE* stream);
 
     // Progress for total group codes (0 disables it).
     void setProgress(kivoProgressFunction progress, void* userData, int total);
 
-    // Each returns true when the formatted write succeeded.
+    // Each returns true when the formatted write succeeded. After a failure
+    // (the stream's, or a value that cannot be written) every later write
+    // fails at once, writing nothing: a model write that does not look at
+    // each result still ends false, and hasFailed() tells.
     bool writeGroupCode(int code);      // "%3d\n"; fails at once after an abort
     bool writeInt8(int8_t value);       // "%6d\n"
     bool writeInt16(int16_t value);     // "%6d\n"
     bool writeInt32(int32_t value);     // "%6d\n"
-    bool writeFloat(float value);       // "%.1f\n" when integral below 1e6 (float test), else "%g\n"
-    bool writeDouble(float value);      // the same with the test made in double
+    // "%.1f\n" when integral and below 1000000 (10.0, -3.0); otherwise the
+    // fewest significant digits that read back as exactly this float
+    // ("%.Ng", N from 1 to 9: 512345.7, 4.2e-05). A NaN or an infinity has no
+    // DXF text that reads back: the write fails after "Cannot write the
+    // non-finite value of group code: %d\n" naming the last group code.
+    bool writeFloat(float value);
+    bool writeDouble(float value);      // the same (the integral test made in double)
     bool writeString(const char* text); // "%s\n"
 
     bool isAborted() const { return aborted; }
+    // True once any write has failed (abort included).
+    bool hasFailed() const { return failed || aborted; }
+    // Group codes written (or counted) since construction.
+    int pairCount() const { return pairs; }
 
 private:
-    FILE* stream;
+    // Prints a real that passed the integral test or not; shared tail of
+    // writeFloat and writeDouble.
+    bool writeReal(double value, bool integral);
+    // Records the outcome of one formatted write.
+    bool wrote(int printed);
+
+    FILE* stream;                  // null for a counting writer
     kivoProgressFunction progress; // may be null
     void* userData;                // passed to progress
     int total;                     // group codes expected; 0 disables progress
     int written;                   // group codes written while progress is active
+    int pairs;                     // group codes written in all
+    int lastGroupCode;             // named by the non-finite message
     bool aborted;                  // progress returned zero
+    bool failed;                   // a write failed
 };
 
 #endif

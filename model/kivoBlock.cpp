@@ -131,18 +131,10 @@ bool kivoBlock::write(kivoWriter& writer) const
     return writer.writeString(layerName());
 }
 
-int kivoBlock::recordCount() const
-{
-    if (isDeleted())
-        return 0;
-    int count = 6 + kivoEntity::recordCount();
-    for (int i = 0; i < entities.count(); ++i)
-        count += entities[i]->recordCount();
-    return count;
-}
-
 kivoEntity* kivoBlock::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     // The copy lives where its entities live, so that an arena drawing
     // never has to destroy a block one by one.
     kivoArena* targetArena = targetDrawing->arena();

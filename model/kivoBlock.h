@@ -22,8 +22,6 @@ public:
     bool read(kivoReader& reader) override;
     // Common groups, 2, 70, 10/20/30, stored records, entities, ENDBLK.
     bool write(kivoWriter& writer) const override;
-    // 6 + the entities' counts + the kivoEntity count.
-    int recordCount() const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "BLOCK"; }
     // A copy in the target's arena (or heap) registered there by name.

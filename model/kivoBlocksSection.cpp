@@ -82,16 +82,10 @@ bool kivoBlocksSection::write(kivoWriter& writer) const
     return writer.writeGroupCode(0) && writer.writeString("ENDSEC");
 }
 
-int kivoBlocksSection::recordCount() const
-{
-    int total = 2;
-    for (int i = 0; i < blocks.count(); ++i)
-        total += blocks[i]->recordCount();
-    return total;
-}
-
 kivoSection* kivoBlocksSection::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoBlocksSection* copy = new kivoBlocksSection(targetDrawing->arena());
     copy->blocks.reserveEmpty(blocks.count());
     for (int i = 0; i < blocks.count(); ++i) {

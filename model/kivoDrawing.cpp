@@ -11,6 +11,7 @@
 #include "entities/kivoEntity.h"
 #include "io/kivoReader.h"
 #include "io/kivoRecord.h"
+#include "io/kivoWriter.h"
 #include "model/kivoBlock.h"
 #include "model/kivoBlocksSection.h"
 #include "model/kivoEntitiesSection.h"
@@ -134,6 +135,25 @@ bool kivoDrawing::read(kivoReader& reader)
         static_cast<kivoEntitiesSection*>(entities)->resolveReferences(this);
     }
     return true;
+}
+
+bool kivoDrawing::write(kivoWriter& writer) const
+{
+    for (int i = 0; i < comments.count(); ++i)
+        if (!comments[i]->write(writer))
+            return false;
+    for (int i = 0; i < sections.count(); ++i) {
+        if (!writer.writeGroupCode(0) || !writer.writeString("SECTION") || !sections[i]->write(writer))
+            return false;
+    }
+    return writer.writeGroupCode(0) && writer.writeString("EOF") && !writer.hasFailed();
+}
+
+int kivoDrawing::recordCount() const
+{
+    kivoWriter counter(nullptr);
+    write(counter);
+    return counter.pairCount();
 }
 
 kivoSection* kivoDrawing::findSection(const char* name) const

@@ -16,6 +16,7 @@ class kivoDictionary;
 class kivoReader;
 class kivoRecord;
 class kivoSection;
+class kivoWriter;
 struct kivoLayer;
 
 class kivoDrawing {
@@ -33,6 +34,14 @@ public:
     // After a failure the drawing keeps what it read, the section that
     // failed included, so every registered block and layer stays valid.
     bool read(kivoReader& reader);
+    // Writes the whole file as ASCII DXF: the comments (999), each section
+    // behind 0/"SECTION" (its own write gives 2/name ... 0/"ENDSEC"), then
+    // 0/"EOF". False as soon as a section's write fails, and whenever any
+    // write of the writer failed on the way (a non-finite real among them,
+    // after its message), so that a file reported as written reads back.
+    bool write(kivoWriter& writer) const;
+    // Pairs that write() emits.
+    int recordCount() const;
     // Destroys sections, layers and comments, and makes the storage afresh
     // (new dictionaries and, when the drawing uses one, a new arena).
     void clear();

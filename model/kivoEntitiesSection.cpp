@@ -84,16 +84,10 @@ bool kivoEntitiesSection::write(kivoWriter& writer) const
     return true;
 }
 
-int kivoEntitiesSection::recordCount() const
-{
-    int total = 2;
-    for (int i = 0; i < entities.count(); ++i)
-        total += entities[i]->recordCount();
-    return total;
-}
-
 kivoSection* kivoEntitiesSection::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoEntitiesSection* copy = new kivoEntitiesSection(targetDrawing->arena());
     if (!copyEntityList(entities.items(), entities.count(), targetDrawing, copy->entities)) {
         // the section object is a heap object even with an arena

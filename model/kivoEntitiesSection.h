@@ -21,7 +21,6 @@ public:
     // An element whose read fails stays in the list (the section owns it).
     bool read(kivoReader& reader) override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override;
 
     int entityCount() const { return entities.count(); }
     kivoEntity* entityAt(int index) const { return entities[index]; }

@@ -58,13 +58,10 @@ bool kivoHeaderSection::write(kivoWriter& writer) const
     return writer.writeString("ENDSEC");
 }
 
-int kivoHeaderSection::recordCount() const
-{
-    return records.count() + 2;
-}
-
 kivoSection* kivoHeaderSection::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoArena* targetArena = targetDrawing->arena();
     kivoHeaderSection* copy = new kivoHeaderSection(targetArena);
     copy->records.reserveEmpty(records.count());

@@ -20,7 +20,6 @@ public:
     kivoSection* clone(kivoDrawing* targetDrawing) const override;
     bool read(kivoReader& reader) override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override;
 
     // Index of the first group 9 record whose text is name, or -1.
     int findVariable(const char* name) const;

@@ -294,36 +294,10 @@ bool kivoInsert::write(kivoWriter& writer) const
     return writer.writeString("SEQEND");
 }
 
-int kivoInsert::recordCount() const
-{
-    if (isDeleted())
-        return 0;
-    int count = 5 + kivoEntity::recordCount();
-    if (scale != kivoVec3(1, 1, 1))
-        count += 3;
-    if (rotation != 0)
-        ++count;
-    if (rowCount != 1)
-        ++count;
-    if (columnCount != 1)
-        ++count;
-    if (columnSpacing != 0)
-        ++count;
-    if (rowSpacing != 0)
-        ++count;
-    if (extrusionDir != kivoVec3(0, 0, 1))
-        count += 3;
-    if (attributesFollow != 0) {
-        // 66 and the SEQEND
-        count += 2;
-        for (int i = 0; i < attributeCount; ++i)
-            count += attributes[i]->recordCount();
-    }
-    return count;
-}
-
 kivoEntity* kivoInsert::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoArena* targetArena = targetDrawing->arena();
     kivoInsert* copy = new (targetArena) kivoInsert();
     if (!copy)

@@ -26,7 +26,6 @@ public:
     // Common groups, 66, 2, 10/20/30, the groups that differ from their
     // defaults, stored records, 210/220/230; with 66 the attributes and SEQEND.
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "INSERT"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "io/kivoWriter.h"
 #include "model/kivoBlocksSection.h"
 #include "model/kivoEntitiesSection.h"
 #include "model/kivoHeaderSection.h"
@@ -13,6 +14,13 @@
 bool kivoSection::isKindOf(int id) const
 {
     return id == KIVO_SECTION_ID || kivoBase::isKindOf(id);
+}
+
+int kivoSection::recordCount() const
+{
+    kivoWriter counter(nullptr);
+    write(counter);
+    return counter.pairCount();
 }
 
 kivoSection* createSection(const char* name, kivoArena* arena)

@@ -28,8 +28,8 @@ public:
     virtual bool read(kivoReader& reader) = 0;
     // Writes 2/name, the body and 0/"ENDSEC" (not the 0/"SECTION" before it).
     virtual bool write(kivoWriter& writer) const = 0;
-    // Pairs that write() emits.
-    virtual int recordCount() const = 0;
+    // Pairs that write() emits, counted by a write to a counting writer.
+    virtual int recordCount() const;
 
     kivoArena* arena; // where the section's elements live, or null (heap, owned)
 };

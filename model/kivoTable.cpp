@@ -121,17 +121,10 @@ bool kivoTable::write(kivoWriter& writer) const
     return true;
 }
 
-int kivoTable::recordCount() const
-{
-    // 0/"TABLE", 2/name, 70/count and 0/"ENDTAB" besides records and entries
-    int total = records.count() + 4;
-    for (int i = 0; i < entries.count(); ++i)
-        total += entries[i]->recordCount();
-    return total;
-}
-
 kivoTable* kivoTable::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoArena* targetArena = targetDrawing->arena();
     kivoTable* copy = new kivoTable(targetArena);
     bool ok = true;
@@ -160,4 +153,11 @@ kivoTable* kivoTable::clone(kivoDrawing* targetDrawing) const
         return nullptr;
     }
     return copy;
+}
+
+int kivoTable::recordCount() const
+{
+    kivoWriter counter(nullptr);
+    write(counter);
+    return counter.pairCount();
 }

@@ -29,10 +29,10 @@ public:
     // Without a name the first entry's tableName() is written, without
     // entries either the empty text.
     bool write(kivoWriter& writer) const;
+    // Pairs that write() emits.
+    int recordCount() const;
     // Deep copy in the target drawing (maxEntries not copied); null on failure.
     kivoTable* clone(kivoDrawing* targetDrawing) const;
-    // Pairs that write() emits: the records, the entries' counts and 4.
-    int recordCount() const;
 
     int16_t maxEntries;               // 70 as read; sizes the entry list only
     char* tableName;                  // 2 (arena or heap copy), or null

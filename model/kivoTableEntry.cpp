@@ -57,6 +57,8 @@ kivoUnknownTable::~kivoUnknownTable()
 
 kivoTableEntry* kivoUnknownTable::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoArena* targetArena = targetDrawing->arena();
     kivoTableEntry* copy = createTableEntry(typeName, targetArena);
     if (!copy)
@@ -136,14 +138,10 @@ bool kivoLayerTable::write(kivoWriter& writer) const
     return true;
 }
 
-int kivoLayerTable::recordCount() const
-{
-    // 0/"LAYER" and 62 besides the stored records, and 2 when named
-    return storedCount + 2 + (layerName ? 1 : 0);
-}
-
 kivoTableEntry* kivoLayerTable::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoArena* targetArena = targetDrawing->arena();
     kivoLayerTable* copy = new (targetArena) kivoLayerTable(targetArena);
     if (!copy)

@@ -32,7 +32,6 @@ public:
     ~kivoUnknownTable() override;
     int classId() const override { return 44; }
     bool write(kivoWriter& writer) const override { return writeEntryHeader(writer); }
-    int recordCount() const override { return storedCount + 1; }
     const char* tableName() const override { return typeName; }
     kivoTableEntry* clone(kivoDrawing* targetDrawing) const override;
 
@@ -49,7 +48,6 @@ public:
     // The entry read, then registers the layer with |colorNumber|.
     bool read(kivoReader& reader) override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* tableName() const override { return "LAYER"; }
     kivoTableEntry* clone(kivoDrawing* targetDrawing) const override;

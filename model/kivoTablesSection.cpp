@@ -55,16 +55,10 @@ bool kivoTablesSection::write(kivoWriter& writer) const
     return writer.writeGroupCode(0) && writer.writeString("ENDSEC");
 }
 
-int kivoTablesSection::recordCount() const
-{
-    int total = 2;
-    for (int i = 0; i < tables.count(); ++i)
-        total += tables[i]->recordCount();
-    return total;
-}
-
 kivoSection* kivoTablesSection::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoTablesSection* copy = new kivoTablesSection(targetDrawing->arena());
     copy->tables.reserveEmpty(tables.count());
     for (int i = 0; i < tables.count(); ++i) {

@@ -22,7 +22,6 @@ public:
     // An element whose read fails stays in the list (the section owns it).
     bool read(kivoReader& reader) override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override;
 
     kivoList<kivoTable*> tables; // in file order
 };

@@ -82,6 +82,8 @@ bool kivoUnknownSection::write(kivoWriter& writer) const
 
 kivoSection* kivoUnknownSection::clone(kivoDrawing* targetDrawing) const
 {
+    if (!targetDrawing)
+        return nullptr; // no drawing to own the copy
     kivoArena* targetArena = targetDrawing->arena();
     kivoUnknownSection* copy = new kivoUnknownSection(name, targetArena);
     if (count == 0)

@@ -21,7 +21,6 @@ public:
     // the records read before the failure stay in the section.
     bool read(kivoReader& reader) override;
     bool write(kivoWriter& writer) const override;
-    int recordCount() const override { return count + 1; }
 
     char* name;           // 2 after 0/"SECTION"; heap copy, owned
     kivoRecord** records; // every record of the body, ENDSEC included (arena or heap array)

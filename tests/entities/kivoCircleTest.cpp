@@ -81,15 +81,18 @@ TEST(kivoCircle, PrintsCentreAndRadius)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "CIRCLE:\n center: 1.235 0.000 0.000\n radius: 2.000000\n");
 }
 
-TEST(kivoArc, DefaultsWriteZeroAndTwoPiAngles)
+TEST(kivoArc, WithoutAnglesWritesTheFullCircle)
 {
     kivoArc arc;
     EXPECT_EQ(arc.start, 0.0f);
-    EXPECT_EQ(arc.end, 6.2831855f);
+    EXPECT_EQ(arc.end, 6.2831855f); // what the conversion draws
+    // DXF's full circle, not an arc of 6.28 degrees
     EXPECT_EQ(written(arc), dxf({"  0", "ARC", "  8", "0", " 10", "0.0", " 20", "0.0", " 30", "0.0",
-                                 " 40", "0.0", "100", "AcDbArc", " 50", "0.0", " 51", "6.28319"}));
-    // the AcDbArc marker that write emits is not counted
-    EXPECT_EQ(arc.recordCount(), 8);
+                                 " 40", "0.0", "100", "AcDbArc", " 50", "0.0", " 51", "360.0"}));
+    EXPECT_EQ(arc.recordCount(), 9);
+    // an end angle that was read is written as read, the default's value included
+    arc.takeRecord(51, real(6.2831855f), nullptr);
+    EXPECT_NE(written(arc).find(" 51\n6.2831855\n"), std::string::npos);
 }
 
 TEST(kivoArc, ConsumesOnlyItsOwnExactSubclassMarker)
@@ -226,7 +229,7 @@ TEST(kivoEllipse, DefaultsAreKeptAndWritten)
     ellipse.takeRecord(10, real(1), nullptr);
     EXPECT_EQ(written(ellipse), dxf({"  0", "ELLIPSE", "  8", "0", " 10", "1.0", " 20", "0.0", " 30", "0.0",
                                      " 11", "0.0", " 21", "0.0", " 31", "1.0", " 40", "1.0", " 41", "0.0",
-                                     " 42", "6.28319"}));
+                                     " 42", "6.2831855"}));
     EXPECT_EQ(ellipse.recordCount(), 11);
     const struct {
         int code;

@@ -56,37 +56,90 @@ TEST(EntityFactory, UnknownEntityKeepsItsOwnCopyOfTheName)
     destroyEntity(entity, nullptr);
 }
 
-TEST(EntityBase, WritesTheCommonGroupsInTheirOrder)
+TEST(EntityBase, WritesTheCommonGroupsBackAsTheyWereRead)
 {
+    // an R2000 entity: handle, two reactors, an extension dictionary, the
+    // owner outside any group, model space, then two subclasses with data
+    // between their markers
+    const std::string text = dxf({"  0", "ATTRIB", "  5", "1A", "102", "{ACAD_REACTORS", "330", "1F", "330", "2F",
+                                  "102", "}", "102", "{ACAD_XDICTIONARY", "360", "3E", "102", "}", "330", "1B",
+                                  "100", "AcDbEntity", " 67", "     0", "  8", "WALLS", " 62", "     5", "  6",
+                                  "DASHED", "370", "25", "100", "AcDbText", " 10", "1.5", "  1", "  two blanks",
+                                  "100", "AcDbAttribute", "  2", "TAG"});
     kivoDrawing drawing;
     EntityList entities(drawing);
-    ASSERT_TRUE(entities.read(dxf({"0", "MTEXT", "5", "1A", "102", "{ACAD_REACTORS", "330", "1F", "330", "2F",
-                                   "102", "}", "102", "{ACAD_XDICTIONARY", "360", "3E", "102", "}", "100",
-                                   "AcDbEntity", "67", "0", "8", "WALLS", "6", "DASHED", "62", "5", "100",
-                                   "AcDbMText", "1", "hello"})));
+    ASSERT_TRUE(entities.read(text));
     ASSERT_EQ(entities.count(), 1);
     kivoEntity* entity = entities[0];
     EXPECT_EQ(entity->entityFlags, kivoEntity::COLOR_SET | kivoEntity::SUBCLASS_MARKER | kivoEntity::HAS_HANDLE |
                                        kivoEntity::HAS_REACTORS | kivoEntity::HAS_XDICTIONARY |
-                                       kivoEntity::PAPER_SPACE | kivoEntity::HAS_LINETYPE);
-    // 67 comes back as 1; of the two reactors only the first is written
-    EXPECT_EQ(written(*entity), dxf({"  0", "MTEXT", "  5", "1A", "102", "{ACAD_REACTORS", "330", "1F", "102", "}",
-                                     "102", "{ACAD_XDICTIONARY", "360", "3E", "102", "}", "100", "AcDbEntity",
-                                     " 67", "     1", "  8", "WALLS", "  6", "DASHED", " 62", "     5", "100",
-                                     "AcDbMText", "  1", "hello"}));
-    // stored: 5, 330, 330, 360, 6, 100, 1; plus layer, colour and group 0
-    EXPECT_EQ(entity->storedCount, 7);
-    EXPECT_EQ(entity->recordCount(), 10);
+                                       kivoEntity::MODEL_SPACE | kivoEntity::HAS_LINETYPE);
+    EXPECT_EQ(written(*entity), text);
+    EXPECT_EQ(entity->recordCount(), pairCount(text));
+    EXPECT_EQ(entity->storedCount, pairCount(text) - 5); // all but 0, 100/AcDbEntity, 67, 8, 62
 
     kivoValue value;
-    ASSERT_TRUE(entity->findRecord(330, value, 1));
-    EXPECT_STREQ(value.stringValue, "2F");
-    EXPECT_FALSE(entity->findRecord(330, value, 2));
+    ASSERT_TRUE(entity->findRecord(330, value, 2));
+    EXPECT_STREQ(value.stringValue, "1B");
     ASSERT_TRUE(entity->findRecord(8, value, 0));
     EXPECT_STREQ(value.stringValue, "WALLS");
     ASSERT_TRUE(entity->findRecord(62, value, 0));
     EXPECT_EQ(value.int16Value, 5);
-    EXPECT_FALSE(entity->findRecord(100, value, 1)); // "AcDbEntity" is not stored
+    ASSERT_TRUE(entity->findRecord(100, value, 1));
+    EXPECT_STREQ(value.stringValue, "AcDbAttribute"); // "AcDbEntity" is not stored
+}
+
+TEST(EntityBase, KeepsTheSpaceAsRead)
+{
+    const struct {
+        const char* value;
+        uint16_t flag;
+        const char* written;
+    } cases[] = {{"0", kivoEntity::MODEL_SPACE, "     0"}, {"1", kivoEntity::PAPER_SPACE, "     1"}, {"2", 0, "     2"}};
+    for (const auto& c : cases) {
+        kivoDrawing drawing;
+        EntityList entities(drawing);
+        ASSERT_TRUE(entities.read(dxf({"0", "POINT", "67", c.value, "8", "A"})));
+        EXPECT_EQ(entities[0]->entityFlags & (kivoEntity::MODEL_SPACE | kivoEntity::PAPER_SPACE), c.flag) << c.value;
+        EXPECT_NE(written(*entities[0]).find(std::string(" 67\n") + c.written + "\n"), std::string::npos)
+            << c.value;
+    }
+}
+
+TEST(EntityBase, ReadWithoutADrawingKeepsNoLayerAndSaysSo)
+{
+    const std::string text = dxf({"0", "LINE", "8", "WALLS", "10", "1", "0", "CIRCLE", "40", "2", "0", "EOF"});
+    std::string bytes = text;
+    FILE* stream = fmemopen(&bytes[0], bytes.size(), "rb");
+    kivoReader reader;
+    ASSERT_TRUE(reader.openStream(stream));
+    kivoList<kivoEntity*> list;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(readEntities(reader, list, "EOF"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot keep the layer of an entity read without a drawing: WALLS\nerror reading entity: LINE.\n");
+    EXPECT_EQ(list.count(), 0);
+    std::fclose(stream);
+
+    // without a group 8 there is no layer to lose
+    bytes = dxf({"0", "CIRCLE", "40", "2", "0", "EOF"});
+    stream = fmemopen(&bytes[0], bytes.size(), "rb");
+    ASSERT_TRUE(reader.openStream(stream));
+    EXPECT_TRUE(readEntities(reader, list, "EOF"));
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list[0]->layer, defaultLayer());
+    destroyEntity(list[0], nullptr);
+    std::fclose(stream);
+}
+
+TEST(EntityBase, CloneWithoutATargetDrawingGivesNull)
+{
+    kivoDrawing drawing;
+    for (const FactoryCase& c : factoryCases) {
+        kivoEntity* entity = createEntity(c.name, nullptr);
+        EXPECT_EQ(entity->clone(nullptr), nullptr) << c.name;
+        destroyEntity(entity, nullptr);
+    }
 }
 
 TEST(EntityBase, WritesOnlyTheLayerForAPlainEntity)

@@ -70,6 +70,15 @@ inline std::string written(const kivoEntity& entity, bool* result = nullptr)
     return out;
 }
 
+// Pairs in a written text: every pair is two lines.
+inline int pairCount(const std::string& text)
+{
+    int lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    return lines / 2;
+}
+
 // A reader over DXF text, reading into a drawing.
 class TextReader {
 public:

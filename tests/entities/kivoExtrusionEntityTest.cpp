@@ -138,7 +138,7 @@ TEST(ExtrusionEntity, CountsAndWritesOnlyWhatDiffersFromTheDefaults)
         Planar entity;
         entity.thickness = c.thickness;
         entity.extrusionDir = c.extrusion;
-        EXPECT_EQ(entity.recordCount(), 1 + c.extraRecords) << c.written;
+        EXPECT_EQ(entity.recordCount(), 2 + c.extraRecords) << c.written; // name, layer, the rest
         EXPECT_EQ(written(entity), std::string("  0\nPLANAR\n  8\n0\n") + c.written);
     }
 }
@@ -149,7 +149,7 @@ TEST(ExtrusionEntity, NanDirectionCountsAsDifferent)
     EXPECT_FALSE(entity.hasExtrusion());
     entity.extrusionDir.z = std::numeric_limits<float>::quiet_NaN();
     EXPECT_TRUE(entity.hasExtrusion());
-    EXPECT_EQ(entity.recordCount(), 4);
+    EXPECT_EQ(entity.recordCount(), 5);
 }
 
 } // namespace

@@ -43,15 +43,6 @@ std::string diagnostics(kivoLWPolyline& polyline, std::initializer_list<std::pai
     return testing::internal::GetCapturedStderr();
 }
 
-// Pairs in a written text: every pair is two lines.
-int pairCount(const std::string& text)
-{
-    int lines = 0;
-    for (char c : text)
-        lines += c == '\n';
-    return lines / 2;
-}
-
 } // namespace
 
 TEST(kivoLWPolyline, ClosedPolylineRepeatsItsFirstVertexAtTheElevation)

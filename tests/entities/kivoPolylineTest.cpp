@@ -94,7 +94,11 @@ TEST(kivoVertex, FaceIndicesCountForFaceRecordsOnly)
         for (int i = 0; i < 4; ++i)
             vertex.takeRecord(71 + i, int16(c.indices[i]), nullptr);
         EXPECT_EQ(vertex.numIndices(), c.count) << c.flags << " " << c.indices[0];
-        EXPECT_EQ(vertex.recordCount(), 6 + c.count);
+        // every index given is written back, whether the face uses it or not
+        int given = 0;
+        for (int16_t index : c.indices)
+            given += index != 0;
+        EXPECT_EQ(vertex.recordCount(), 6 + given);
     }
     kivoVertex vertex;
     vertex.indices[1] = -32768;
@@ -195,10 +199,11 @@ TEST(kivoPolyline, SeqendRightAfterTheHeaderGivesAnEmptyPolyline)
     kivoPolyline* polyline = static_cast<kivoPolyline*>(entities[0]);
     EXPECT_NE(polyline->seqend, nullptr);
     EXPECT_EQ(polyline->numCoordVertices + polyline->numFaceRecords + polyline->numFrameVertices, 0);
-    // 70 is always written, 66 only with vertices
-    EXPECT_EQ(written(*polyline), dxf({"  0", "POLYLINE", "  8", "P", " 10", "0.0", " 20", "0.0", " 30", "0.0",
-                                       " 70", "     1", "  0", "SEQEND", "  8", "0"}));
-    EXPECT_EQ(polyline->recordCount(), 5 + 2);
+    // the 66 it was read with comes back with its SEQEND, so that the SEQEND
+    // is read as the polyline's again
+    EXPECT_EQ(written(*polyline), dxf({"  0", "POLYLINE", "  8", "P", " 66", "     1", " 10", "0.0", " 20", "0.0",
+                                       " 30", "0.0", " 70", "     1", "  0", "SEQEND", "  8", "0"}));
+    EXPECT_EQ(polyline->recordCount(), 9);
 }
 
 TEST(kivoPolyline, FailedReadsReportAndKeepNoVertex)
@@ -257,9 +262,7 @@ TEST(kivoPolyline, WritesItselfItsVerticesAndTheSeqendInOrder)
                          " 42", "1.0",
                          "  0", "VERTEX", "  8", "P", " 70", "     0", " 10", "3.0", " 20", "4.0", " 30", "0.0",
                          "  0", "SEQEND", "  8", "P"}));
-    // 6 own, 7 + 6 for the vertices, 2 for the SEQEND; the thickness and the
-    // stored 40 are not counted
-    EXPECT_EQ(entities[0]->recordCount(), 6 + 7 + 6 + 2);
+    EXPECT_EQ(entities[0]->recordCount(), pairCount(written(*entities[0])));
 }
 
 TEST(kivoPolyline, WritesMeshCountsThatAreNotZero)
@@ -270,9 +273,8 @@ TEST(kivoPolyline, WritesMeshCountsThatAreNotZero)
     polyline.takeRecord(73, int16(-2), nullptr);
     polyline.takeRecord(75, int16(6), nullptr);
     EXPECT_EQ(written(polyline), dxf({"  0", "POLYLINE", "  8", "0", " 10", "0.0", " 20", "0.0", " 30", "0.0",
-                                      " 70", "    16", " 71", "     3", " 73", "    -2", " 75", "     6",
-                                      "  0", "SEQEND", "  8", "0"}));
-    EXPECT_EQ(polyline.recordCount(), 5 + 3 + 1);
+                                      " 70", "    16", " 71", "     3", " 73", "    -2", " 75", "     6"}));
+    EXPECT_EQ(polyline.recordCount(), 9);
     const int codes[] = {70, 71, 72, 73, 74, 75};
     const int values[] = {16, 3, 0, -2, 0, 6};
     for (int i = 0; i < 6; ++i) {
@@ -293,8 +295,7 @@ TEST(kivoPolyline, PolyfaceWritesTheCountsItHolds)
     mesh->faceRecords[1]->entityFlags |= kivoEntity::DELETED;
     const std::string text = written(*mesh);
     EXPECT_NE(text.find(" 70\n    64\n 71\n     5\n 72\n     4\n"), std::string::npos) << text;
-    // 6 own + 2 counts, 5 vertices of 6, face records of 6 + their indices, the SEQEND
-    EXPECT_EQ(mesh->recordCount(), 8 + 5 * 6 + (9 + 9 + 10 + 9) + 2);
+    EXPECT_EQ(mesh->recordCount(), pairCount(text));
 }
 
 TEST(kivoPolyline, WithoutSeqendWritesItsOwnOnItsLayer)
@@ -305,7 +306,7 @@ TEST(kivoPolyline, WithoutSeqendWritesItsOwnOnItsLayer)
     addVertices(polyline, {kivoVec3(1, 0, 0)});
     const std::string text = written(polyline);
     EXPECT_EQ(text.substr(text.size() - std::string("  0\nSEQEND\n  8\nROADS\n").size()), "  0\nSEQEND\n  8\nROADS\n");
-    EXPECT_EQ(polyline.recordCount(), 6 + 6 + 1);
+    EXPECT_EQ(polyline.recordCount(), pairCount(text));
 }
 
 TEST(kivoPolyline, DeletedPolylineWritesAndCountsNothing)

@@ -151,7 +151,7 @@ TEST(kivoSpline, NewSplineHasItsDefaultsAndWritesThem)
     kivoSpline s;
     EXPECT_EQ(written(s), "  0\nSPLINE\n  8\n0\n 70\n     8\n 71\n     3\n 72\n     0\n 73\n     0\n"
                           " 74\n     0\n 42\n1e-07\n 43\n1e-07\n");
-    EXPECT_EQ(s.recordCount(), 1 + 7);
+    EXPECT_EQ(s.recordCount(), 9);
 }
 
 TEST(kivoSpline, FillsControlPointsUpToTheirCount)

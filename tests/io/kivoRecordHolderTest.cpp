@@ -68,7 +68,9 @@ TEST(RecordHolder, StoresRefusedPairsInFileOrder)
     TestHolder holder;
     ASSERT_TRUE(holder.read(input.reader));
     EXPECT_EQ(holder.color, 3);
-    EXPECT_EQ(holder.recordCount(), 5);
+    EXPECT_EQ(holder.storedCount, 5);
+    // the holder writes no group 8: its count is that of the pairs written
+    EXPECT_EQ(holder.recordCount(), 4);
     kivoValue value;
     ASSERT_TRUE(holder.findRecord(1000, value, 2));
     EXPECT_STREQ(value.stringValue, "third");

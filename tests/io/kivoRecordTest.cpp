@@ -182,14 +182,15 @@ TEST(Record, WritesItsGroupCodeAndValue)
     EXPECT_EQ(written(real), " 40\n2.5\n");
 }
 
-TEST(Record, ReadRecordSkipsBlanksWhereReadValueKeepsThemForGroupOne)
+TEST(Record, ReadRecordKeepsBlanksOfGroupOneAsReadValueDoes)
 {
+    // a record written back with its blanks reads back the same
     const std::string input = "  1\n  two blanks\n  1\n  two blanks\n  2\n  name\n";
     MemoryReader source(input);
     kivoReader& reader = source.reader;
     kivoRecord* record = reader.readRecord();
     ASSERT_NE(record, nullptr);
-    EXPECT_STREQ(static_cast<kivoStringRecord*>(record)->text, "two blanks");
+    EXPECT_STREQ(static_cast<kivoStringRecord*>(record)->text, "  two blanks");
     destroyRecord(record, nullptr);
     int code = 0;
     kivoValue value;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,26 +55,81 @@ TEST(Writer, WritesGroupCodesAndIntegersRightAligned)
     EXPECT_EQ(capture([](kivoWriter& w) { w.writeString(nullptr); }), "\n");
 }
 
-TEST(Writer, WritesIntegralRealsWithOneDecimalAndOthersInShortForm)
+TEST(Writer, WritesIntegralRealsWithOneDecimalAndOthersInTheirShortestExactForm)
 {
     struct Case {
         float value;
-        const char* asFloat;
-        const char* asDouble;
+        const char* text;
     } cases[] = {
-        {2.0f, "2.0\n", "2.0\n"},
-        {2.5f, "2.5\n", "2.5\n"},
-        {-3.0f, "-3.0\n", "-3.0\n"},
-        {1000000.0f, "1e+06\n", "1e+06\n"},
-        {999999.0f, "999999.0\n", "999999.0\n"},
-        {123.4567f, "123.457\n", "123.457\n"},
-        {-0.0f, "-0.0\n", "-0.0\n"},
-        {NAN, "nan\n", "nan\n"},
+        {2.0f, "2.0\n"},
+        {2.5f, "2.5\n"},
+        {-3.0f, "-3.0\n"},
+        {-0.0f, "-0.0\n"},
+        {999999.0f, "999999.0\n"},
+        {1000000.0f, "1e+06\n"},
+        {123.4567f, "123.4567\n"},
+        {512345.67f, "512345.66\n"},  // held as 512345.65625; "%g" moved it by a third of a unit
+        {4.2e-5f, "4.2e-05\n"},
+        {0.1f, "0.1\n"},
+        {6.2831855f, "6.2831855\n"},
+        {16777217.0f, "16777216\n"},  // the float it is held as
+        {3.4028235e38f, "3.4028235e+38\n"},
+        {1.4e-45f, "1e-45\n"},        // the smallest denormal
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(capture([&](kivoWriter& w) { w.writeFloat(c.value); }), c.asFloat) << c.value;
-        EXPECT_EQ(capture([&](kivoWriter& w) { w.writeDouble(c.value); }), c.asDouble) << c.value;
+        EXPECT_EQ(capture([&](kivoWriter& w) { w.writeFloat(c.value); }), c.text) << c.value;
+        EXPECT_EQ(capture([&](kivoWriter& w) { w.writeDouble(c.value); }), c.text) << c.value;
     }
+}
+
+TEST(Writer, EveryFloatTextReadsBackAsTheSameFloat)
+{
+    // a spread of magnitudes and mantissas, through the reader's own
+    // conversion: text to double, narrowed to float
+    unsigned seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        uint32_t bits = seed & 0x7F7FFFFFu; // finite, either sign below
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (i & 1)
+            value = -value;
+        std::string text = capture([&](kivoWriter& w) { w.writeDouble(value); });
+        ASSERT_EQ(static_cast<float>(std::strtod(text.c_str(), nullptr)), value) << text;
+        ASSERT_LE(text.size(), 16u) << text;
+    }
+}
+
+TEST(Writer, RefusesNonFiniteRealsNamingTheGroupCodeAndFailsFromThenOn)
+{
+    for (float bad : {NAN, INFINITY, -INFINITY}) {
+        bool realWritten = true, later = true, failed = false;
+        testing::internal::CaptureStderr();
+        std::string text = capture([&](kivoWriter& w) {
+            w.writeGroupCode(10);
+            realWritten = w.writeDouble(bad);
+            later = w.writeGroupCode(20) || w.writeDouble(1.0f) || w.writeString("x");
+            failed = w.hasFailed();
+        });
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(realWritten);
+        EXPECT_FALSE(later);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(text, " 10\n");
+        EXPECT_EQ(err, "Cannot write the non-finite value of group code: 10\n");
+    }
+}
+
+TEST(Writer, WithoutAStreamCountsThePairsAndPrintsNothing)
+{
+    kivoWriter counter(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(counter.writeGroupCode(0) && counter.writeString("LINE"));
+    EXPECT_TRUE(counter.writeGroupCode(10) && counter.writeDouble(NAN));
+    EXPECT_TRUE(counter.writeGroupCode(70) && counter.writeInt16(1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(counter.pairCount(), 3);
+    EXPECT_FALSE(counter.hasFailed());
 }
 
 TEST(Writer, CallsProgressEvery256GroupCodes)

@@ -117,12 +117,11 @@ TEST_P(BlockRead, KeepsAttributesUpToSeqendAndWritesThemBack)
     const std::string expected =
         dxf({"  0", "INSERT", "  8", "0", " 66", "     1", "  2", "TAG", " 10", "1.0", " 20", "2.0", " 30", "3.0",
              "  0", "ATTRIB", "  8", "0", "  1", "one", "  0", "ATTRIB", "  8", "0", "  1", "two", "  0", "SEQEND",
-             "  5", "2A", "  8", "0"});
+             "  8", "0", "  5", "2A"});
     bool ok = false;
     EXPECT_EQ(written(*insert, &ok), expected);
     EXPECT_TRUE(ok);
-    // 5, 66, the layer, two attributes of 3 and the SEQEND
-    EXPECT_EQ(insert->recordCount(), 14);
+    EXPECT_EQ(insert->recordCount(), pairCount(expected));
 }
 
 TEST_P(BlockRead, InsertWithAttributesFlagButNoneStillWritesItsSeqend)
@@ -135,7 +134,7 @@ TEST_P(BlockRead, InsertWithAttributesFlagButNoneStillWritesItsSeqend)
     // without the SEQEND a reader would take what follows as attributes
     std::string text = written(*insert);
     EXPECT_EQ(text.substr(text.size() - std::string("  0\nSEQEND\n  8\n0\n").size()), "  0\nSEQEND\n  8\n0\n");
-    EXPECT_EQ(insert->recordCount(), 8);
+    EXPECT_EQ(insert->recordCount(), pairCount(text));
 
     kivoDrawing again(GetParam());
     EntityList reread(again);
@@ -155,8 +154,7 @@ TEST_P(BlockRead, WritesInsertGroupsInTheirOrder)
                    "2.0", " 30", "3.0", " 41", "2.0", " 42", "3.0", " 43", "4.0", " 50", "45.0", " 70", "     3",
                    " 71", "     2", " 44", "10.0", " 45", "5.0", "1000", "kept", "210", "0.0", "220", "0.0", "230",
                    "-1.0"}));
-    // 5 + scale 3 + rotation, counts, spacings 5 + extrusion 3 + stored 2, layer, colour
-    EXPECT_EQ(insert->recordCount(), 5 + 3 + 5 + 3 + 4);
+    EXPECT_EQ(insert->recordCount(), pairCount(written(*insert)));
     kivoValue value;
     ASSERT_TRUE(insert->findRecord(70, value, 0));
     EXPECT_EQ(value.int16Value, 3);
@@ -172,8 +170,7 @@ TEST_P(BlockRead, WritesBlockGroupsEntitiesAndEndBlock)
     ASSERT_TRUE(entities.read(input));
     kivoBlock* block = asBlock(entities[0]);
     EXPECT_EQ(written(*block), input);
-    // 6 + the mark's 2 + stored 3 and the layer
-    EXPECT_EQ(block->recordCount(), 10);
+    EXPECT_EQ(block->recordCount(), pairCount(input));
     kivoValue value;
     ASSERT_TRUE(block->findRecord(10, value, 0));
     EXPECT_EQ(value.doubleValue, 1);

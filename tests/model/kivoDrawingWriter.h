@@ -1,6 +1,5 @@
-// Test support: writes a drawing back as ASCII DXF text, each section behind
-// its 0/"SECTION" pair and 0/"EOF" after the last, the way a whole file is
-// laid out (the library writes sections, never whole files).
+// Test support: what a section, table, entry, entity or whole drawing writes
+// as ASCII DXF text, and the number of pairs in such text.
 #ifndef KIVO_DRAWING_WRITER_H
 #define KIVO_DRAWING_WRITER_H
 
@@ -52,19 +51,12 @@ inline int pairCount(const std::string& text)
 
 } // namespace kivotest
 
-// The whole drawing: 0/"SECTION" and each section's write, in file order,
-// then 0/"EOF". Section write results are not checked here.
+// The whole drawing as kivoDrawing::write gives it (its result not checked).
 inline std::string writeDrawing(const kivoDrawing& drawing)
 {
     FILE* stream = std::tmpfile();
     kivoWriter writer(stream);
-    for (int i = 0; i < drawing.sectionCount(); ++i) {
-        writer.writeGroupCode(0);
-        writer.writeString("SECTION");
-        drawing.sectionAt(i)->write(writer);
-    }
-    writer.writeGroupCode(0);
-    writer.writeString("EOF");
+    drawing.write(writer);
     std::string text = kivotest::streamText(stream);
     std::fclose(stream);
     return text;

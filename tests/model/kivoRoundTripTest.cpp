@@ -1,25 +1,41 @@
-// Every fixture that reads as a drawing is written back as DXF text and read
-// again: write, read, write is stable, the rewritten file converts to the
-// same VRML, and a copy of the drawing (with and without an arena) writes
-// the same text as the original.
+// Every fixture that reads as a drawing is written back with
+// kivoDrawing::write and read again, with and without an arena: the second
+// write gives the same bytes as the first, every entity and table entry
+// holds the same members and stored records after both reads, every count
+// equals the pairs written, the rewritten file converts to the same VRML,
+// and a copy of the drawing writes the same text as the original.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <sstream>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "convert/kivoVrmlConverter.h"
+#include "entities/kivoLWPolyline.h"
+#include "entities/kivoPolyline.h"
+#include "entities/kivoSpline.h"
+#include "io/kivoRecord.h"
 #include "io/kivoValue.h"
+#include "io/kivoWriter.h"
 #include "kivoTestSupport.h"
+#include "model/kivoBlock.h"
+#include "model/kivoBlocksSection.h"
 #include "model/kivoDrawing.h"
 #include "model/kivoDrawingReading.h"
 #include "model/kivoDrawingWriter.h"
+#include "model/kivoEntitiesSection.h"
+#include "model/kivoInsert.h"
+#include "model/kivoLayer.h"
 #include "model/kivoSection.h"
+#include "model/kivoTable.h"
+#include "model/kivoTableEntry.h"
+#include "model/kivoTablesSection.h"
 
 namespace {
 
@@ -47,46 +63,20 @@ std::vector<std::string> allFixtures()
     return files;
 }
 
-// Fixtures whose written text cannot read back the same, and why.
-const char* const unstableFixtures[][2] = {
-    {"entities_polyline_no66.dxf",
-     "a POLYLINE without 66 writes its own SEQEND, which the next read keeps as one more entity"},
-    {"curves_nonfinite_binary.dxf",
-     "NaN values of binary input are written as nan, which ASCII DXF has no way to carry"},
-};
-
-bool textCannotBeStable(const std::string& path)
+bool endsWith(const std::string& text, const std::string& end)
 {
-    for (const auto& fixture : unstableFixtures) {
-        std::string file = fixture[0];
-        if (path.size() >= file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0)
-            return true;
-    }
-    return false;
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The writer keeps six significant digits ("%g"). A drawing with a real value
-// that needs more (2 pi as an ELLIPSE end parameter, say) reads back a little
-// different, and its curves may tessellate differently. Binary files hold
-// doubles, which always need more than six digits.
-bool hasValuesTheWriterRounds(const std::string& bytes)
+// The whole drawing as kivoDrawing::write gives it; ok receives the result.
+std::string writeWhole(const kivoDrawing& drawing, bool& ok)
 {
-    if (bytes.compare(0, 18, "AutoCAD Binary DXF") == 0)
-        return true;
-    std::istringstream lines(bytes);
-    std::string codeLine, valueLine;
-    while (std::getline(lines, codeLine) && std::getline(lines, valueLine)) {
-        int code = std::atoi(codeLine.c_str());
-        kivoValueType kind = groupCodeType(code);
-        if (kind != KIVO_DOUBLE && kind != KIVO_FLOAT)
-            continue;
-        float value = static_cast<float>(std::strtod(valueLine.c_str(), nullptr));
-        char text[64];
-        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-        if (static_cast<float>(std::strtod(text, nullptr)) != value && value == value)
-            return true;
-    }
-    return false;
+    FILE* stream = std::tmpfile();
+    kivoWriter writer(stream);
+    ok = drawing.write(writer);
+    std::string text = kivotest::streamText(stream);
+    std::fclose(stream);
+    return text;
 }
 
 // The VRML text of a converted drawing, with the converter's defaults.
@@ -117,44 +107,271 @@ bool cloneDrawing(const kivoDrawing& source, kivoDrawing& target)
     return true;
 }
 
-} // namespace
+// ---- comparing what two reads hold
 
-TEST(kivoRoundTrip, EveryFixtureWritesReadsAndWritesTheSameText)
+// Two values of groupCode's kind are the same (reals bit for bit; NaN equals NaN).
+bool sameValue(int groupCode, const kivoValue& a, const kivoValue& b)
 {
-    int roundTrips = 0, conversions = 0;
-    for (const std::string& path : allFixtures()) {
-        SCOPED_TRACE(path);
-        kivoDrawing original(false);
-        if (!kivotest::readDrawingText(original, kivotest::readFile(path)).ok)
-            continue; // a fixture of a read failure
-        std::string first = writeDrawing(original);
-
-        if (textCannotBeStable(path))
-            continue;
-        kivoDrawing reread(false);
-        ASSERT_TRUE(kivotest::readDrawingText(reread, first).ok);
-        EXPECT_TRUE(writeDrawing(reread) == first) << "the rewritten text changed";
-        ++roundTrips;
-        if (hasValuesTheWriterRounds(kivotest::readFile(path)))
-            continue;
-        EXPECT_TRUE(vrmlOf(reread) == vrmlOf(original)) << "the rewritten drawing converts differently";
-        ++conversions;
+    switch (groupCodeType(groupCode)) {
+    case KIVO_STRING:
+    case KIVO_HEX:
+        return std::strcmp(a.stringValue ? a.stringValue : "", b.stringValue ? b.stringValue : "") == 0;
+    case KIVO_FLOAT:
+    case KIVO_DOUBLE:
+        return std::memcmp(&a.doubleValue, &b.doubleValue, sizeof(float)) == 0 ||
+               (std::isnan(a.doubleValue) && std::isnan(b.doubleValue));
+    case KIVO_INT8:
+        return a.int8Value == b.int8Value;
+    case KIVO_INT16:
+        return a.int16Value == b.int16Value;
+    default:
+        return a.int32Value == b.int32Value;
     }
-    EXPECT_GT(roundTrips, 10);
-    EXPECT_GT(conversions, 10);
 }
 
-TEST(kivoRoundTrip, ACopyOfEveryFixtureWritesTheSameText)
+void expectSameRecords(const kivoRecordHolder& a, const kivoRecordHolder& b)
 {
-    for (bool useArena : {false, true}) {
-        for (const std::string& path : allFixtures()) {
-            SCOPED_TRACE(path + (useArena ? " into an arena" : " onto the heap"));
-            kivoDrawing original(useArena);
-            if (!kivotest::readDrawingText(original, kivotest::readFile(path)).ok)
-                continue;
-            kivoDrawing copy(!useArena);
-            ASSERT_TRUE(cloneDrawing(original, copy));
-            EXPECT_TRUE(writeDrawing(copy) == writeDrawing(original)) << "the copy writes other text";
+    ASSERT_EQ(a.storedCount, b.storedCount);
+    for (int i = 0; i < a.storedCount; ++i) {
+        ASSERT_EQ(a.records[i]->groupCode, b.records[i]->groupCode) << "stored record " << i;
+        kivoValue va, vb;
+        a.records[i]->getValue(va);
+        b.records[i]->getValue(vb);
+        EXPECT_TRUE(sameValue(a.records[i]->groupCode, va, vb))
+            << "stored record " << i << " of group code " << a.records[i]->groupCode;
+    }
+}
+
+// What findRecord answers for every group code (but skipped), at the
+// indices up to indices: the members (and the stored records behind them).
+void expectSameAnswers(const kivoRecordHolder& a, const kivoRecordHolder& b, int indices,
+                       std::initializer_list<int> skipped = {})
+{
+    for (int code = 1; code <= 1071; ++code) {
+        if (std::find(skipped.begin(), skipped.end(), code) != skipped.end())
+            continue;
+        for (int index = 0; index < indices; ++index) {
+            kivoValue va, vb;
+            bool foundA = a.findRecord(code, va, index), foundB = b.findRecord(code, vb, index);
+            ASSERT_EQ(foundA, foundB) << "group code " << code << " index " << index;
+            if (!foundA)
+                break;
+            EXPECT_TRUE(sameValue(code, va, vb)) << "group code " << code << " index " << index;
         }
     }
 }
+
+void expectSameEntity(const kivoEntity* a, const kivoEntity* b);
+
+void expectSameEntities(kivoEntity* const* a, int countA, kivoEntity* const* b, int countB)
+{
+    ASSERT_EQ(countA, countB);
+    for (int i = 0; i < countA; ++i)
+        expectSameEntity(a[i], b[i]);
+}
+
+void expectSameEntity(const kivoEntity* a, const kivoEntity* b)
+{
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (!a)
+        return;
+    SCOPED_TRACE(a->entityName());
+    ASSERT_EQ(a->classId(), b->classId());
+    EXPECT_STREQ(a->entityName(), b->entityName());
+    EXPECT_STREQ(a->layerName(), b->layerName());
+    EXPECT_EQ(a->entityFlags, b->entityFlags);
+    EXPECT_EQ(a->colorNumber, b->colorNumber);
+    expectSameRecords(*a, *b);
+
+    // array members answer by index up to their counts
+    int indices = 2;
+    if (a->classId() == 31)
+        indices = std::max(indices, static_cast<const kivoLWPolyline*>(a)->numVertices);
+    if (a->classId() == 33) {
+        const kivoSpline* spline = static_cast<const kivoSpline*>(a);
+        indices = std::max({indices, static_cast<int>(spline->numKnots), static_cast<int>(spline->numControlPoints),
+                            static_cast<int>(spline->numFitPoints)});
+    }
+    if (a->classId() == 17 && (static_cast<const kivoPolyline*>(a)->flags & kivoPolyline::POLYLINE_POLYFACE)) {
+        // a polyface mesh writes the counts of what it holds, not the file's
+        const kivoPolyline* polyface = static_cast<const kivoPolyline*>(b);
+        EXPECT_EQ(polyface->countM, polyface->numCoordVertices);
+        EXPECT_EQ(polyface->countN, polyface->numFaceRecords);
+        expectSameAnswers(*a, *b, indices, {71, 72});
+    } else {
+        expectSameAnswers(*a, *b, std::min(indices, 4096));
+    }
+
+    // what the entity holds
+    switch (a->classId()) {
+    case 17: {
+        const kivoPolyline* pa = static_cast<const kivoPolyline*>(a);
+        const kivoPolyline* pb = static_cast<const kivoPolyline*>(b);
+        expectSameEntities(reinterpret_cast<kivoEntity* const*>(pa->coordVertices), pa->numCoordVertices,
+                           reinterpret_cast<kivoEntity* const*>(pb->coordVertices), pb->numCoordVertices);
+        expectSameEntities(reinterpret_cast<kivoEntity* const*>(pa->faceRecords), pa->numFaceRecords,
+                           reinterpret_cast<kivoEntity* const*>(pb->faceRecords), pb->numFaceRecords);
+        expectSameEntities(reinterpret_cast<kivoEntity* const*>(pa->frameVertices), pa->numFrameVertices,
+                           reinterpret_cast<kivoEntity* const*>(pb->frameVertices), pb->numFrameVertices);
+        expectSameEntity(pa->seqend, pb->seqend);
+        break;
+    }
+    case 27: {
+        const kivoBlock* ba = static_cast<const kivoBlock*>(a);
+        const kivoBlock* bb = static_cast<const kivoBlock*>(b);
+        expectSameEntities(ba->entities.items(), ba->entities.count(), bb->entities.items(), bb->entities.count());
+        expectSameEntity(ba->endBlock, bb->endBlock);
+        break;
+    }
+    case 28: {
+        const kivoInsert* ia = static_cast<const kivoInsert*>(a);
+        const kivoInsert* ib = static_cast<const kivoInsert*>(b);
+        expectSameEntities(ia->attributes, ia->attributeCount, ib->attributes, ib->attributeCount);
+        expectSameEntity(ia->seqEnd, ib->seqEnd);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Both drawings hold the same sections, layers, entities, table entries and comments.
+void expectSameDrawing(const kivoDrawing& a, const kivoDrawing& b)
+{
+    // An entity without a group 8 is on the default layer "0", which no
+    // drawing registers; written with its 8/"0" it reads back on a layer
+    // "0" of the drawing, with the same colour 7.
+    for (int i = 0; i < a.layerCount(); ++i) {
+        const kivoLayer* layer = b.findLayer(a.layerAt(i)->name);
+        ASSERT_NE(layer, nullptr) << a.layerAt(i)->name;
+        EXPECT_EQ(layer->colorNumber, a.layerAt(i)->colorNumber) << a.layerAt(i)->name;
+    }
+    for (int i = 0; i < b.layerCount(); ++i) {
+        const char* name = b.layerAt(i)->name;
+        EXPECT_TRUE(a.findLayer(name) || (std::strcmp(name, "0") == 0 && b.layerAt(i)->colorNumber == 7)) << name;
+    }
+    ASSERT_EQ(a.commentCount(), b.commentCount());
+    ASSERT_EQ(a.sectionCount(), b.sectionCount());
+    for (int s = 0; s < a.sectionCount(); ++s) {
+        const kivoSection* sa = a.sectionAt(s);
+        const kivoSection* sb = b.sectionAt(s);
+        ASSERT_EQ(sa->classId(), sb->classId());
+        EXPECT_STREQ(sa->sectionName(), sb->sectionName());
+        switch (sa->classId()) {
+        case 36: {
+            const kivoEntitiesSection* ea = static_cast<const kivoEntitiesSection*>(sa);
+            const kivoEntitiesSection* eb = static_cast<const kivoEntitiesSection*>(sb);
+            expectSameEntities(ea->entities.items(), ea->entities.count(), eb->entities.items(),
+                               eb->entities.count());
+            break;
+        }
+        case 37: {
+            const kivoBlocksSection* ba = static_cast<const kivoBlocksSection*>(sa);
+            const kivoBlocksSection* bb = static_cast<const kivoBlocksSection*>(sb);
+            ASSERT_EQ(ba->entityCount(), bb->entityCount());
+            for (int i = 0; i < ba->entityCount(); ++i)
+                expectSameEntity(ba->entityAt(i), bb->entityAt(i));
+            break;
+        }
+        case 38: {
+            const kivoTablesSection* ta = static_cast<const kivoTablesSection*>(sa);
+            const kivoTablesSection* tb = static_cast<const kivoTablesSection*>(sb);
+            ASSERT_EQ(ta->tables.count(), tb->tables.count());
+            for (int t = 0; t < ta->tables.count(); ++t) {
+                const kivoTable* table = ta->tables[t];
+                const kivoTable* other = tb->tables[t];
+                ASSERT_EQ(table->entries.count(), other->entries.count());
+                for (int e = 0; e < table->entries.count(); ++e) {
+                    ASSERT_EQ(table->entries[e]->classId(), other->entries[e]->classId());
+                    expectSameRecords(*table->entries[e], *other->entries[e]);
+                    expectSameAnswers(*table->entries[e], *other->entries[e], 2);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+// Every section's count and the drawing's count are the pairs written.
+void expectCountsOfWhatIsWritten(const kivoDrawing& drawing, const std::string& text)
+{
+    EXPECT_EQ(drawing.recordCount(), kivotest::pairCount(text));
+    for (int i = 0; i < drawing.sectionCount(); ++i) {
+        const kivoSection* section = drawing.sectionAt(i);
+        EXPECT_EQ(section->recordCount(), kivotest::pairCount(kivotest::writeText(*section)))
+            << section->sectionName();
+        if (section->classId() == 36) {
+            const kivoEntitiesSection* entities = static_cast<const kivoEntitiesSection*>(section);
+            for (int e = 0; e < entities->entityCount(); ++e)
+                ASSERT_EQ(entities->entityAt(e)->recordCount(),
+                          kivotest::pairCount(kivotest::writeText(*entities->entityAt(e))))
+                    << entities->entityAt(e)->entityName();
+        }
+    }
+}
+
+// Drawings whose non-finite reals (NaN from binary input) cannot be written.
+const char* const unwritableFixtures[] = {"curves_nonfinite_binary.dxf"};
+
+bool cannotBeWritten(const std::string& path)
+{
+    for (const char* file : unwritableFixtures)
+        if (endsWith(path, file))
+            return true;
+    return false;
+}
+
+class RoundTrip : public testing::TestWithParam<bool> {};
+
+} // namespace
+
+TEST_P(RoundTrip, EveryFixtureWritesReadsAndWritesTheSameBytesAndHoldsTheSame)
+{
+    int roundTrips = 0;
+    for (const std::string& path : allFixtures()) {
+        SCOPED_TRACE(path);
+        kivoDrawing original(GetParam());
+        if (!kivotest::readDrawingText(original, kivotest::readFile(path)).ok)
+            continue; // a fixture of a read failure
+        bool ok = false;
+        testing::internal::CaptureStderr();
+        std::string first = writeWhole(original, ok);
+        std::string err = testing::internal::GetCapturedStderr();
+        if (cannotBeWritten(path)) {
+            EXPECT_FALSE(ok) << "a drawing with NaN values was reported as written";
+            EXPECT_NE(err.find("Cannot write the non-finite value of group code: "), std::string::npos) << err;
+            continue;
+        }
+        ASSERT_TRUE(ok) << err;
+        EXPECT_EQ(err, "");
+        expectCountsOfWhatIsWritten(original, first);
+
+        kivoDrawing reread(GetParam());
+        ASSERT_TRUE(kivotest::readDrawingText(reread, first).ok);
+        std::string second = writeWhole(reread, ok);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(second == first) << "the second write differs from the first";
+        expectSameDrawing(original, reread);
+        EXPECT_TRUE(vrmlOf(reread) == vrmlOf(original)) << "the rewritten drawing converts differently";
+        ++roundTrips;
+    }
+    EXPECT_GE(roundTrips, 50);
+}
+
+TEST_P(RoundTrip, ACopyOfEveryFixtureWritesTheSameText)
+{
+    for (const std::string& path : allFixtures()) {
+        SCOPED_TRACE(path);
+        kivoDrawing original(GetParam());
+        if (!kivotest::readDrawingText(original, kivotest::readFile(path)).ok)
+            continue;
+        kivoDrawing copy(!GetParam());
+        ASSERT_TRUE(cloneDrawing(original, copy));
+        EXPECT_TRUE(writeDrawing(copy) == writeDrawing(original)) << "the copy writes other text";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, RoundTrip, testing::Bool(), kivotest::arenaName);

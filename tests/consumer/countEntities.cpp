@@ -6,9 +6,12 @@
 #include <string>
 #include <utility>
 
-#include "entities/kivoEntity.h"
-#include "io/kivoReader.h"
-#include "model/kivoDrawing.h"
+#include <kivo/entities/kivoEntity.h>
+#include <kivo/io/kivoReader.h>
+#include <kivo/kivoVersion.h>
+#include <kivo/model/kivoDrawing.h>
+
+static_assert(KIVO_VERSION_MAJOR == 0 && KIVO_VERSION_MINOR >= 1, "countEntities is written for kivo 0.1");
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/kivoDiagnostics.h"
 
@@ -22,19 +23,52 @@ int toClampedInt(const char* text)
     return static_cast<int>(value);
 }
 
+const char* const usageFormat =
+    "Usage: %s [infile] [-o outfile] [-e maxerr] [-f] [-l]\n"
+    "(default infile is stdin, default outfile is stdout)\n\n"
+    "Options:\n"
+    "-e <maxerr>  Maximum error when tessellating curves\n"
+    "-s <numsub>  Number of subdivisions for a curve (full circle)\n"
+    "-f           Respect the $FILLMODE header variable\n"
+    "-vrml2       Write as vrml2. Default is vrml1\n"
+    "-2d          Set z-coordinate to 0 for all vertices\n"
+    "-l           Use layer color, ignore the color index\n"
+    "-a           Draw everything CAD programs show (see the manual)\n\n";
+
+// "--help" and "--version", spelled out whole, are requests for information
+// that the program answers on standard output; true when arg was one.
+bool answerInformationRequest(const char* arg, const char* commandName)
+{
+    if (std::strcmp(arg, "--help") == 0) {
+        std::printf(usageFormat, commandName);
+        return true;
+    }
+    if (std::strcmp(arg, "--version") == 0) {
+        std::fputs("kivo2vrml " KIVO2VRML_VERSION "\n", stdout);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 kivoCommandLine::kivoCommandLine()
-    : inputPath(nullptr), outputPath(nullptr), maxError(0.1f), numSubdivisions(-1),
-      fillMode(false), useLayerColor(false), vrml1(true), flatten2d(false), drawAll(false)
+    : commandName("kivo2vrml"), exitStatus(-1), inputPath(nullptr), outputPath(nullptr), maxError(0.1f),
+      numSubdivisions(-1), fillMode(false), useLayerColor(false), vrml1(true), flatten2d(false), drawAll(false)
 {
 }
 
 bool kivoCommandLine::scan(int argc, char** argv)
 {
-    const char* commandName = argc > 0 && argv[0] ? argv[0] : "kivo2vrml";
+    if (argc > 0 && argv[0])
+        commandName = argv[0];
+    exitStatus = -1;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (arg[0] == '-' && arg[1] == '-' && answerInformationRequest(arg, commandName)) {
+            exitStatus = 0;
+            return false;
+        }
         if (arg[0] != '-') {
             if (inputPath) {
                 printUsage(commandName);
@@ -75,16 +109,5 @@ bool kivoCommandLine::scan(int argc, char** argv)
 
 void kivoCommandLine::printUsage(const char* commandName)
 {
-    kivoDiagnostics::print(
-        "Usage: %s [infile] [-o outfile] [-e maxerr] [-f] [-l]\n"
-        "(default infile is stdin, default outfile is stdout)\n\n"
-        "Options:\n"
-        "-e <maxerr>  Maximum error when tessellating curves\n"
-        "-s <numsub>  Number of subdivisions for a curve (full circle)\n"
-        "-f           Respect the $FILLMODE header variable\n"
-        "-vrml2       Write as vrml2. Default is vrml1\n"
-        "-2d          Set z-coordinate to 0 for all vertices\n"
-        "-l           Use layer color, ignore the color index\n"
-        "-a           Draw everything CAD programs show (see the manual)\n\n",
-        commandName);
+    kivoDiagnostics::print(usageFormat, commandName);
 }

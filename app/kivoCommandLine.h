@@ -11,12 +11,18 @@ struct kivoCommandLine {
     // Scans argv[1] to argv[argc - 1] from left to right into the settings.
     // Returns false after writing the usage message (with argv[0]) to
     // standard error: an unknown option, "-h", a lone "-", an option whose
-    // argument is missing, a second "-o" or a second input path.
+    // argument is missing, a second "-o" or a second input path; exitStatus
+    // is then -1. Also false, with exitStatus 0, after answering "--help"
+    // (the usage message on standard output) or "--version"
+    // ("kivo2vrml <version>\n" on standard output).
     bool scan(int argc, char** argv);
 
-    // The usage message with commandName in place of the program name.
+    // The usage message with commandName in place of the program name, on
+    // standard error.
     static void printUsage(const char* commandName);
 
+    const char* commandName; // argv[0], for the usage message; "kivo2vrml"
+    int exitStatus;          // what the process returns when scan is false
     const char* inputPath;  // first argument not starting with '-'; null: standard input
     const char* outputPath; // -o <path>; null: standard output
     float maxError;         // -e <maxerr>, strtod narrowed to float; 0.1

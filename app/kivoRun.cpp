@@ -1,14 +1,17 @@
 // kivoRun: one conversion from start to end. The reader, the drawing, the
 // output stream and the converter are made in this order and go in reverse
 // order on every path; the output is opened only once the drawing is read,
-// so a file that does not parse never creates or truncates it.
+// so a file that does not parse never creates or truncates it, and a named
+// file is replaced only by a complete scene (kivoOutputFile).
 #include "app/kivoRun.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "app/kivoCommandLine.h"
+#include "app/kivoOutputFile.h"
 #include "app/kivoProgress.h"
 #include "base/kivoDiagnostics.h"
 #include "convert/kivoVrmlConverter.h"
@@ -17,12 +20,12 @@
 
 namespace {
 
-// Converts the read drawing into output. A failed write, flush or close of
-// the output is reported as "Error writing file: %s\n" with outputName.
-int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* output, const char* outputName,
-                   kivoProgress& progress)
+// Converts the read drawing into output, a named file when namedOutput is
+// given, else standard output. A failed write, flush, close or rename of the
+// output is reported as "Error writing file: %s\n" with outputName.
+int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* output,
+                   kivoOutputFile* namedOutput, const char* outputName, kivoProgress& progress)
 {
-    bool named = settings.outputPath != nullptr;
     kivoVrmlConverter converter;
     converter.readHeaderSettings(drawing);
     converter.maxError = settings.maxError;
@@ -39,16 +42,18 @@ int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* 
     if (!converter.convert(drawing)) {
         progress.erase();
         kivoDiagnostics::print("Error during conversion\n");
-        if (named)
-            std::fclose(output);
+        if (namedOutput)
+            namedOutput->discard();
         return -1;
     }
     progress.showPhase("writing");
     bool written = converter.writeVrml(output, settings.vrml1, settings.flatten2d);
-    if (named)
-        written = std::fclose(output) == 0 && written;
-    else
+    if (!namedOutput)
         written = std::fflush(output) == 0 && !std::ferror(output) && written;
+    else if (written)
+        written = namedOutput->commit();
+    else
+        namedOutput->discard();
     progress.erase();
     if (!written) {
         kivoDiagnostics::print("Error writing file: %s\n", outputName);
@@ -57,18 +62,37 @@ int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* 
     return 0;
 }
 
+// True when outputPath names the file the input comes from (inputPath, or
+// standard input when it is null): the same device and inode, whatever
+// links or spelling lead there.
+bool outputIsInput(const char* inputPath, const char* outputPath)
+{
+    struct stat input, output;
+    bool known = inputPath ? stat(inputPath, &input) == 0 : fstat(STDIN_FILENO, &input) == 0;
+    return known && stat(outputPath, &output) == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+}
+
 } // namespace
 
 int kivoRun(const kivoCommandLine& settings)
 {
     kivoReader reader;
     if (!settings.inputPath) {
+        // no drawing can be typed at a terminal: say how to give one
+        if (isatty(STDIN_FILENO)) {
+            kivoCommandLine::printUsage(settings.commandName);
+            return -1;
+        }
         if (!reader.openStream(stdin)) {
             kivoDiagnostics::print("Unexpected error opening file from stdin\n");
             return -1;
         }
     } else if (!reader.openFile(settings.inputPath)) {
         kivoDiagnostics::print("Error opening file for reading: %s\n", settings.inputPath);
+        return -1;
+    }
+    if (settings.outputPath && outputIsInput(settings.inputPath, settings.outputPath)) {
+        kivoDiagnostics::print("Output file is the input file: %s\n", settings.outputPath);
         return -1;
     }
 
@@ -84,16 +108,13 @@ int kivoRun(const kivoCommandLine& settings)
         return -1;
     }
 
-    FILE* output = stdout;
-    const char* outputName = "stdout";
-    if (settings.outputPath) {
-        output = std::fopen(settings.outputPath, "wb");
-        if (!output) {
-            progress.erase();
-            kivoDiagnostics::print("Error opening file for writing: %s\n", settings.outputPath);
-            return -1;
-        }
-        outputName = settings.outputPath;
+    if (!settings.outputPath)
+        return convertDrawing(settings, drawing, stdout, nullptr, "stdout", progress);
+    kivoOutputFile output;
+    if (!output.open(settings.outputPath)) {
+        progress.erase();
+        kivoDiagnostics::print("Error opening file for writing: %s\n", settings.outputPath);
+        return -1;
     }
-    return convertDrawing(settings, drawing, output, outputName, progress);
+    return convertDrawing(settings, drawing, output.stream(), &output, settings.outputPath, progress);
 }

@@ -10,10 +10,15 @@ struct kivoCommandLine;
 // the output file (or standard output). Returns 0 when the VRML text was
 // written completely, -1 otherwise, after one of the messages
 // "Unexpected error opening file from stdin\n",
-// "Error opening file for reading: %s\n", "DXF read error in line: %d\n",
+// "Error opening file for reading: %s\n",
+// "Output file is the input file: %s\n" (the output path: nothing is read
+// or written), "DXF read error in line: %d\n",
 // "Error opening file for writing: %s\n", "Error during conversion\n" or
 // "Error writing file: %s\n" (the path, or "stdout").
-// No output file is created or truncated unless the drawing was read.
+// With no input path and standard input a terminal, prints the usage
+// message instead of waiting. No output file is created or truncated unless
+// the drawing was read, and a named regular file is replaced only by a
+// complete scene: on every failure it keeps its old bytes.
 int kivoRun(const kivoCommandLine& settings);
 
 #endif

@@ -7,6 +7,6 @@ int main(int argc, char** argv)
 {
     kivoCommandLine settings;
     if (!settings.scan(argc, argv))
-        return -1;
+        return settings.exitStatus;
     return kivoRun(settings);
 }

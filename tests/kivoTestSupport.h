@@ -68,14 +68,13 @@ struct RunResult {
     _exit(127);
 }
 
-// Runs kivo2vrml with args (argv[0] is "kivo2vrml"), feeding input on
-// standard input (or /dev/null-like empty input).
-inline RunResult runKivo2vrml(const std::vector<std::string>& args, const std::string& input = "")
+// Runs kivo2vrml with args (argv[0] is "kivo2vrml") and standard input read
+// from the file inPath.
+inline RunResult runKivo2vrmlOnInputFile(const std::vector<std::string>& args, const std::string& inPath)
 {
     RunResult result;
     std::string base = scratchPath("run");
-    std::string inPath = base + ".in", outPath = base + ".out", errPath = base + ".err";
-    writeFile(inPath, input);
+    std::string outPath = base + ".out", errPath = base + ".err";
     pid_t pid = fork();
     if (pid == 0) {
         if (!freopen(inPath.c_str(), "rb", stdin) || !freopen(outPath.c_str(), "wb", stdout) ||
@@ -88,13 +87,46 @@ inline RunResult runKivo2vrml(const std::vector<std::string>& args, const std::s
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     result.out = readFile(outPath);
     result.err = readFile(errPath);
-    std::remove(inPath.c_str());
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
     return result;
 }
 
+// Runs kivo2vrml with args (argv[0] is "kivo2vrml"), feeding input on
+// standard input (or /dev/null-like empty input).
+inline RunResult runKivo2vrml(const std::vector<std::string>& args, const std::string& input = "")
+{
+    std::string inPath = scratchPath("run.in");
+    writeFile(inPath, input);
+    RunResult result = runKivo2vrmlOnInputFile(args, inPath);
+    std::remove(inPath.c_str());
+    return result;
+}
+
 #endif // KIVO2VRML_PATH
+
+// What a terminal shows while command runs on it (a pseudo-terminal made by
+// script(1), with nothing typed); status gets the command's exit status.
+inline std::string onTerminal(const std::string& command, int* status = nullptr)
+{
+    std::string shell = "script -qec '" + command + "' /dev/null </dev/null";
+    FILE* pipe = popen(shell.c_str(), "r");
+    std::string shown;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        shown.append(chunk, got);
+    int wstatus = pclose(pipe);
+    if (status)
+        *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    return shown;
+}
+
+// True where script(1) can make the pseudo-terminals of onTerminal.
+inline bool haveTerminals()
+{
+    return std::system("command -v script >/dev/null 2>&1") == 0;
+}
 
 } // namespace kivotest
 

@@ -26,29 +26,15 @@ std::string writeLargeDrawing()
     return path;
 }
 
-// What a terminal shows while command runs on it.
-std::string onTerminal(const std::string& command)
-{
-    std::string shell = "script -qec '" + command + "' /dev/null";
-    FILE* pipe = popen(shell.c_str(), "r");
-    std::string shown;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        shown.append(chunk, got);
-    pclose(pipe);
-    return shown;
-}
-
 } // namespace
 
 TEST(kivoProgress, LargeFileOnATerminalShowsReadingConvertingWritingAndErasesTheLine)
 {
-    if (std::system("command -v script >/dev/null 2>&1") != 0)
+    if (!kivotest::haveTerminals())
         GTEST_SKIP() << "script(1) is not installed";
     std::string input = writeLargeDrawing();
     std::string output = kivotest::scratchPath("large.wrl");
-    std::string shown = onTerminal(std::string(KIVO2VRML_PATH) + " " + input + " -o " + output);
+    std::string shown = kivotest::onTerminal(std::string(KIVO2VRML_PATH) + " " + input + " -o " + output);
     EXPECT_EQ(shown.compare(0, 21, "\rkivo2vrml: reading 0"), 0) << shown.substr(0, 40);
     EXPECT_NE(shown.find("\rkivo2vrml: reading 50%"), std::string::npos);
     EXPECT_NE(shown.find("\rkivo2vrml: reading 100%"), std::string::npos);
@@ -74,11 +60,11 @@ TEST(kivoProgress, LargeFileOnATerminalShowsReadingConvertingWritingAndErasesThe
 
 TEST(kivoProgress, SmallFileOnATerminalShowsNothing)
 {
-    if (std::system("command -v script >/dev/null 2>&1") != 0)
+    if (!kivotest::haveTerminals())
         GTEST_SKIP() << "script(1) is not installed";
     std::string output = kivotest::scratchPath("small.wrl");
     std::string shown =
-        onTerminal(std::string(KIVO2VRML_PATH) + " " + kivotest::dataPath("e2e_road.dxf") + " -o " + output);
+        kivotest::onTerminal(std::string(KIVO2VRML_PATH) + " " + kivotest::dataPath("e2e_road.dxf") + " -o " + output);
     EXPECT_EQ(shown, "");
     std::remove(output.c_str());
 }

@@ -316,3 +316,49 @@ TEST(kivoRun, ConvertsTheExampleDrawingCleanly)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("#VRML V2.0 utf8\n\nGroup {\n", 0), 0u);
 }
+
+TEST(kivoRun, AnswersHelpAndVersionOnStandardOutput)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } answered[] = {
+        {{"--help"}, usage},
+        {{"--version"}, "kivo2vrml " KIVO2VRML_VERSION "\n"},
+        {{dataPath("e2e_road.dxf"), "-vrml2", "--version"}, "kivo2vrml " KIVO2VRML_VERSION "\n"},
+    };
+    for (const auto& c : answered) {
+        RunResult r = runKivo2vrml(c.args);
+        EXPECT_EQ(r.status, 0) << c.args.back();
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+        EXPECT_EQ(r.err, "") << c.args.back();
+    }
+    // anything else that starts with "--" is still an unknown option
+    for (const char* other : {"--", "--helpx", "--Version", "--verbose"}) {
+        RunResult r = runKivo2vrml({other});
+        EXPECT_EQ(r.status, 255) << other;
+        EXPECT_EQ(r.err, usage) << other;
+        EXPECT_EQ(r.out, "") << other;
+    }
+}
+
+TEST(kivoRun, StandardInputOnATerminalGetsTheUsageMessage)
+{
+    if (!kivotest::haveTerminals())
+        GTEST_SKIP() << "script(1) is not installed";
+    // -version asks for VRML 2.0 and waits for a drawing like no option at all
+    for (const char* options : {"", " -version", " -o never.wrl"}) {
+        int status = 0;
+        std::string shown = kivotest::onTerminal(std::string(KIVO2VRML_PATH) + options, &status);
+        // the terminal turns each line end into a carriage return and a line feed
+        std::string lines;
+        for (char c : shown)
+            if (c != '\r')
+                lines += c;
+        std::string expected = usage;
+        expected.replace(expected.find("kivo2vrml"), 9, KIVO2VRML_PATH);
+        EXPECT_EQ(lines, expected) << options;
+        EXPECT_EQ(status, 255) << options;
+    }
+    EXPECT_FALSE(exists("never.wrl"));
+}

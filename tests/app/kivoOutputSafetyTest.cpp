@@ -1,0 +1,244 @@
+// What a run does to the files around it: the input is never the output,
+// a named regular file is replaced only by a complete scene (with the mode
+// it had, or the one fopen would give a new file), streams and devices are
+// written directly, and a failed run leaves no file and no temporary behind.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "kivoTestSupport.h"
+
+using kivotest::dataPath;
+using kivotest::readFile;
+using kivotest::RunResult;
+using kivotest::runKivo2vrml;
+using kivotest::scratchPath;
+using kivotest::writeFile;
+
+namespace {
+
+// A fresh, empty folder for one test, so that leftovers can be counted.
+class OutputFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = scratchPath(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    }
+    void TearDown() override
+    {
+        for (const std::string& name : entries())
+            std::remove((folder + "/" + name).c_str());
+        rmdir(folder.c_str());
+    }
+    std::string path(const std::string& name) const { return folder + "/" + name; }
+    // The names in the folder, temporaries included.
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        DIR* dir = opendir(folder.c_str());
+        while (dirent* entry = dir ? readdir(dir) : nullptr) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        if (dir)
+            closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string folder;
+};
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+TEST_F(OutputFolder, TheInputIsNeverTheOutput)
+{
+    std::string drawing = path("plan.dxf");
+    std::string bytes = readFile(dataPath("e2e_road.dxf"));
+    writeFile(drawing, bytes);
+    ASSERT_EQ(symlink("plan.dxf", path("link.dxf").c_str()), 0);
+    ASSERT_EQ(link(drawing.c_str(), path("hard.dxf").c_str()), 0);
+    const struct {
+        std::string input, output;
+    } cases[] = {
+        {drawing, drawing},
+        {drawing, folder + "/./plan.dxf"},
+        {drawing, path("link.dxf")},
+        {path("link.dxf"), drawing},
+        {drawing, path("hard.dxf")},
+    };
+    for (const auto& c : cases) {
+        RunResult r = runKivo2vrml({c.input, "-o", c.output});
+        EXPECT_EQ(r.status, 255) << c.output;
+        EXPECT_EQ(r.err, "Output file is the input file: " + c.output + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(readFile(drawing), bytes);
+    }
+    // a drawing given on standard input counts too
+    RunResult r = kivotest::runKivo2vrmlOnInputFile({"-o", path("link.dxf")}, drawing);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "Output file is the input file: " + path("link.dxf") + "\n");
+    EXPECT_EQ(readFile(drawing), bytes);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"hard.dxf", "link.dxf", "plan.dxf"}));
+}
+
+TEST_F(OutputFolder, FailedConversionKeepsTheSceneThatWasThere)
+{
+    std::string scene = path("scene.wrl");
+    writeFile(scene, "#VRML V1.0 ascii\n\nthe old scene\n");
+    ASSERT_EQ(chmod(scene.c_str(), 0640), 0);
+    RunResult r = runKivo2vrml({dataPath("regress/hazards_fanout_array.dxf"), "-o", scene});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(readFile(scene), "#VRML V1.0 ascii\n\nthe old scene\n");
+    EXPECT_EQ(modeOf(scene), 0640u);
+    // and one that did not exist is not created
+    r = runKivo2vrml({dataPath("regress/hazards_fanout_array.dxf"), "-o", path("new.wrl")});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(entries(), std::vector<std::string>{"scene.wrl"});
+}
+
+TEST_F(OutputFolder, FailedWriteKeepsTheSceneThatWasThere)
+{
+    // files may grow to 160 bytes only: the 264 bytes of the scene fail part way
+    std::string scene = path("scene.wrl");
+    writeFile(scene, "old scene\n");
+    std::string errPath = path("err.txt");
+    pid_t pid = fork();
+    if (pid == 0) {
+        struct rlimit limit = {160, 160};
+        signal(SIGXFSZ, SIG_IGN);
+        if (!freopen("/dev/null", "rb", stdin) || !freopen(errPath.c_str(), "wb", stderr) ||
+            setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(127);
+        kivotest::execKivo2vrml({dataPath("e2e_road.dxf"), "-o", scene});
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 255);
+    EXPECT_EQ(readFile(errPath), "Error writing file: " + scene + "\n");
+    EXPECT_EQ(readFile(scene), "old scene\n");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"err.txt", "scene.wrl"}));
+}
+
+TEST_F(OutputFolder, ReplacedFileKeepsItsModeAndNewFilesFollowTheUmask)
+{
+    std::string scene = path("scene.wrl");
+    writeFile(scene, "old");
+    ASSERT_EQ(chmod(scene.c_str(), 0604), 0);
+    RunResult r = runKivo2vrml({dataPath("e2e_road.dxf"), "-o", scene});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(scene), readFile(dataPath("e2e_road.wrl")));
+    EXPECT_EQ(modeOf(scene), 0604u);
+
+    for (mode_t mask : {022, 027, 077}) {
+        mode_t previous = umask(mask);
+        std::string created = path("new" + std::to_string(mask) + ".wrl");
+        r = runKivo2vrml({dataPath("e2e_road.dxf"), "-o", created});
+        umask(previous);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(modeOf(created), 0666u & ~mask) << mask;
+        std::remove(created.c_str());
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"scene.wrl"});
+}
+
+TEST_F(OutputFolder, WritingThroughALinkReplacesItsTargetAndKeepsTheLink)
+{
+    std::string scene = path("scene.wrl");
+    writeFile(scene, "old");
+    ASSERT_EQ(symlink("scene.wrl", path("current.wrl").c_str()), 0);
+    RunResult r = runKivo2vrml({dataPath("e2e_road.dxf"), "-o", path("current.wrl")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(readFile(scene), readFile(dataPath("e2e_road.wrl")));
+    struct stat info;
+    ASSERT_EQ(lstat(path("current.wrl").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"current.wrl", "scene.wrl"}));
+}
+
+TEST_F(OutputFolder, AFileThatMayNotBeWrittenIsNotReplaced)
+{
+    // a read-only file in a folder that anyone may write to; root runs the
+    // converter as an ordinary user, whom the file's mode holds
+    std::string scene = path("locked.wrl");
+    writeFile(scene, "old");
+    ASSERT_EQ(chmod(scene.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    std::string errPath = scratchPath("locked.err");
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen("/dev/null", "rb", stdin) || !freopen(errPath.c_str(), "wb", stderr) ||
+            (geteuid() == 0 && setuid(65534) != 0))
+            _exit(127);
+        kivotest::execKivo2vrml({dataPath("e2e_road.dxf"), "-o", scene});
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 255);
+    EXPECT_EQ(readFile(errPath), "Error opening file for writing: " + scene + "\n");
+    EXPECT_EQ(readFile(scene), "old");
+    EXPECT_EQ(entries(), std::vector<std::string>{"locked.wrl"});
+    std::remove(errPath.c_str());
+}
+
+TEST_F(OutputFolder, StreamsAndDevicesAreWrittenDirectly)
+{
+    // /dev/null takes the scene and stays a device
+    RunResult r = runKivo2vrml({dataPath("e2e_road.dxf"), "-o", "/dev/null"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    struct stat info;
+    ASSERT_EQ(stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+
+    // /dev/stdout writes into the file the caller redirected it to, which
+    // stays the file the caller holds open
+    std::string log = path("log.txt");
+    writeFile(log, "before\n");
+    ASSERT_EQ(stat(log.c_str(), &info), 0);
+    ino_t inode = info.st_ino;
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(log.c_str(), O_WRONLY);
+        if (out < 0 || dup2(out, 1) < 0 || !freopen("/dev/null", "rb", stdin))
+            _exit(127);
+        kivotest::execKivo2vrml({dataPath("e2e_road.dxf"), "-o", "/dev/stdout"});
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+    EXPECT_EQ(readFile(log), readFile(dataPath("e2e_road.wrl")));
+    ASSERT_EQ(stat(log.c_str(), &info), 0);
+    EXPECT_EQ(info.st_ino, inode);
+
+    // a FIFO is written as it is, with its reader on the other end
+    std::string fifo = path("scene.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    pid = fork();
+    if (pid == 0) {
+        if (!freopen("/dev/null", "rb", stdin) || !freopen("/dev/null", "wb", stderr))
+            _exit(127);
+        kivotest::execKivo2vrml({dataPath("e2e_road.dxf"), "-o", fifo});
+    }
+    EXPECT_EQ(readFile(fifo), readFile(dataPath("e2e_road.wrl")));
+    waitpid(pid, &wstatus, 0);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"log.txt", "scene.fifo"}));
+}

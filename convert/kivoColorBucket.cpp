@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "convert/kivoVrmlText.h"
@@ -292,7 +293,7 @@ void kivoColorBucket::addQuad(const kivoVec3& p0, const kivoVec3& p1, const kivo
     faceEntries.append(boundary());
 }
 
-bool kivoColorBucket::writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d)
+bool kivoColorBucket::writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d, bool shown)
 {
     mergeVertices();
     kivoList<int>& faceIndices = faceIndexList;
@@ -331,6 +332,8 @@ bool kivoColorBucket::writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d)
         if (vrml1) {
             text.text("  Separator {\n    Material {\n");
             writeColor(text, "      diffuseColor", colorNumber);
+            if (shown)
+                writeColor(text, "      emissiveColor", colorNumber);
             text.text("    }\n    Coordinate3 {\n      point [\n");
         } else {
             text.text("    Shape {\n      appearance Appearance {\n        material Material {\n");
@@ -345,6 +348,42 @@ bool kivoColorBucket::writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d)
         text.text("        ]\n      }\n    }\n");
     }
 
+    if (shown && points.count() > 0)
+        writePointSet(text, vrml1, flatten2d);
+
     text.text(vrml1 ? "}\n" : "  ]\n}\n");
     return text.flush();
+}
+
+void kivoColorBucket::writePointSet(kivoVrmlText& text, bool vrml1, bool flatten2d) const
+{
+    kivoVertexTree tree(64, points.count());
+    for (int i = 0; i < points.count(); ++i)
+        tree.addVertex(points[i], nullptr);
+    if (vrml1) {
+        text.text("  Separator {\n    Material {\n");
+        writeColor(text, "      diffuseColor", colorNumber);
+        writeColor(text, "      emissiveColor", colorNumber);
+        text.text("    }\n    Coordinate3 {\n      point [\n");
+    } else {
+        text.text("    Shape {\n      appearance Appearance {\n        material Material {\n");
+        writeColor(text, "          emissiveColor", colorNumber);
+        text.text("        }\n      }\n      geometry PointSet {\n        coord Coordinate {\n"
+                  "          point [\n");
+    }
+    writeVertices(text, tree, flatten2d);
+    text.text("          ]\n        }\n");
+    text.text(vrml1 ? "    PointSet {\n    }\n  }\n" : "      }\n    }\n");
+}
+
+void kivoColorBucket::extendBounds(kivoBounds& box) const
+{
+    for (int i = 0; i < faceTree.vertexCount(); ++i)
+        box.extendBy(faceTree.vertex(i));
+    for (int i = 0; i < lineTree.vertexCount(); ++i)
+        box.extendBy(lineTree.vertex(i));
+    for (const kivoList<kivoVec3>* entries : {&faceEntries, &lineEntries, &points})
+        for (int i = 0; i < entries->count(); ++i)
+            if (!isBoundary((*entries)[i]))
+                box.extendBy((*entries)[i]);
 }

@@ -13,10 +13,13 @@
 
 #include <cstdio>
 
+#include "base/kivoBounds.h"
 #include "base/kivoList.h"
 #include "base/kivoMatrix4.h"
 #include "base/kivoVec3.h"
 #include "base/kivoVertexTree.h"
+
+class kivoVrmlText;
 
 class kivoColorBucket {
 public:
@@ -39,8 +42,13 @@ public:
                  const kivoMatrix4* matrix);
 
     // The bucket's VRML group (nothing when it holds nothing). Returns false
-    // when a write to the stream failed.
-    bool writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d);
+    // when a write to the stream failed. shown (-a) adds what CAD programs
+    // show: the line colour also as emissive colour in VRML 1.0, so that
+    // viewers without lighting of lines do not draw them black, and the
+    // single points as a PointSet.
+    bool writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d, bool shown = false);
+    // Widens box by every point the bucket holds, single points included.
+    void extendBounds(kivoBounds& box) const;
 
     // Vertex indices collected so far (faces and lines, merged or not).
     long long indexCount() const
@@ -76,6 +84,8 @@ private:
     static bool isBoundary(const kivoVec3& entry) { return entry.x != entry.x; }
     // Whether the last line entry, merged or not, is the point q.
     bool lineEndsAt(const kivoVec3& q) const;
+    // The single points, each once, as a PointSet shape in the bucket's colour.
+    void writePointSet(kivoVrmlText& text, bool vrml1, bool flatten2d) const;
     // The entries as indices of tree, appended to indices; entries is emptied.
     static void merge(kivoList<kivoVec3>& entries, kivoVertexTree& tree, kivoList<int>& indices,
                       int recentEntries);

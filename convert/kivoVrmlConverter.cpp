@@ -20,7 +20,8 @@
 
 kivoVrmlConverter::kivoVrmlConverter()
     : maxError(0.1f), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
-      useLayerColor(false), drawAll(false), geometryBudget(DEFAULT_GEOMETRY_BUDGET), visited(0), walked(0), collected(0), visitsSinceRecount(0),
+      useLayerColor(false), drawAll(false), referenceLayer(nullptr), byBlockColor(7),
+      geometryBudget(DEFAULT_GEOMETRY_BUDGET), visited(0), walked(0), collected(0), visitsSinceRecount(0),
       budgetExceeded(false)
 {
     for (kivoColorBucket*& bucket : buckets)
@@ -56,17 +57,21 @@ bool kivoVrmlConverter::convert(kivoDrawing& drawing)
     collected = 0;
     visitsSinceRecount = 0;
     budgetExceeded = false;
+    if (drawAll)
+        return convertShownDrawing(drawing) && !budgetExceeded;
     return drawing.traverseEntities(entityCallback, this, false, true, false) && !budgetExceeded;
 }
 
 bool kivoVrmlConverter::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
 {
     bool written = std::fputs(vrml1 ? "#VRML V1.0 ascii\n\n" : "#VRML V2.0 utf8\n\n", stream) >= 0;
+    if (drawAll && written)
+        written = writeShownCamera(stream, vrml1, flatten2d);
     for (kivoColorBucket*& bucket : buckets) {
         if (!bucket)
             continue;
         // a failed write still lets every bucket go
-        if (written && !bucket->writeVrmlGroup(stream, vrml1, flatten2d))
+        if (written && !bucket->writeVrmlGroup(stream, vrml1, flatten2d, drawAll))
             written = false;
         delete bucket;
         bucket = nullptr;
@@ -81,8 +86,6 @@ bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEnti
     // refusal must hold for every later entity to end the walk
     if (converter->budgetExceeded)
         return false;
-    if (converter->drawAll)
-        return converter->convertShownEntity(state, entity);
     int id = entity->classId();
     if (id == 17)
         converter->currentPolyline = entity;
@@ -133,7 +136,8 @@ void kivoVrmlConverter::convertEntity(const kivoEntity* entity, const kivoTraver
 bool kivoVrmlConverter::chargeEntity(const kivoColorBucket* bucket, long long before)
 {
     ++visited;
-    collected += bucket->collectedCount() - before;
+    if (bucket)
+        collected += bucket->collectedCount() - before;
     // Other buckets change only for polyface faces of their own colour;
     // recounting all of them now and then keeps the total close without a
     // walk over 255 slots per entity.
@@ -164,6 +168,11 @@ kivoColorBucket* kivoVrmlConverter::bucketFor(const kivoEntity* entity)
         c = source->layer->colorNumber;
     if (c == 0)
         c = currentColor;
+    return bucketOfColor(c);
+}
+
+kivoColorBucket* kivoVrmlConverter::bucketOfColor(int c)
+{
     // a negative number marks a layer switched off; the colour is its magnitude
     int n = c < 0 ? -c : c;
     if (n < 1 || n > 255) {

@@ -7,15 +7,19 @@
 
 #include <cstdio>
 
+#include "base/kivoList.h"
 #include "model/kivoTraversalState.h"
 
 class kivoArc;
+class kivoBlock;
 class kivoCircle;
 class kivoColorBucket;
 class kivoDrawing;
 class kivoEllipse;
 class kivoEntity;
 class kivoFaceEntity;
+class kivoInsert;
+struct kivoLayer;
 class kivoLine;
 class kivoLWPolyline;
 class kivoPoint;
@@ -50,6 +54,9 @@ public:
     // Prints "Illegal color number %d. Changed to 7 (white)\n" for colours
     // outside 1 to 255.
     kivoColorBucket* bucketFor(const kivoEntity* entity);
+    // The bucket of colour number c as resolved (a negative one by its
+    // magnitude), with the message and colour 7 of bucketFor.
+    kivoColorBucket* bucketOfColor(int c);
 
     // The classic conversion of entity: the routine of its kind, or nothing
     // for kinds that are not drawn.
@@ -69,14 +76,44 @@ public:
     void convertEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state, kivoColorBucket* bucket);
 
     // The -a conversion (kivoShownConversion.cpp): the drawing as CAD
-    // programs show it. The callback hands every entity to convertShownEntity
-    // when drawAll is set; it picks the bucket and lets convertShown draw the
-    // kinds -a draws differently or in addition, and the classic routines
-    // the rest. Both keep the budget as the classic callback does.
+    // programs show it. convert hands an -a run to convertShownDrawing, whose
+    // walk expands INSERTs itself and passes every entity to
+    // convertShownEntity: that leaves out what CAD does not show, resolves
+    // the colour, and lets convertShown draw the kinds -a draws differently
+    // or in addition, the classic routines the rest. The budget is kept as
+    // in the classic walk.
+    bool convertShownDrawing(kivoDrawing& drawing);
+    static bool shownEntityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData);
     bool convertShownEntity(const kivoTraversalState& state, kivoEntity* entity);
     // True when entity was drawn the -a way into bucket; false leaves it to
     // the classic routine of its kind.
     bool convertShown(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket);
+    // Walks block's entities as the contents of a reference (insert, or an
+    // entity that carries its geometry in an anonymous block: insert null)
+    // under matrix: members on layer 0 take layer, colour 0 takes color.
+    // False when the budget stopped the walk.
+    bool convertShownBlock(const kivoTraversalState& state, kivoInsert* insert, kivoBlock* block,
+                           const kivoMatrix4& matrix, const kivoLayer* layer, int color);
+    // Every cell of an INSERT's array through convertShownBlock, the offsets
+    // along the INSERT's rotated axes; a hidden INSERT draws nothing.
+    bool convertShownInsert(const kivoTraversalState& state, kivoInsert* insert);
+    // The layer entity is drawn on: layer 0 members of a reference take the
+    // reference's layer.
+    const kivoLayer* shownLayer(const kivoEntity* entity) const;
+    // Whether CAD shows entity on layer: not invisible (60), not in paper
+    // space (67), its layer (unless null) neither frozen nor off.
+    bool isShown(const kivoEntity* entity, const kivoLayer* layer) const;
+    // The colour number entity is drawn in on layer (0 and 256 resolved).
+    int shownColor(const kivoEntity* entity, const kivoLayer* layer) const;
+    // LAYER_FROZEN and LAYER_OFF of layer.
+    unsigned char layerState(const kivoLayer* layer) const;
+
+    // The camera of an -a scene (kivoShownCamera.cpp): a VRML 2.0 Viewpoint
+    // or VRML 1.0 PerspectiveCamera that shows the bounding box of every
+    // bucket, looking down the z axis at a flat drawing and from above the
+    // south-east at a 3D one; nothing for an empty drawing. False when a
+    // write to stream failed.
+    bool writeShownCamera(FILE* stream, bool vrml1, bool flatten2d) const;
 
     // Polyline helpers.
     void convertPolygonMesh(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
@@ -91,6 +128,14 @@ public:
     bool fillMode;                 // SOLID, TRACE, wide POLYLINE segments as faces; true
     bool useLayerColor;            // colour from the layer only; false
     bool drawAll;                  // -a: the drawing as CAD programs show it; false
+
+    // The state of an -a walk. A layer's bits, by layer number: frozen
+    // (LAYER 70 bit 1) and off (LAYER 62 negative).
+    static const unsigned char LAYER_FROZEN = 1;
+    static const unsigned char LAYER_OFF = 2;
+    kivoList<unsigned char> layerStates;    // by kivoLayer::layerNumber; the default layer as layer "0"
+    const kivoLayer* referenceLayer;        // what layer 0 means inside the reference being expanded; null at the top
+    int byBlockColor;                       // what colour 0 means there; 7 at the top
 
     // The budget of one conversion against block fan-out: a few kilobytes of
     // nested or arrayed INSERTs expand to 2^40 entities. Every visited entity
@@ -112,7 +157,8 @@ public:
     bool budgetExceeded;           // the message was printed; the walk is being stopped
 
 private:
-    // Adds the entity's visit and the geometry it added to bucket; every
+    // Adds the entity's visit and the geometry it added to bucket (null:
+    // none); every
     // few thousand entities recounts all buckets (a polyface face may
     // draw into another colour's bucket). False once past the budget.
     bool chargeEntity(const kivoColorBucket* bucket, long long before);

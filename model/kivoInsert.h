@@ -42,6 +42,9 @@ public:
     // m = m · A(extrusion) · T(insertionPoint) · Rz(rotation) · S(scale) · T(-basePoint);
     // the identity when unbound.
     void makeMatrix(kivoMatrix4& m) const;
+    // Whether a traversal at state may expand block; prints the reason once
+    // when a cycle or the depth bound cuts the reference.
+    bool mayExpand(const kivoTraversalState& state) const;
 
     int16_t attributesFollow; // 66; 0
     const char* blockName;    // 2; the drawing's stored copy after reading
@@ -63,9 +66,6 @@ private:
     // Binds blockName to the drawing's stored copy of name, and block to the
     // block registered for it (registering a placeholder when unknown).
     void bindName(kivoDrawing* drawing, const char* name);
-    // Whether a traversal at state may expand block; prints the reason once
-    // when a cycle or the depth bound cuts the reference.
-    bool mayExpand(const kivoTraversalState& state) const;
 
     char* pendingName; // private heap copy of group 2 until the read binds it
 };

@@ -30,8 +30,24 @@ TEST(E2eDrawAll, DrawsEachKindAsCadShowsIt)
         std::vector<std::string> options;
         const char* expected;
     } cases[] = {
-        // a LINE: what the classic output draws as well
-        {"e2e_road.dxf", {}, "e2e_road.wrl"},
+        // a LINE as the classic output draws it, with a camera on the z axis
+        // 1.1 times the half width over tan(pi/8) above it, and the line
+        // colour also emissive
+        {"e2e_road.dxf", {}, "shown_road.wrl"},
+        // on frozen and off layers, invisible (60) and in paper space (67):
+        // only the line at y = 14 and three INSERTs of B: the one on an off
+        // layer shows its member on layer ON alone, the frozen and the
+        // invisible ones nothing; colour 5 of the fourth reaches its BYBLOCK
+        // member, the layer ON its members on layer 0
+        {"shown_visibility.dxf", {}, "shown_visibility.wrl"},
+        // a 2x2 array of (0, 0)-(1, 0) rotated 90 degrees and scaled 2: its
+        // column offset 10 along y, its row offset 5 along -x, unscaled; a
+        // 2-column array with extrusion (0, 0, -1) runs along -x
+        {"shown_array.dxf", {}, "shown_array.wrl"},
+        // POINTs without thickness as one PointSet of their colour, a repeated
+        // point once; a camera from above the south-east for a 3D drawing
+        {"shown_points.dxf", {}, "shown_points.wrl"},
+        {"shown_points.dxf", {"-vrml2"}, "shown_points_vrml2.wrl"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(convertShown(c.input, c.options), kivotest::readFile(kivotest::dataPath(c.expected))) << c.input;

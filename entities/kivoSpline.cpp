@@ -73,7 +73,7 @@ bool copyInto(const T* source, int16_t capacity, T*& target, int16_t& targetCapa
 
 kivoSpline::kivoSpline()
     : flags(8), degree(3), numKnots(0), numControlPoints(0), numFitPoints(0), knotTolerance(1e-7f),
-      fitTolerance(1e-7f), controlTolerance(1e-7f), knots(nullptr), weights(nullptr), controlPoints(nullptr),
+      fitTolerance(1e-10f), controlTolerance(1e-7f), knots(nullptr), weights(nullptr), controlPoints(nullptr),
       fitPoints(nullptr), knotIndex(0), fitIndex(0), controlIndex(0), weightIndex(0), knotCapacity(0),
       weightCapacity(0), controlCapacity(0), fitCapacity(0), arena(nullptr)
 {

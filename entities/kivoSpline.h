@@ -34,7 +34,7 @@ public:
     int16_t numControlPoints; // 73; 0
     int16_t numFitPoints;     // 74; 0
     float knotTolerance;      // 42; 1e-7
-    float fitTolerance;       // 44; 1e-7
+    float fitTolerance;       // 44; 1e-10, the DXF default (a SPLINE with fit points but no 44 writes it)
     float controlTolerance;   // 43; 1e-7
     float* knots;             // 40, numKnots entries, or null
     float* weights;           // 41, numControlPoints entries, or null

@@ -95,7 +95,7 @@ bool kivoEntity::read(kivoReader& reader)
     }
     kivoDrawing* drawing = reader.drawing();
     if (!drawing) {
-        std::fprintf(stderr, "Cannot keep the layer of an entity read without a drawing: %s\n", name);
+        kivoDiagnostics::print("Cannot keep the layer of an entity read without a drawing: %s\n", name);
         return false;
     }
     kivoLayer* named = drawing->addLayer(name, 7, 0);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/kivoDiagnostics.h"
+
 kivoWriter::kivoWriter(FILE* target)
     : stream(target), progress(nullptr), userData(nullptr), total(0), written(0), pairs(0), lastGroupCode(0),
       aborted(false), failed(false)
@@ -92,7 +94,7 @@ bool kivoWriter::writeReal(double value, bool integral)
         // A counting writer says nothing: only a real write detects the failure.
         if (!stream)
             return true;
-        std::fprintf(stderr, "Cannot write the non-finite value of group code: %d\n", lastGroupCode);
+        kivoDiagnostics::print("Cannot write the non-finite value of group code: %d\n", lastGroupCode);
         failed = true;
         return false;
     }

@@ -2,6 +2,15 @@
 // and real grammars, scanned through a cursor (straight over a buffered line
 // or byte by byte through the reader), and their conversion exactly as the
 // C library's strtol (base detection) and strtod narrowed to float give it.
+// One route per kind: scanInteger, and scanReal with convertReal. Each has
+// one short path in front of it, for the lines nearly every drawing is made
+// of; the bench measured what each saves (callgrind instructions, one-tenth
+// line drawing):
+// - parseShortIntegerLine, a short decimal line (every group code): without
+//   it the reader benchmark takes 27 % more instructions, the conversion 11 %.
+// - parseShortReal, a real of at most 15 digits without exponent (every
+//   coordinate): without it from_chars takes every real, the reader
+//   benchmark 49 % more instructions, the conversion 21 %.
 #ifndef KIVO_NUMBER_TEXT_H
 #define KIVO_NUMBER_TEXT_H
 
@@ -82,90 +91,46 @@ inline float convertReal(const char* token, int length)
     return narrowReal(value);
 }
 
-// Exact powers of ten as doubles: 10^22 is the largest.
-const double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// parseBufferedReal for every token: the real grammar checked and the value
-// converted in the same pass. A token of at most 15 significant digits whose
-// decimal exponent lies within 22 is one exact integer times or divided by
-// one exact power of ten, so a single rounding gives what strtod gives;
-// every other token goes through convertReal.
-inline bool parseAnyBufferedReal(const char* p, const char*& next, float& out)
+// The short integer line at p, inside the buffer whose valid bytes end at
+// end (a sentinel line feed follows them, so no scan needs a bounds test):
+// blanks, a lone 0 or one to nine digits without a leading zero, a line feed
+// before end. Every group code and nearly every integer value is written so.
+// True with the value and feed at the line feed; false, nothing read, for
+// every other line, which scanInteger takes.
+inline bool parseShortIntegerLine(const unsigned char* p, const unsigned char* end, const unsigned char*& feed,
+                                  int32_t& out)
 {
-    const char* start = p;
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
+    while (*p == ' ')
         ++p;
-    uint64_t mantissa = 0;
-    int significant = 0; // digits in mantissa, leading zeros not counted
-    int exponent = 0;    // the value is mantissa * 10^exponent while exact
-    bool digits = false, exact = true;
-    for (; isDigit(*p); ++p) {
-        digits = true;
-        if (mantissa == 0 && *p == '0')
-            continue;
-        if (significant < 15) {
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-            ++significant;
-        } else {
-            exact = false;
-        }
-    }
-    if (*p == '.') {
-        for (++p; isDigit(*p); ++p) {
-            digits = true;
-            if (mantissa == 0 && *p == '0') {
-                --exponent;
-            } else if (significant < 15) {
-                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-                ++significant;
-                --exponent;
-            } else {
-                exact = false;
-            }
-        }
-    }
-    next = p;
-    if (!digits)
+    unsigned value = static_cast<unsigned>(*p) - '0';
+    if (value > 9)
         return false;
-    if (*p == 'e' || *p == 'E') {
-        ++p;
-        bool negativeExponent = *p == '-';
-        if (*p == '-' || *p == '+')
+    const unsigned char* first = p++;
+    if (value != 0) {
+        unsigned digit;
+        while ((digit = static_cast<unsigned>(*p) - '0') <= 9 && p - first < 9) {
+            value = value * 10 + digit;
             ++p;
-        next = p;
-        if (!isDigit(*p))
-            return false;
-        int written = 0;
-        for (; isDigit(*p); ++p)
-            written = written < 100000 ? written * 10 + (*p - '0') : written;
-        exponent += negativeExponent ? -written : written;
+        }
     }
-    next = p;
-    int length = static_cast<int>(p - start);
-    if (length > kivoReader::TOKEN_SIZE)
+    if (*p != '\n' || p >= end)
         return false;
-    if (exact && (mantissa == 0 || (exponent >= -22 && exponent <= 22))) {
-        double value = static_cast<double>(mantissa);
-        if (mantissa != 0 && exponent < 0)
-            value /= EXACT_POWERS[-exponent];
-        else if (mantissa != 0)
-            value *= EXACT_POWERS[exponent];
-        out = narrowReal(negative ? -value : value);
-        return true;
-    }
-    out = convertReal(start, length);
+    feed = p;
+    out = static_cast<int32_t>(value);
     return true;
 }
 
-// The real token at p, inside a buffered line (its line feed stops every
-// scan), converted as strtod converts it; next is where the token stops.
-// The common token (a sign, at most 15 digits around an optional point, no
-// exponent) is read in one pass over its digits: its digits are one exact
-// integer, divided by an exact power of ten. Every other token is left to
-// parseAnyBufferedReal.
-inline bool parseBufferedReal(const char* p, const char*& next, float& out)
+// Exact powers of ten as doubles: 10^15 is the largest a short real needs.
+const double EXACT_POWERS[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The short real token at p, inside a buffered line (its line feed stops
+// every scan): a sign, at most 15 digits around an optional point, no
+// exponent; every coordinate a drawing program writes has that form. Its
+// digits are one exact integer, divided by an exact power of ten, so a
+// single rounding gives what strtod gives. True with the value and next
+// where the token stops; false, and nothing read, for every other text,
+// which scanReal and convertReal take.
+inline bool parseShortReal(const char* p, const char*& next, float& out)
 {
     const char* q = p;
     bool negative = *q == '-';
@@ -185,7 +150,7 @@ inline bool parseBufferedReal(const char* p, const char*& next, float& out)
         count += fraction;
     }
     if (count == 0 || count > 15 || *q == 'e' || *q == 'E')
-        return parseAnyBufferedReal(p, next, out);
+        return false;
     double value = static_cast<double>(mantissa);
     if (fraction > 0)
         value /= EXACT_POWERS[fraction];

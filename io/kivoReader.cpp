@@ -381,30 +381,15 @@ inline kivoReader::NumberLine kivoReader::finishNumberLine(const unsigned char* 
 bool kivoReader::readIntegerLine(int32_t& out)
 {
     if (pushedBack.count() == 0 && position < filled) {
-        const unsigned char* end = buffer + filled;
-        kivoPointerCursor cursor(buffer + position);
-        while (isBlank(*cursor.p))
-            ++cursor.p;
-        // the common line: a few decimal digits without a leading zero, then
-        // a line feed
-        const unsigned char* p = cursor.p;
-        if (*p == '0' && p[1] == '\n' && p + 1 < end) {
-            out = 0; // group code 0 opens every entity
-            position = static_cast<int>(p + 2 - buffer);
+        const unsigned char* feed = nullptr;
+        if (parseShortIntegerLine(buffer + position, buffer + filled, feed, out)) {
+            position = static_cast<int>(feed + 1 - buffer);
             advanceCounter(1);
             return true;
         }
-        if (*p >= '1' && *p <= '9') {
-            uint32_t value = static_cast<uint32_t>(*p++ - '0');
-            while (isDigit(*p) && p - cursor.p < 9)
-                value = value * 10 + static_cast<uint32_t>(*p++ - '0');
-            if (*p == '\n' && p < end) {
-                out = static_cast<int32_t>(value);
-                position = static_cast<int>(p + 1 - buffer);
-                advanceCounter(1);
-                return true;
-            }
-        }
+        kivoPointerCursor cursor(buffer + position);
+        while (isBlank(*cursor.p))
+            ++cursor.p;
         int32_t value = 0;
         bool scanned = scanInteger(cursor, value);
         NumberLine line = finishNumberLine(cursor.p, scanned);
@@ -432,7 +417,14 @@ bool kivoReader::readRealLine(float& out)
             ++p;
         const char* next = p;
         float value = 0;
-        bool scanned = parseBufferedReal(p, next, value);
+        bool scanned = true;
+        if (!parseShortReal(p, next, value)) {
+            kivoPointerCursor cursor(reinterpret_cast<const unsigned char*>(p));
+            scanned = scanReal(cursor);
+            next = reinterpret_cast<const char*>(cursor.p);
+            if (scanned)
+                value = convertReal(p, cursor.tokenLength());
+        }
         NumberLine line = finishNumberLine(reinterpret_cast<const unsigned char*>(next), scanned);
         if (line == NUMBER_LINE_READ)
             out = value;
@@ -593,33 +585,14 @@ const char* kivoReader::readRawString()
 bool kivoReader::readGroupCode(int& code)
 {
     if (!hasPendingGroupCode && !binary && pushedBack.count() == 0) {
-        // the common line, taken straight from the buffer: up to three
-        // blanks, one to four decimal digits without a leading zero (or a
-        // lone 0), a line feed; the sentinel after the valid bytes stops
-        // every scan
-        const unsigned char* p = buffer + position;
-        if (*p == ' ' && *++p == ' ' && *++p == ' ')
-            ++p;
-        unsigned first = *p - '0';
-        if (first <= 9) {
-            unsigned value = first, digit;
-            ++p;
-            if ((digit = *p - '0') <= 9 && first != 0) {
-                value = value * 10 + digit;
-                if ((digit = *++p - '0') <= 9) {
-                    value = value * 10 + digit;
-                    if ((digit = *++p - '0') <= 9) {
-                        value = value * 10 + digit;
-                        ++p;
-                    }
-                }
-            }
-            if (*p == '\n' && p < buffer + filled && value != 999) {
-                position = static_cast<int>(p + 1 - buffer);
-                advanceCounter(1);
-                code = static_cast<int>(value);
-                return true;
-            }
+        // the common line, taken straight from the buffer (999 opens a comment)
+        const unsigned char* feed = nullptr;
+        int32_t value = 0;
+        if (parseShortIntegerLine(buffer + position, buffer + filled, feed, value) && value != 999) {
+            position = static_cast<int>(feed + 1 - buffer);
+            advanceCounter(1);
+            code = value;
+            return true;
         }
     } else if (!hasPendingGroupCode && binary && twoByteGroupCodes && pushedBack.count() == 0 &&
                filled - position >= 2) {

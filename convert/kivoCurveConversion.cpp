@@ -262,10 +262,6 @@ void kivoVrmlConverter::convertEllipse(const kivoEllipse* ellipse, const kivoTra
 {
     if (!hasSweep(ellipse->startParam, ellipse->endParam))
         return;
-    float s0 = ellipse->startParam;
-    float s1 = ellipse->endParam;
-    segmentEmitter out(ellipse, state, bucket);
-
     kivoVec3 c = ellipse->center;
     kivoVec3 axis = ellipse->majorAxisEnd;
     kivoValue elevation;
@@ -287,8 +283,16 @@ void kivoVrmlConverter::convertEllipse(const kivoEllipse* ellipse, const kivoTra
 
     float a = length;
     float b = length * ellipse->ratio;
-    kivoVec3 major = u * a;
-    kivoVec3 minor = v * b;
+    tessellateEllipse(ellipse, state, bucket, c, u * a, v * b, a, b);
+}
+
+void kivoVrmlConverter::tessellateEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state,
+                                          kivoColorBucket* bucket, const kivoVec3& c, const kivoVec3& major,
+                                          const kivoVec3& minor, float a, float b)
+{
+    float s0 = ellipse->startParam;
+    float s1 = ellipse->endParam;
+    segmentEmitter out(ellipse, state, bucket);
 
     // start to end counter-clockwise; equal parameters make a full turn
     if (static_cast<double>(s0) - s1 > LITERAL_TURNS * TWO_PI)

@@ -10,8 +10,11 @@
 #include <cmath>
 
 #include "convert/kivoColorBucket.h"
+#include "entities/kivoCircle.h"
 #include "entities/kivoEntity.h"
 #include "entities/kivoExtrusionEntity.h"
+#include "entities/kivoLWPolyline.h"
+#include "entities/kivoPolyline.h"
 #include "io/kivoValue.h"
 #include "model/kivoBlock.h"
 #include "model/kivoDrawing.h"
@@ -108,9 +111,10 @@ bool kivoVrmlConverter::convertShownEntity(const kivoTraversalState& state, kivo
 bool kivoVrmlConverter::convertShown(const kivoEntity* entity, const kivoTraversalState& state,
                                      kivoColorBucket* bucket)
 {
-    (void)state;
-    (void)bucket;
     switch (entity->classId()) {
+    case 17: return convertShown2DPolyline(static_cast<const kivoPolyline*>(entity), state, bucket);
+    case 31: return convertShownLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket);
+    case 32: return convertShownEllipse(static_cast<const kivoEllipse*>(entity), state, bucket);
     default: return false;
     }
 }

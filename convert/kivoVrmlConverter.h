@@ -74,6 +74,11 @@ public:
     void convertCircle(const kivoCircle* circle, const kivoTraversalState& state, kivoColorBucket* bucket);
     void convertArc(const kivoArc* arc, const kivoTraversalState& state, kivoColorBucket* bucket);
     void convertEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state, kivoColorBucket* bucket);
+    // The chain (or band) of an ellipse with centre c and the semi-axis
+    // vectors major and minor of lengths a and b, from its start to its end
+    // parameter, the segment count from a and b.
+    void tessellateEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state, kivoColorBucket* bucket,
+                           const kivoVec3& c, const kivoVec3& major, const kivoVec3& minor, float a, float b);
 
     // The -a conversion (kivoShownConversion.cpp): the drawing as CAD
     // programs show it. convert hands an -a run to convertShownDrawing, whose
@@ -88,6 +93,14 @@ public:
     // True when entity was drawn the -a way into bucket; false leaves it to
     // the classic routine of its kind.
     bool convertShown(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket);
+    // The -a curves (kivoShownCurveConversion.cpp): an ELLIPSE with an
+    // extrusion in the plane it gives; LWPOLYLINE and 2D POLYLINE with
+    // bulges as arcs. False for entities the classic routine draws alike.
+    bool convertShownEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state, kivoColorBucket* bucket);
+    bool convertShownLWPolyline(const kivoLWPolyline* polyline, const kivoTraversalState& state,
+                                kivoColorBucket* bucket);
+    bool convertShown2DPolyline(const kivoPolyline* polyline, const kivoTraversalState& state,
+                                kivoColorBucket* bucket);
     // Walks block's entities as the contents of a reference (insert, or an
     // entity that carries its geometry in an anonymous block: insert null)
     // under matrix: members on layer 0 take layer, colour 0 takes color.

@@ -48,6 +48,14 @@ TEST(E2eDrawAll, DrawsEachKindAsCadShowsIt)
         // point once; a camera from above the south-east for a 3D drawing
         {"shown_points.dxf", {}, "shown_points.wrl"},
         {"shown_points.dxf", {"-vrml2"}, "shown_points_vrml2.wrl"},
+        // with 8 segments a turn: a closed LWPOLYLINE of two vertices with
+        // bulges 1, the circle of radius 1 around (1, 0); a bulge of 1 from
+        // (12, 0) to (14, 0), the half circle below them; a wide half circle
+        // whose width runs from 0.2 to 0.4; a POLYLINE bulge of tan(pi / 8)
+        // at elevation 5, a quarter circle in 2 segments; ELLIPSEs with
+        // extrusion (0, 0, -1) (turning clockwise, minor axis along -y) and
+        // (1, 0, 0) (upright, minor axis along z)
+        {"shown_curves.dxf", {"-s", "8"}, "shown_curves.wrl"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(convertShown(c.input, c.options), kivotest::readFile(kivotest::dataPath(c.expected))) << c.input;

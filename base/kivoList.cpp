@@ -1,5 +1,5 @@
-// The process-ending diagnostics of kivoList: growth beyond what a 32-bit
-// capacity can hold and an index below zero.
+// The process-ending diagnostic of kivoList: growth beyond what a 32-bit
+// capacity can hold.
 #include "base/kivoList.h"
 
 #include "base/kivoDiagnostics.h"
@@ -7,11 +7,5 @@
 void kivoListTooLarge()
 {
     kivoDiagnostics::print("List too large\n");
-    std::exit(-1);
-}
-
-void kivoListBadIndex(int index)
-{
-    kivoDiagnostics::print("List index out of range: %d\n", index);
     std::exit(-1);
 }

@@ -16,9 +16,6 @@
 // doubled capacity would have bit 30 set (more than 2^29 elements), so that
 // capacity arithmetic never wraps around.
 [[noreturn]] void kivoListTooLarge();
-// Ends the process with "List index out of range: %d\n": at() with a
-// negative index, which would write before the storage.
-[[noreturn]] void kivoListBadIndex(int index);
 
 template <class T>
 class kivoList {
@@ -47,11 +44,10 @@ public:
     // The slot at index (>= 0) for reading or writing; grows the capacity by
     // doubling until it holds index and raises count to index + 1. Slots
     // between the old count and index are not initialised. A negative index
-    // ends the process (kivoListBadIndex).
+    // is the caller's mistake.
     T& at(int index)
     {
-        if (index < 0)
-            kivoListBadIndex(index);
+        assert(index >= 0);
         if (index >= capacity_)
             grow(static_cast<long long>(index) + 1);
         if (index >= count_)

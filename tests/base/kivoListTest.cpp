@@ -74,11 +74,17 @@ TEST(kivoList, ClearKeepsTheStorageAndTrimShrinksItToTheCount)
 
 using kivoListDeathTest = ::testing::Test;
 
-TEST_F(kivoListDeathTest, RejectsNegativeIndexWithOneLine)
+// A negative index is a caller's mistake, caught by the assert of builds
+// with asserts (the sanitizer and debug presets).
+TEST_F(kivoListDeathTest, NegativeIndexIsAnAssertedMistake)
 {
+#ifdef NDEBUG
+    GTEST_SKIP() << "asserts are compiled out";
+#else
     kivoList<int> list(4);
-    EXPECT_EXIT(list.at(-1), ::testing::ExitedWithCode(255), "^List index out of range: -1\n$");
-    EXPECT_EXIT(list.at(INT_MIN), ::testing::ExitedWithCode(255), "^List index out of range: -2147483648\n$");
+    EXPECT_DEATH(list.at(-1), "index >= 0");
+    EXPECT_DEATH(list.at(INT_MIN), "index >= 0");
+#endif
 }
 
 TEST_F(kivoListDeathTest, RejectsGrowthToACapacityWithBit30Set)

@@ -90,14 +90,18 @@ kivoSection* kivoUnknownSection::clone(kivoDrawing* targetDrawing) const
         return copy;
     size_t size = sizeof(kivoRecord*) * static_cast<size_t>(count);
     copy->records = static_cast<kivoRecord**>(kivoAllocArray(size, targetArena));
-    if (!copy->records)
-        return copy;
-    // a record that cannot be copied ends the copy: it keeps those before it
-    while (copy->count < count) {
+    // a record that cannot be copied fails the whole copy: the destructor
+    // releases the records copied so far
+    bool copied = copy->records != nullptr;
+    while (copied && copy->count < count) {
         kivoRecord* record = records[copy->count]->copy(targetArena);
-        if (!record)
-            break;
-        copy->records[copy->count++] = record;
+        copied = record != nullptr;
+        if (copied)
+            copy->records[copy->count++] = record;
+    }
+    if (!copied) {
+        delete copy;
+        return nullptr;
     }
     return copy;
 }

@@ -16,6 +16,8 @@ public:
     ~kivoUnknownSection() override;
     int classId() const override { return 35; }
     const char* sectionName() const override { return name; }
+    // Every record copied into a new array in the target (its arena when it
+    // has one); null when the array or any record cannot be allocated.
     kivoSection* clone(kivoDrawing* targetDrawing) const override;
     // Message: "could not create/read record (kivoUnknownSection)line: %d\n";
     // the records read before the failure stay in the section.

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/kivoMemory.h"
 #include "entities/kivoEntity.h"
 #include "io/kivoRecord.h"
 #include "model/kivoBlock.h"
@@ -244,6 +245,31 @@ TEST_P(SectionTest, UnknownSectionWithoutRecordsCopiesToAnEmptyOne)
     EXPECT_EQ(copy->classId(), 35);
     EXPECT_EQ(writeText(*copy), "  2\nTHUMBNAILIMAGE\n");
     delete copy;
+}
+
+namespace {
+
+// A record that cannot be copied, as when the target's arena is exhausted.
+class UncopyableRecord : public kivoInt16Record {
+public:
+    UncopyableRecord() : kivoInt16Record(70) {}
+    kivoRecord* copy(kivoArena*) const override { return nullptr; }
+};
+
+} // namespace
+
+TEST_P(SectionTest, UnknownSectionCopyFailsWholeWhenARecordCannotBeCopied)
+{
+    kivoDrawing target(withArena());
+    kivoUnknownSection source("OBJECTS", nullptr);
+    source.records = static_cast<kivoRecord**>(kivoAllocArray(3 * sizeof(kivoRecord*), nullptr));
+    source.records[0] = createRecord(70, nullptr);
+    source.records[1] = new UncopyableRecord();
+    source.records[2] = createRecord(70, nullptr);
+    source.count = 3;
+    // null, not the first record alone; without an arena the sanitizer
+    // build sees that the record copied before the failure is released
+    EXPECT_EQ(source.clone(&target), nullptr);
 }
 
 // Bad section bodies: the messages of each level, in the order printed, and

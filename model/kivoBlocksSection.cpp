@@ -13,7 +13,8 @@
 
 namespace {
 
-const int KIVO_BLOCK_ID = 27;
+// what the factory gives for "BLOCK" (checked by asserts only)
+[[maybe_unused]] const int KIVO_BLOCK_ID = 27;
 
 } // namespace
 
@@ -49,15 +50,11 @@ bool kivoBlocksSection::read(kivoReader& reader)
             return false;
         }
         kivoEntity* entity = createEntity("BLOCK", readArena);
-        if (entity && entity->classId() != KIVO_BLOCK_ID) {
-            // a factory without its BLOCK row: not a block to keep here
-            destroyEntity(entity, readArena);
-            entity = nullptr;
-        }
         if (!entity) {
             kivoDiagnostics::print("error creating block: %s\n", "BLOCK");
             return false;
         }
+        assert(entity->classId() == KIVO_BLOCK_ID);
         // Kept from here on, also when its read fails: a block registers
         // itself by name before reading its entities, and the registry must
         // not be left pointing at a destroyed block.

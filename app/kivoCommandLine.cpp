@@ -54,7 +54,7 @@ bool answerInformationRequest(const char* arg, const char* commandName)
 
 kivoCommandLine::kivoCommandLine()
     : commandName("kivo2vrml"), exitStatus(-1), inputPath(nullptr), outputPath(nullptr), maxError(0.1f),
-      numSubdivisions(-1), fillMode(false), useLayerColor(false), vrml1(true), flatten2d(false), drawAll(false)
+      numSubdivisions(-1), respectFillMode(false), useLayerColor(false), vrml1(true), flatten2d(false), drawAll(false)
 {
 }
 
@@ -96,7 +96,7 @@ bool kivoCommandLine::scan(int argc, char** argv)
         switch (option) {
         case '2': flatten2d = true; break;
         case 'a': drawAll = true; break;
-        case 'f': fillMode = true; break;
+        case 'f': respectFillMode = true; break;
         case 'l': useLayerColor = true; break;
         case 'v': vrml1 = false; break;
         default: // "-h", a lone "-" and every unknown option

@@ -27,7 +27,7 @@ struct kivoCommandLine {
     const char* outputPath; // -o <path>; null: standard output
     float maxError;         // -e <maxerr>, strtod narrowed to float; 0.1
     int numSubdivisions;    // -s <numsub>, strtol clamped to the int range; -1
-    bool fillMode;          // -f: keep the drawing's $FILLMODE; false
+    bool respectFillMode;   // -f: the drawing's $FILLMODE decides what is filled; false
     bool useLayerColor;     // -l: colour from the layer only; false
     bool vrml1;             // cleared by any -v...: VRML 2.0; true
     bool flatten2d;         // any -2...: every z written as 0; false

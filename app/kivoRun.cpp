@@ -32,7 +32,7 @@ int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* 
     if (settings.numSubdivisions > 0)
         converter.numSubdivisions = settings.numSubdivisions;
     // without -f solids and wide polylines are always filled
-    if (!settings.fillMode)
+    if (!settings.respectFillMode)
         converter.fillMode = true;
     if (settings.useLayerColor)
         converter.useLayerColor = true;

@@ -32,7 +32,7 @@ struct Settings {
     std::string input, output;
     float maxError;
     int numSubdivisions;
-    bool fillMode, useLayerColor, vrml1, flatten2d;
+    bool respectFillMode, useLayerColor, vrml1, flatten2d;
 };
 
 Settings scanned(std::vector<std::string> args)
@@ -44,7 +44,7 @@ Settings scanned(std::vector<std::string> args)
     // the paths point into args: copy them while it lives
     return Settings{settings.inputPath ? settings.inputPath : "<stdin>",
                     settings.outputPath ? settings.outputPath : "<stdout>",
-                    settings.maxError, settings.numSubdivisions, settings.fillMode,
+                    settings.maxError, settings.numSubdivisions, settings.respectFillMode,
                     settings.useLayerColor, settings.vrml1, settings.flatten2d};
 }
 
@@ -60,7 +60,7 @@ TEST(kivoCommandLine, NoArgumentsKeepTheInitialSettings)
     EXPECT_EQ(settings.outputPath, nullptr);
     EXPECT_EQ(settings.maxError, 0.1f);
     EXPECT_EQ(settings.numSubdivisions, -1);
-    EXPECT_FALSE(settings.fillMode);
+    EXPECT_FALSE(settings.respectFillMode);
     EXPECT_FALSE(settings.useLayerColor);
     EXPECT_TRUE(settings.vrml1);
     EXPECT_FALSE(settings.flatten2d);
@@ -72,7 +72,7 @@ TEST(kivoCommandLine, ReadsEveryOptionByItsSecondCharacter)
         EXPECT_FALSE(scanned({v}).vrml1) << v;
     for (const char* two : {"-2", "-2d", "-2x"})
         EXPECT_TRUE(scanned({two}).flatten2d) << two;
-    EXPECT_TRUE(scanned({"-fill"}).fillMode);
+    EXPECT_TRUE(scanned({"-fill"}).respectFillMode);
     EXPECT_TRUE(scanned({"-layers"}).useLayerColor);
     EXPECT_EQ(scanned({"-error", "0.5"}).maxError, 0.5f);
     EXPECT_EQ(scanned({"-subdivisions", "12"}).numSubdivisions, 12);
@@ -116,7 +116,7 @@ TEST(kivoCommandLine, OptionsMayComeBeforeOrAfterTheInputPath)
     EXPECT_EQ(b.output, "out.wrl");
     EXPECT_EQ(b.output, a.output);
     EXPECT_EQ(b.maxError, a.maxError);
-    EXPECT_EQ(b.fillMode, a.fillMode);
+    EXPECT_EQ(b.respectFillMode, a.respectFillMode);
 }
 
 TEST(kivoCommandLine, RejectsWhatItCannotAccept)

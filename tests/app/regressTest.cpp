@@ -91,7 +91,7 @@ TEST_P(RegressionDrawing, LibraryReadsConvertsAndWritesWithoutFault)
                 converter.maxError = settings.maxError;
                 if (settings.numSubdivisions > 0)
                     converter.numSubdivisions = settings.numSubdivisions;
-                if (!settings.fillMode)
+                if (!settings.respectFillMode)
                     converter.fillMode = true;
                 converter.useLayerColor = settings.useLayerColor;
                 if (converter.convert(drawing)) {

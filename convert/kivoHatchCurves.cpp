@@ -1,0 +1,230 @@
+// kivoHatchCurves: arcs, elliptic arcs, bulges and NURBS splines cut into
+// chords in double precision.
+#include "convert/kivoHatchCurves.h"
+
+#include <cmath>
+
+namespace {
+
+const double PI = 3.14159265358979323846;
+const double TWO_PI = 2 * PI;
+
+// The most segments one curve is cut into, as for ARC and CIRCLE.
+const int MAX_SEGMENTS = 1 << 18;
+
+// The highest spline degree evaluated: de Boor's scheme keeps degree + 1
+// points on the stack.
+const int MAX_DEGREE = 31;
+
+// A spline span is halved at most this often (1024 chords per span).
+const int MAX_SPAN_DEPTH = 10;
+
+bool take(kivoCurveSettings& settings, long long points)
+{
+    if (points > settings.allowance)
+        return false;
+    settings.allowance -= points;
+    return true;
+}
+
+double distanceToChord(const kivoVec2d& p, const kivoVec2d& a, const kivoVec2d& b)
+{
+    double dx = b.x - a.x, dy = b.y - a.y;
+    double length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0)
+        return std::hypot(p.x - a.x, p.y - a.y);
+    return std::fabs(dx * (p.y - a.y) - dy * (p.x - a.x)) / length;
+}
+
+// A valid NURBS curve: its point at t by de Boor's scheme on the weighted
+// control points.
+class splineCurve {
+public:
+    splineCurve(int degree, const double* knots, const kivoVec2d* points, const double* weights)
+        : p(degree), u(knots), c(points), w(weights)
+    {
+    }
+
+    kivoVec2d at(double t, int span) const
+    {
+        double x[MAX_DEGREE + 1], y[MAX_DEGREE + 1], h[MAX_DEGREE + 1];
+        for (int j = 0; j <= p; ++j) {
+            int i = span - p + j;
+            double weight = w ? w[i] : 1;
+            x[j] = c[i].x * weight;
+            y[j] = c[i].y * weight;
+            h[j] = weight;
+        }
+        for (int r = 1; r <= p; ++r) {
+            for (int j = p; j >= r; --j) {
+                int i = span - p + j;
+                double denominator = u[i + p - r + 1] - u[i];
+                double alpha = denominator > 0 ? (t - u[i]) / denominator : 0;
+                x[j] = (1 - alpha) * x[j - 1] + alpha * x[j];
+                y[j] = (1 - alpha) * y[j - 1] + alpha * y[j];
+                h[j] = (1 - alpha) * h[j - 1] + alpha * h[j];
+            }
+        }
+        return kivoVec2d{x[p] / h[p], y[p] / h[p]};
+    }
+
+private:
+    int p;                // degree
+    const double* u;      // knots
+    const kivoVec2d* c;   // control points
+    const double* w;      // weights; null: all 1
+};
+
+// Appends the points after a on the span's piece from t0 (at a) to t1 (at
+// b), halving it until the curve keeps within tolerance of each chord.
+bool appendSpan(kivoList<kivoVec2d>& points, const splineCurve& curve, int span, double t0, const kivoVec2d& a,
+                double t1, const kivoVec2d& b, double tolerance, int depth, kivoCurveSettings& settings)
+{
+    double tm = (t0 + t1) / 2;
+    kivoVec2d m = curve.at(tm, span);
+    bool split = depth < 1;
+    if (!split && depth < MAX_SPAN_DEPTH) {
+        kivoVec2d q1 = curve.at((t0 + tm) / 2, span);
+        kivoVec2d q3 = curve.at((tm + t1) / 2, span);
+        split = distanceToChord(m, a, b) > tolerance || distanceToChord(q1, a, b) > tolerance ||
+                distanceToChord(q3, a, b) > tolerance;
+    }
+    if (split)
+        return appendSpan(points, curve, span, t0, a, tm, m, tolerance, depth + 1, settings) &&
+               appendSpan(points, curve, span, tm, m, t1, b, tolerance, depth + 1, settings);
+    if (!take(settings, 1))
+        return false;
+    points.append(b);
+    return true;
+}
+
+bool appendPolygon(kivoList<kivoVec2d>& points, const kivoVec2d* corners, int count, kivoCurveSettings& settings)
+{
+    if (!take(settings, count))
+        return false;
+    for (int i = 0; i < count; ++i)
+        points.append(corners[i]);
+    return true;
+}
+
+} // namespace
+
+int arcSegments(double radius, double sweep, const kivoCurveSettings& settings)
+{
+    int full;
+    if (settings.numSubdivisions > 0) {
+        full = settings.numSubdivisions < MAX_SEGMENTS ? settings.numSubdivisions : MAX_SEGMENTS;
+    } else {
+        float r = static_cast<float>(std::fabs(radius));
+        float h = settings.maxError;
+        if (h >= r || h <= 0)
+            h = r / 40;
+        float d = r - h;
+        double theta = std::atan(std::sqrt(static_cast<double>(r * r - d * d)) / d);
+        double quotient = PI / theta;
+        if (!std::isfinite(quotient) || quotient >= MAX_SEGMENTS)
+            full = std::isnan(quotient) ? 1 : MAX_SEGMENTS;
+        else
+            full = 1 + static_cast<int>(quotient);
+    }
+    double share = std::ceil(full * std::fabs(sweep) / TWO_PI);
+    if (!(share >= 1))
+        return 1;
+    return share < MAX_SEGMENTS ? static_cast<int>(share) : MAX_SEGMENTS;
+}
+
+bool appendArc(kivoList<kivoVec2d>& points, const kivoVec2d& center, double radius, double startAngle, double sweep,
+               kivoCurveSettings& settings)
+{
+    int n = arcSegments(radius, sweep, settings);
+    if (!take(settings, n + 1))
+        return false;
+    for (int k = 0; k <= n; ++k) {
+        double a = startAngle + sweep * k / n;
+        points.append(kivoVec2d{center.x + radius * std::cos(a), center.y + radius * std::sin(a)});
+    }
+    return true;
+}
+
+bool appendEllipse(kivoList<kivoVec2d>& points, const kivoVec2d& center, const kivoVec2d& majorAxis, double ratio,
+                   double startParam, double sweep, kivoCurveSettings& settings)
+{
+    double major = std::hypot(majorAxis.x, majorAxis.y);
+    // the minor axis a quarter turn counterclockwise from the major one
+    kivoVec2d minorAxis = {-majorAxis.y * ratio, majorAxis.x * ratio};
+    int n = arcSegments(major, sweep, settings);
+    if (!take(settings, n + 1))
+        return false;
+    for (int k = 0; k <= n; ++k) {
+        double t = startParam + sweep * k / n;
+        double c = std::cos(t), s = std::sin(t);
+        points.append(kivoVec2d{center.x + majorAxis.x * c + minorAxis.x * s, center.y + majorAxis.y * c + minorAxis.y * s});
+    }
+    return true;
+}
+
+bool appendBulge(kivoList<kivoVec2d>& points, const kivoVec2d& p, const kivoVec2d& q, double bulge,
+                 kivoCurveSettings& settings)
+{
+    double dx = q.x - p.x, dy = q.y - p.y;
+    double chord = std::sqrt(dx * dx + dy * dy);
+    if (bulge == 0 || chord == 0 || !std::isfinite(bulge)) {
+        kivoVec2d both[2] = {p, q};
+        return appendPolygon(points, both, 2, settings);
+    }
+    // the centre lies on the chord's perpendicular, to its left for a
+    // counterclockwise arc of less than half a turn
+    double included = 4 * std::atan(bulge);
+    double distance = chord * (1 - bulge * bulge) / (4 * bulge);
+    kivoVec2d center = {(p.x + q.x) / 2 - dy / chord * distance, (p.y + q.y) / 2 + dx / chord * distance};
+    double radius = std::hypot(p.x - center.x, p.y - center.y);
+    double start = std::atan2(p.y - center.y, p.x - center.x);
+    if (!appendArc(points, center, radius, start, included, settings))
+        return false;
+    points.last() = q; // the end exactly where the next segment starts
+    return true;
+}
+
+bool appendSpline(kivoList<kivoVec2d>& points, int degree, const double* knots, int knotCount,
+                  const kivoVec2d* controlPoints, const double* weights, int count, kivoCurveSettings& settings)
+{
+    bool valid = degree >= 1 && degree <= MAX_DEGREE && count > degree && knotCount == count + degree + 1;
+    for (int i = 0; valid && i < knotCount; ++i)
+        valid = std::isfinite(knots[i]) && (i == 0 || knots[i] >= knots[i - 1]);
+    for (int i = 0; valid && weights && i < count; ++i)
+        valid = weights[i] > 0 && std::isfinite(weights[i]);
+    if (valid)
+        valid = knots[degree] < knots[count];
+    if (!valid)
+        return appendPolygon(points, controlPoints, count, settings);
+
+    splineCurve curve(degree, knots, controlPoints, weights);
+    kivoVec2d a = curve.at(knots[degree], degree);
+    if (!take(settings, 1))
+        return false;
+    points.append(a);
+    for (int span = degree; span < count; ++span) {
+        double t0 = knots[span], t1 = knots[span + 1];
+        if (t1 <= t0)
+            continue;
+        // the span's end from its own span's formula, so that the last
+        // point is the curve's end
+        kivoVec2d b = curve.at(t1, span);
+        if (settings.numSubdivisions > 0) {
+            int steps = settings.numSubdivisions / 4 > 1 ? settings.numSubdivisions / 4 : 1;
+            if (steps > MAX_SEGMENTS)
+                steps = MAX_SEGMENTS;
+            if (!take(settings, steps))
+                return false;
+            for (int k = 1; k < steps; ++k)
+                points.append(curve.at(t0 + (t1 - t0) * k / steps, span));
+            points.append(b);
+        } else {
+            double tolerance = settings.maxError > 0 ? settings.maxError : std::hypot(b.x - a.x, b.y - a.y) / 40;
+            if (!appendSpan(points, curve, span, t0, a, t1, b, tolerance, 0, settings))
+                return false;
+        }
+        a = b;
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+// kivoHatchCurves: the curved pieces of a HATCH boundary (circular and
+// elliptic arcs, bulged polyline segments, spline edges) as chains of plane
+// points, as fine as the converter's maxError or numSubdivisions ask.
+#ifndef KIVO_HATCH_CURVES_H
+#define KIVO_HATCH_CURVES_H
+
+#include "base/kivoList.h"
+#include "base/kivoTriangulator.h"
+
+// How finely curves are cut, and how many points all of them together may
+// still give: every appended point takes one from allowance, and a curve
+// that would take more than is left appends nothing and returns false.
+struct kivoCurveSettings {
+    float maxError;      // largest distance of a chord from its curve
+    int numSubdivisions; // segments of a full turn; <= 0: from maxError
+    long long allowance; // points still allowed
+};
+
+// Segments of an arc of the radius sweeping |sweep| radians: the share of
+// the segment count of the full circle (the rule of ARC and CIRCLE), at
+// least 1 and at most 1 << 18.
+int arcSegments(double radius, double sweep, const kivoCurveSettings& settings);
+
+// Each append function appends the curve's points from its start to its end
+// (both included) to points; false when the allowance ran out.
+
+// The arc of centre and radius from startAngle through sweep (radians;
+// negative sweeps run clockwise).
+bool appendArc(kivoList<kivoVec2d>& points, const kivoVec2d& center, double radius, double startAngle, double sweep,
+               kivoCurveSettings& settings);
+// The elliptic arc of centre, major axis (vector from the centre) and
+// ratio of minor to major axis, from startParam through sweep (radians).
+bool appendEllipse(kivoList<kivoVec2d>& points, const kivoVec2d& center, const kivoVec2d& majorAxis, double ratio,
+                   double startParam, double sweep, kivoCurveSettings& settings);
+// The segment from p to q with a bulge: the tangent of a quarter of the
+// included angle, positive counterclockwise; 0 is the straight segment.
+bool appendBulge(kivoList<kivoVec2d>& points, const kivoVec2d& p, const kivoVec2d& q, double bulge,
+                 kivoCurveSettings& settings);
+// The NURBS curve of degree from its knots (count + degree + 1 of them),
+// control points and weights (one per control point, or none: all 1),
+// evaluated from knot degree to knot count. Data that defines no curve (a
+// wrong knot count, falling knots, a degree below 1) gives the control
+// polygon.
+bool appendSpline(kivoList<kivoVec2d>& points, int degree, const double* knots, int knotCount,
+                  const kivoVec2d* controlPoints, const double* weights, int count, kivoCurveSettings& settings);
+
+#endif

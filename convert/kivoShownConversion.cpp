@@ -8,6 +8,7 @@
 #include "convert/kivoVrmlConverter.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "convert/kivoColorBucket.h"
 #include "entities/kivoCircle.h"
@@ -112,6 +113,12 @@ bool kivoVrmlConverter::convertShown(const kivoEntity* entity, const kivoTravers
                                      kivoColorBucket* bucket)
 {
     switch (entity->classId()) {
+    case 16: // kinds the library keeps as records
+        if (std::strcmp(entity->entityName(), "HATCH") == 0) {
+            convertHatch(entity, state, bucket);
+            return true;
+        }
+        return false;
     case 17: return convertShown2DPolyline(static_cast<const kivoPolyline*>(entity), state, bucket);
     case 31: return convertShownLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket);
     case 32: return convertShownEllipse(static_cast<const kivoEllipse*>(entity), state, bucket);

@@ -127,6 +127,11 @@ public:
     // south-east at a 3D one; nothing for an empty drawing. False when a
     // write to stream failed.
     bool writeShownCamera(FILE* stream, bool vrml1, bool flatten2d) const;
+    // HATCH (kept as an unknown entity): solid and gradient fills as
+    // triangles, patterns as their lines, in the hatch's object coordinates
+    // (kivoHatchConversion.cpp). Its work is charged to walked; past the
+    // budget, more than the budget holds.
+    void convertHatch(const kivoEntity* hatch, const kivoTraversalState& state, kivoColorBucket* bucket);
 
     // Polyline helpers.
     void convertPolygonMesh(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);

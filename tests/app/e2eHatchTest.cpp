@@ -1,0 +1,67 @@
+// kivo2vrml -a on HATCH fixtures (tests/data/make_hatch_fixtures.py), byte
+// for byte against scenes whose regions were checked against ezdxf's (area
+// and extent of the fill, count and length of the pattern's dashes); the
+// classic output of the same drawings; the budget's stop on a pattern of a
+// spacing too fine to draw.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kivoTestSupport.h"
+
+TEST(E2eHatch, DrawsFillsAndPatternsAsCadShowsThem)
+{
+    const struct {
+        const char* input;
+        std::vector<std::string> options;
+        const char* expected;
+    } cases[] = {
+        {"hatch_solid_square_hole.dxf", {}, "hatch_solid_square_hole.wrl"},
+        // one circle with two islands in each island style, colours 1 to 3
+        {"hatch_islands.dxf", {}, "hatch_islands.wrl"},
+        {"hatch_bulges.dxf", {}, "hatch_bulges.wrl"},
+        {"hatch_edges.dxf", {}, "hatch_edges.wrl"},
+        {"hatch_pattern.dxf", {}, "hatch_pattern.wrl"},
+        // mirrored by its extrusion, at its elevation, in a turned INSERT
+        {"hatch_insert.dxf", {}, "hatch_insert.wrl"},
+        {"hatch_insert.dxf", {"-vrml2"}, "hatch_insert_vrml2.wrl"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"-a"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(kivotest::dataPath(c.input));
+        kivotest::RunResult run = kivotest::runKivo2vrml(args);
+        EXPECT_EQ(run.status, 0) << c.input;
+        EXPECT_EQ(run.err, "") << c.input;
+        EXPECT_EQ(run.out, kivotest::readFile(kivotest::dataPath(c.expected))) << c.expected;
+    }
+}
+
+TEST(E2eHatch, DrawsNothingOfAHatchWithoutDrawAll)
+{
+    for (const char* input : {"hatch_solid_square_hole.dxf", "hatch_pattern.dxf", "hatch_insert.dxf"}) {
+        kivotest::RunResult run = kivotest::runKivo2vrml({kivotest::dataPath(input)});
+        EXPECT_EQ(run.status, 0) << input;
+        EXPECT_EQ(run.err, "") << input;
+        EXPECT_EQ(run.out, "#VRML V1.0 ascii\n\n") << input;
+    }
+}
+
+TEST(E2eHatch, DrawsTheOutlineOfASolidFillWithFillsOff)
+{
+    // $FILLMODE 0, which -f keeps: the region's loops as lines
+    kivotest::RunResult run = kivotest::runKivo2vrml({"-a", "-f", kivotest::dataPath("hatch_fillmode_off.dxf")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, kivotest::readFile(kivotest::dataPath("hatch_fillmode_off.wrl")));
+}
+
+TEST(E2eHatch, StopsAPatternTooFineToDrawWithTheBudgetsMessage)
+{
+    kivotest::RunResult run = kivotest::runKivo2vrml({"-a", kivotest::dataPath("regress/hatch_tiny_spacing.dxf")});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Conversion stopped: the drawing expands beyond 16777216 entities and vertex indices\n"
+                       "Error during conversion\n");
+}

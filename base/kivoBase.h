@@ -10,8 +10,43 @@
 
 class kivoArena;
 
-// Class identifier that stands for kivoBase itself.
-const int KIVO_BASE_ID = 1;
+// The class identifiers: what classId() returns for each concrete class and
+// the numbers isKindOf() also answers for its abstract bases. The records'
+// numbers are their value kinds (kivoValueType, 3 to 9). Compare and
+// dispatch by these names, never by the bare numbers.
+enum kivoClassId {
+    KIVO_BASE_ID = 1,              // kivoBase: every object is a kind of it
+    KIVO_RECORD_HOLDER_ID = 10,    // kivoRecordHolder (abstract)
+    KIVO_ENTITY_ID = 15,           // kivoEntity (abstract)
+    KIVO_UNKNOWN_ENTITY_ID = 16,   // kivoUnknownEntity: any other entity type
+    KIVO_POLYLINE_ID = 17,         // kivoPolyline
+    KIVO_VERTEX_ID = 18,           // kivoVertex
+    KIVO_FACE_ENTITY_ID = 19,      // kivoFaceEntity (abstract)
+    KIVO_EXTRUSION_ENTITY_ID = 20, // kivoExtrusionEntity (abstract)
+    KIVO_3DFACE_ID = 21,           // kivo3DFace
+    KIVO_SOLID_ID = 22,            // kivoSolid
+    KIVO_TRACE_ID = 23,            // kivoTrace
+    KIVO_LINE_ID = 24,             // kivoLine
+    KIVO_TEXT_ID = 25,             // kivoText
+    KIVO_POINT_ID = 26,            // kivoPoint
+    KIVO_BLOCK_ID = 27,            // kivoBlock
+    KIVO_INSERT_ID = 28,           // kivoInsert
+    KIVO_CIRCLE_ID = 29,           // kivoCircle
+    KIVO_ARC_ID = 30,              // kivoArc
+    KIVO_LWPOLYLINE_ID = 31,       // kivoLWPolyline
+    KIVO_ELLIPSE_ID = 32,          // kivoEllipse
+    KIVO_SPLINE_ID = 33,           // kivoSpline
+    KIVO_SECTION_ID = 34,          // kivoSection (abstract)
+    KIVO_UNKNOWN_SECTION_ID = 35,  // kivoUnknownSection
+    KIVO_ENTITIES_SECTION_ID = 36, // kivoEntitiesSection
+    KIVO_BLOCKS_SECTION_ID = 37,   // kivoBlocksSection
+    KIVO_TABLES_SECTION_ID = 38,   // kivoTablesSection
+    KIVO_HEADER_SECTION_ID = 39,   // kivoHeaderSection
+    KIVO_TABLE_ID = 42,            // kivoTable
+    KIVO_TABLE_ENTRY_ID = 43,      // kivoTableEntry (abstract)
+    KIVO_UNKNOWN_TABLE_ID = 44,    // kivoUnknownTable: an entry of any other table
+    KIVO_LAYER_TABLE_ID = 46       // kivoLayerTable: a LAYER entry
+};
 
 class kivoBase {
 public:

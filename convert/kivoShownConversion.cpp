@@ -41,14 +41,14 @@ void readLayerStates(const kivoDrawing& drawing, kivoList<unsigned char>& states
     for (int i = 0; i <= drawing.layerCount(); ++i)
         states.append(0);
     kivoSection* section = drawing.findSection("TABLES");
-    if (!section || section->classId() != 38)
+    if (!section || section->classId() != KIVO_TABLES_SECTION_ID)
         return;
     const kivoTablesSection* tables = static_cast<const kivoTablesSection*>(section);
     for (int t = 0; t < tables->tables.count(); ++t) {
         const kivoTable* table = tables->tables[t];
         for (int e = 0; e < table->entries.count(); ++e) {
             const kivoTableEntry* entry = table->entries[e];
-            if (entry->classId() != 46)
+            if (entry->classId() != KIVO_LAYER_TABLE_ID)
                 continue;
             const kivoLayerTable* layerEntry = static_cast<const kivoLayerTable*>(entry);
             const kivoLayer* layer = layerEntry->layer;
@@ -129,7 +129,7 @@ bool kivoVrmlConverter::convertShown(const kivoEntity* entity, const kivoTravers
 const kivoLayer* kivoVrmlConverter::shownLayer(const kivoEntity* entity) const
 {
     // a VERTEX is on its POLYLINE's layer whatever its own group 8 says
-    if (entity->classId() == 18 && currentPolyline)
+    if (entity->classId() == KIVO_VERTEX_ID && currentPolyline)
         entity = currentPolyline;
     if (referenceLayer && isLayerZero(entity->layer))
         return referenceLayer;
@@ -147,7 +147,7 @@ bool kivoVrmlConverter::isShown(const kivoEntity* entity, const kivoLayer* layer
 int kivoVrmlConverter::shownColor(const kivoEntity* entity, const kivoLayer* layer) const
 {
     // a VERTEX without its own group 62 is drawn in its POLYLINE's colour
-    if (currentPolyline && entity->classId() == 18 && (entity->entityFlags & kivoEntity::COLOR_SET) == 0)
+    if (currentPolyline && entity->classId() == KIVO_VERTEX_ID && (entity->entityFlags & kivoEntity::COLOR_SET) == 0)
         entity = currentPolyline;
     int c = entity->colorNumber;
     if (useLayerColor || c == 256)

@@ -37,7 +37,7 @@ kivoVrmlConverter::~kivoVrmlConverter()
 void kivoVrmlConverter::readHeaderSettings(const kivoDrawing& drawing)
 {
     kivoSection* section = drawing.findSection("HEADER");
-    if (!section || section->classId() != 39)
+    if (!section || section->classId() != KIVO_HEADER_SECTION_ID)
         return;
     const kivoHeaderSection* header = static_cast<const kivoHeaderSection*>(section);
     int groupCode = 0;
@@ -111,24 +111,24 @@ void kivoVrmlConverter::convertEntity(const kivoEntity* entity, const kivoTraver
                                       kivoColorBucket* bucket)
 {
     switch (entity->classId()) {
-    case 17: {
+    case KIVO_POLYLINE_ID: {
         const kivoPolyline* polyline = static_cast<const kivoPolyline*>(entity);
         convertPolyline(polyline, state, bucket);
         // a polyline's conversion walks all its vertices, whatever it draws
         walked += static_cast<long long>(polyline->numCoordVertices) + polyline->numFaceRecords;
         break;
     }
-    case 21: convert3DFace(static_cast<const kivoFaceEntity*>(entity), state, bucket); break;
-    case 22: // SOLID
-    case 23: // TRACE
+    case KIVO_3DFACE_ID: convert3DFace(static_cast<const kivoFaceEntity*>(entity), state, bucket); break;
+    case KIVO_SOLID_ID:
+    case KIVO_TRACE_ID:
         convertSolid(static_cast<const kivoFaceEntity*>(entity), state, bucket);
         break;
-    case 24: convertLine(static_cast<const kivoLine*>(entity), state, bucket); break;
-    case 26: convertPoint(static_cast<const kivoPoint*>(entity), state, bucket); break;
-    case 29: convertCircle(static_cast<const kivoCircle*>(entity), state, bucket); break;
-    case 30: convertArc(static_cast<const kivoArc*>(entity), state, bucket); break;
-    case 31: convertLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket); break;
-    case 32: convertEllipse(static_cast<const kivoEllipse*>(entity), state, bucket); break;
+    case KIVO_LINE_ID: convertLine(static_cast<const kivoLine*>(entity), state, bucket); break;
+    case KIVO_POINT_ID: convertPoint(static_cast<const kivoPoint*>(entity), state, bucket); break;
+    case KIVO_CIRCLE_ID: convertCircle(static_cast<const kivoCircle*>(entity), state, bucket); break;
+    case KIVO_ARC_ID: convertArc(static_cast<const kivoArc*>(entity), state, bucket); break;
+    case KIVO_LWPOLYLINE_ID: convertLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket); break;
+    case KIVO_ELLIPSE_ID: convertEllipse(static_cast<const kivoEllipse*>(entity), state, bucket); break;
     default: break; // VERTEX, TEXT, SPLINE, unexpanded INSERT, unknown kinds: no geometry
     }
 }
@@ -160,7 +160,7 @@ kivoColorBucket* kivoVrmlConverter::bucketFor(const kivoEntity* entity)
 {
     // a VERTEX without its own group 62 is drawn in its POLYLINE's colour
     const kivoEntity* source = entity;
-    if (currentPolyline && entity->classId() == 18 && (entity->entityFlags & kivoEntity::COLOR_SET) == 0)
+    if (currentPolyline && entity->classId() == KIVO_VERTEX_ID && (entity->entityFlags & kivoEntity::COLOR_SET) == 0)
         source = currentPolyline;
 
     int c = source->colorNumber;

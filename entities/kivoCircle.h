@@ -10,7 +10,7 @@
 class kivoCircle : public kivoExtrusionEntity {
 public:
     kivoCircle() : radius(0) {}
-    int classId() const override { return 29; }
+    int classId() const override { return KIVO_CIRCLE_ID; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
@@ -33,7 +33,7 @@ private:
 class kivoArc : public kivoExtrusionEntity {
 public:
     kivoArc() : radius(0), start(0), end(6.2831855f), hasEnd(false) {}
-    int classId() const override { return 30; }
+    int classId() const override { return KIVO_ARC_ID; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
     // Also consumes 100/"AcDbArc".
@@ -61,7 +61,7 @@ private:
 class kivoEllipse : public kivoExtrusionEntity {
 public:
     kivoEllipse() : majorAxisEnd(0, 0, 1), ratio(1), startParam(0), endParam(6.2831855f) {}
-    int classId() const override { return 32; }
+    int classId() const override { return KIVO_ELLIPSE_ID; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;

@@ -427,14 +427,14 @@ void releaseArenaLists(kivoEntity* const* entities, int count)
 {
     for (int i = 0; i < count; ++i) {
         kivoEntity* entity = entities[i];
-        if (entity->classId() == 27) {
+        if (entity->classId() == KIVO_BLOCK_ID) {
             kivoBlock* block = static_cast<kivoBlock*>(entity);
             // a heap block frees its list itself, with its entities
             if (!block->arena)
                 continue;
             releaseArenaLists(block->entities.items(), block->entities.count());
             block->entities.reserveEmpty(0);
-        } else if (entity->classId() == 28) {
+        } else if (entity->classId() == KIVO_INSERT_ID) {
             kivoInsert* insert = static_cast<kivoInsert*>(entity);
             releaseArenaLists(insert->attributes, insert->attributeCount);
         }

@@ -16,7 +16,6 @@
 class kivoDrawing;
 struct kivoLayer;
 
-const int KIVO_ENTITY_ID = 15;
 
 class kivoEntity : public kivoRecordHolder {
 public:
@@ -133,7 +132,7 @@ class kivoUnknownEntity : public kivoEntity {
 public:
     kivoUnknownEntity(const char* name, kivoArena* arena);
     ~kivoUnknownEntity() override;
-    int classId() const override { return 16; }
+    int classId() const override { return KIVO_UNKNOWN_ENTITY_ID; }
     // writeEntityData, then the stored records: the groups as they were
     // read. Nothing when DELETED.
     bool write(kivoWriter& writer) const override;

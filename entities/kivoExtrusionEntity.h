@@ -8,7 +8,6 @@
 #include "base/kivoMatrix4.h"
 #include "entities/kivoEntity.h"
 
-const int KIVO_EXTRUSION_ENTITY_ID = 20;
 
 class kivoExtrusionEntity : public kivoEntity {
 public:

@@ -9,7 +9,6 @@
 
 namespace {
 
-const int KIVO_FACE_ENTITY_ID = 19;
 
 // The corner component a group code names (corner code % 10, axis
 // code / 10 - 1), or null for any code outside 10-13, 20-23, 30-33.

@@ -36,7 +36,7 @@ protected:
 class kivo3DFace : public kivoFaceEntity {
 public:
     kivo3DFace() : flags(0) {}
-    int classId() const override { return 21; }
+    int classId() const override { return KIVO_3DFACE_ID; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
@@ -50,7 +50,7 @@ public:
 class kivoSolid : public kivoFaceEntity {
 public:
     kivoSolid() : extrusionDir(0, 0, 1), thickness(0) {}
-    int classId() const override { return 22; }
+    int classId() const override { return KIVO_SOLID_ID; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
@@ -67,7 +67,7 @@ public:
 // A TRACE is a SOLID under another name.
 class kivoTrace : public kivoSolid {
 public:
-    int classId() const override { return 23; }
+    int classId() const override { return KIVO_TRACE_ID; }
     const char* entityName() const override { return "TRACE"; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
 };

@@ -14,7 +14,7 @@ public:
     kivoLWPolyline();
     // Frees the arrays (heap entities only).
     ~kivoLWPolyline() override;
-    int classId() const override { return 31; }
+    int classId() const override { return KIVO_LWPOLYLINE_ID; }
     // 38, 43, 70, 90: the members; 10, 20, 40, 41, 42: entry index of their
     // array, false when it is absent or index is not a vertex the file gave.
     bool findRecord(int groupCode, kivoValue& out, int index) const override;

@@ -8,7 +8,7 @@
 
 class kivoLine : public kivoExtrusionEntity {
 public:
-    int classId() const override { return 24; }
+    int classId() const override { return KIVO_LINE_ID; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
@@ -28,7 +28,7 @@ private:
 
 class kivoPoint : public kivoExtrusionEntity {
 public:
-    int classId() const override { return 26; }
+    int classId() const override { return KIVO_POINT_ID; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;

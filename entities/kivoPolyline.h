@@ -13,7 +13,7 @@
 class kivoVertex : public kivoEntity {
 public:
     kivoVertex();
-    int classId() const override { return 18; }
+    int classId() const override { return KIVO_VERTEX_ID; }
     // 70, 71-74 as 16-bit integers, 10/20/30 as reals; other codes as kivoEntity.
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     // Nothing for a DELETED vertex; else the common groups, 70, 10/20/30,
@@ -46,7 +46,7 @@ public:
     kivoPolyline();
     // Destroys seqend and every vertex (coordinate, face, frame lists).
     ~kivoPolyline() override;
-    int classId() const override { return 17; }
+    int classId() const override { return KIVO_POLYLINE_ID; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     // Own groups, then (with 66) the VERTEX entities up to SEQEND. Messages:
     // "error creating vertex\n", "error reading vertex.\n", "Error reading groupcode: %d\n".

@@ -13,7 +13,7 @@ public:
     kivoSpline();
     // Frees the four arrays (heap entities only).
     ~kivoSpline() override;
-    int classId() const override { return 33; }
+    int classId() const override { return KIVO_SPLINE_ID; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;

@@ -12,7 +12,7 @@ public:
     kivoText();
     // Frees text (heap entities only).
     ~kivoText() override;
-    int classId() const override { return 25; }
+    int classId() const override { return KIVO_TEXT_ID; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     bool write(kivoWriter& writer) const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;

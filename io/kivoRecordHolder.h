@@ -13,7 +13,6 @@ class kivoReader;
 class kivoRecord;
 class kivoWriter;
 
-const int KIVO_RECORD_HOLDER_ID = 10;
 
 class kivoRecordHolder : public kivoBase {
 public:

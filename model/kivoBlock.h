@@ -13,7 +13,7 @@ public:
     explicit kivoBlock(kivoArena* blockArena);
     // Without an arena destroys the entities and endBlock.
     ~kivoBlock() override;
-    int classId() const override { return 27; }
+    int classId() const override { return KIVO_BLOCK_ID; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     // Own groups, registration of the name, entities up to ENDBLK (read with
     // the reader's arena, which the block then records). Fails, with the

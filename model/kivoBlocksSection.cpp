@@ -11,13 +11,6 @@
 #include "model/kivoBlock.h"
 #include "model/kivoDrawing.h"
 
-namespace {
-
-// what the factory gives for "BLOCK" (checked by asserts only)
-[[maybe_unused]] const int KIVO_BLOCK_ID = 27;
-
-} // namespace
-
 kivoBlocksSection::kivoBlocksSection(kivoArena* sectionArena) : kivoSection(sectionArena), blocks(4) {}
 
 kivoBlocksSection::~kivoBlocksSection()

@@ -14,7 +14,7 @@ public:
     explicit kivoBlocksSection(kivoArena* arena);
     // Destroys the blocks (without an arena); frees the list.
     ~kivoBlocksSection() override;
-    int classId() const override { return 37; }
+    int classId() const override { return KIVO_BLOCKS_SECTION_ID; }
     const char* sectionName() const override { return "BLOCKS"; }
     kivoSection* clone(kivoDrawing* targetDrawing) const override;
     // Messages: "Unexpected string.\n", "error creating block: %s\n",

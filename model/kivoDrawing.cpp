@@ -126,12 +126,12 @@ bool kivoDrawing::read(kivoReader& reader)
     // bind every INSERT now that all blocks are known
     kivoSection* blocks = findSection("BLOCKS");
     if (blocks) {
-        assert(blocks->classId() == 37);
+        assert(blocks->classId() == KIVO_BLOCKS_SECTION_ID);
         static_cast<kivoBlocksSection*>(blocks)->resolveReferences(this);
     }
     kivoSection* entities = findSection("ENTITIES");
     if (entities) {
-        assert(entities->classId() == 36);
+        assert(entities->classId() == KIVO_ENTITIES_SECTION_ID);
         static_cast<kivoEntitiesSection*>(entities)->resolveReferences(this);
     }
     return true;

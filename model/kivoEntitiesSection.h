@@ -13,7 +13,7 @@ public:
     explicit kivoEntitiesSection(kivoArena* arena);
     // Destroys the entities (without an arena); frees the list.
     ~kivoEntitiesSection() override;
-    int classId() const override { return 36; }
+    int classId() const override { return KIVO_ENTITIES_SECTION_ID; }
     const char* sectionName() const override { return "ENTITIES"; }
     kivoSection* clone(kivoDrawing* targetDrawing) const override;
     // Messages: "Error reading groupcode: %d.\n", "Error creating entity: %s.\n",

@@ -15,7 +15,7 @@ public:
     explicit kivoHeaderSection(kivoArena* arena);
     // Destroys the records (without an arena); frees the list.
     ~kivoHeaderSection() override;
-    int classId() const override { return 39; }
+    int classId() const override { return KIVO_HEADER_SECTION_ID; }
     const char* sectionName() const override { return "HEADER"; }
     kivoSection* clone(kivoDrawing* targetDrawing) const override;
     bool read(kivoReader& reader) override;

@@ -17,7 +17,7 @@ public:
     kivoInsert();
     // Destroys seqEnd and the attributes (drawings without an arena).
     ~kivoInsert() override;
-    int classId() const override { return 28; }
+    int classId() const override { return KIVO_INSERT_ID; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     // Own groups, the block name lookup, attributes up to SEQEND when 66 is
     // set. Fails, with the messages of readEntities, when attributes nest

@@ -12,7 +12,6 @@ class kivoDrawing;
 class kivoReader;
 class kivoWriter;
 
-const int KIVO_SECTION_ID = 34;
 
 class kivoSection : public kivoBase {
 public:

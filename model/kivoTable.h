@@ -21,7 +21,7 @@ public:
     explicit kivoTable(kivoArena* tableArena);
     // Without an arena destroys entries and records and frees the name.
     ~kivoTable() override;
-    int classId() const override { return 42; }
+    int classId() const override { return KIVO_TABLE_ID; }
     // Reads the header and the entries, positioned just after 0/"TABLE";
     // prints nothing. An entry whose read fails stays in the list.
     bool read(kivoReader& reader);

@@ -11,7 +11,6 @@
 
 namespace {
 
-const int KIVO_TABLE_ENTRY_ID = 43;
 
 // The layer colour of an entry colour: a negative group 62 marks a layer
 // switched off, its colour is the absolute value.

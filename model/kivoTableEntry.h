@@ -30,7 +30,7 @@ class kivoUnknownTable : public kivoTableEntry {
 public:
     kivoUnknownTable(const char* name, kivoArena* arena);
     ~kivoUnknownTable() override;
-    int classId() const override { return 44; }
+    int classId() const override { return KIVO_UNKNOWN_TABLE_ID; }
     bool write(kivoWriter& writer) const override { return writeEntryHeader(writer); }
     const char* tableName() const override { return typeName; }
     kivoTableEntry* clone(kivoDrawing* targetDrawing) const override;
@@ -43,7 +43,7 @@ class kivoLayerTable : public kivoTableEntry {
 public:
     explicit kivoLayerTable(kivoArena* arena);
     ~kivoLayerTable() override;
-    int classId() const override { return 46; }
+    int classId() const override { return KIVO_LAYER_TABLE_ID; }
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     // The entry read, then registers the layer with |colorNumber|.
     bool read(kivoReader& reader) override;

@@ -13,7 +13,7 @@ public:
     explicit kivoTablesSection(kivoArena* arena);
     // Destroys the tables (always heap objects); frees the list.
     ~kivoTablesSection() override;
-    int classId() const override { return 38; }
+    int classId() const override { return KIVO_TABLES_SECTION_ID; }
     const char* sectionName() const override { return "TABLES"; }
     // Message on failure: "Error copying TABLES section.\n".
     kivoSection* clone(kivoDrawing* targetDrawing) const override;

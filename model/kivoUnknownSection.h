@@ -14,7 +14,7 @@ public:
     kivoUnknownSection(const char* name, kivoArena* arena);
     // Frees the name; without an arena also the records and their array.
     ~kivoUnknownSection() override;
-    int classId() const override { return 35; }
+    int classId() const override { return KIVO_UNKNOWN_SECTION_ID; }
     const char* sectionName() const override { return name; }
     // Every record copied into a new array in the target (its arena when it
     // has one); null when the array or any record cannot be allocated.

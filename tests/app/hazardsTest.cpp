@@ -143,7 +143,7 @@ TEST(Hazards, EmptySectionsAndBlocksKeepNoListStorage)
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(blocks->entityAt(i)->entities.capacity(), 0) << i;
         for (int i = 1; i <= count; ++i) {
-            ASSERT_EQ(drawing.sectionAt(i)->classId(), 36);
+            ASSERT_EQ(drawing.sectionAt(i)->classId(), KIVO_ENTITIES_SECTION_ID);
             ASSERT_EQ(static_cast<const kivoEntitiesSection*>(drawing.sectionAt(i))->entities.capacity(), 0) << i;
         }
     }

@@ -115,7 +115,7 @@ TEST(kivoArc, SubclassedFormWritesItsMarkersBackInPlace)
     ASSERT_TRUE(entities.read(dxf({"0", "ARC", "100", "AcDbEntity", "8", "A", "100", "AcDbCircle",
                                    "10", "1", "20", "2", "30", "0", "40", "3", "100", "AcDbArc",
                                    "50", "45", "51", "90"})));
-    ASSERT_EQ(entities[0]->classId(), 30);
+    ASSERT_EQ(entities[0]->classId(), KIVO_ARC_ID);
     EXPECT_EQ(entities[0]->storedCount, 1); // the circle marker; AcDbEntity and AcDbArc are consumed
     EXPECT_EQ(written(*entities[0]), dxf({"  0", "ARC", "100", "AcDbEntity", "  8", "A", "100", "AcDbCircle",
                                           " 10", "1.0", " 20", "2.0", " 30", "0.0", " 40", "3.0",
@@ -217,7 +217,7 @@ TEST(kivoArc, ClonesItsAnglesAndExtrusion)
         arc.takeRecord(230, real(-1), nullptr);
         kivoEntity* copy = arc.clone(&target);
         ASSERT_NE(copy, nullptr);
-        ASSERT_EQ(copy->classId(), 30);
+        ASSERT_EQ(copy->classId(), KIVO_ARC_ID);
         EXPECT_EQ(written(*copy), written(arc));
         destroyEntity(copy, target.arena());
     }

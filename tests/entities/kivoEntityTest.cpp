@@ -18,12 +18,29 @@ struct FactoryCase {
 };
 
 const FactoryCase factoryCases[] = {
-    {"3DFACE", 21}, {"VERTEX", 18},  {"POLYLINE", 17}, {"LINE", 24},       {"TEXT", 25},
-    {"INSERT", 28}, {"BLOCK", 27},   {"SOLID", 22},    {"TRACE", 23},      {"POINT", 26},
-    {"CIRCLE", 29}, {"LWPOLYLINE", 31}, {"SPLINE", 33}, {"ELLIPSE", 32},   {"ARC", 30},
+    {"3DFACE", KIVO_3DFACE_ID},
+    {"VERTEX", KIVO_VERTEX_ID},
+    {"POLYLINE", KIVO_POLYLINE_ID},
+    {"LINE", KIVO_LINE_ID},
+    {"TEXT", KIVO_TEXT_ID},
+    {"INSERT", KIVO_INSERT_ID},
+    {"BLOCK", KIVO_BLOCK_ID},
+    {"SOLID", KIVO_SOLID_ID},
+    {"TRACE", KIVO_TRACE_ID},
+    {"POINT", KIVO_POINT_ID},
+    {"CIRCLE", KIVO_CIRCLE_ID},
+    {"LWPOLYLINE", KIVO_LWPOLYLINE_ID},
+    {"SPLINE", KIVO_SPLINE_ID},
+    {"ELLIPSE", KIVO_ELLIPSE_ID},
+    {"ARC", KIVO_ARC_ID},
     // everything else, including other letter cases, is kept verbatim
-    {"Line", 16},   {"line", 16},    {"ENDBLK", 16},   {"SEQEND", 16},     {"ATTRIB", 16},
-    {"MTEXT", 16},  {"", 16},
+    {"Line", KIVO_UNKNOWN_ENTITY_ID},
+    {"line", KIVO_UNKNOWN_ENTITY_ID},
+    {"ENDBLK", KIVO_UNKNOWN_ENTITY_ID},
+    {"SEQEND", KIVO_UNKNOWN_ENTITY_ID},
+    {"ATTRIB", KIVO_UNKNOWN_ENTITY_ID},
+    {"MTEXT", KIVO_UNKNOWN_ENTITY_ID},
+    {"", KIVO_UNKNOWN_ENTITY_ID},
 };
 
 TEST(EntityFactory, MakesTheClassOfEachNameExactlyWithAndWithoutArena)
@@ -36,7 +53,7 @@ TEST(EntityFactory, MakesTheClassOfEachNameExactlyWithAndWithoutArena)
             EXPECT_EQ(entity->classId(), c.classId) << c.name;
             EXPECT_TRUE(entity->isKindOf(KIVO_ENTITY_ID)) << c.name;
             EXPECT_TRUE(entity->isKindOf(KIVO_RECORD_HOLDER_ID)) << c.name;
-            EXPECT_TRUE(entity->isKindOf(1)) << c.name;
+            EXPECT_TRUE(entity->isKindOf(KIVO_BASE_ID)) << c.name;
             EXPECT_STREQ(entity->entityName(), c.name);
             EXPECT_EQ(entity->layer, defaultLayer());
             EXPECT_EQ(entity->colorNumber, 256);
@@ -52,7 +69,7 @@ TEST(EntityFactory, UnknownEntityKeepsItsOwnCopyOfTheName)
     kivoEntity* entity = createEntity(name, nullptr);
     name[0] = 'X';
     EXPECT_STREQ(entity->entityName(), "MTEXT");
-    EXPECT_FALSE(entity->isKindOf(20));
+    EXPECT_FALSE(entity->isKindOf(KIVO_EXTRUSION_ENTITY_ID));
     destroyEntity(entity, nullptr);
 }
 
@@ -95,7 +112,9 @@ TEST(EntityBase, KeepsTheSpaceAsRead)
         const char* value;
         uint16_t flag;
         const char* written;
-    } cases[] = {{"0", kivoEntity::MODEL_SPACE, "     0"}, {"1", kivoEntity::PAPER_SPACE, "     1"}, {"2", 0, "     2"}};
+    } cases[] = {{"0", kivoEntity::MODEL_SPACE, "     0"},
+                 {"1", kivoEntity::PAPER_SPACE, "     1"},
+                 {"2", 0, "     2"}};
     for (const auto& c : cases) {
         kivoDrawing drawing;
         EntityList entities(drawing);

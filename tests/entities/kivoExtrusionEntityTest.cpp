@@ -99,7 +99,7 @@ TEST(ExtrusionEntity, TakesAndAnswersItsGroups)
     EXPECT_TRUE(entity.isKindOf(KIVO_EXTRUSION_ENTITY_ID));
     EXPECT_TRUE(entity.isKindOf(KIVO_ENTITY_ID));
     EXPECT_TRUE(entity.isKindOf(99));
-    EXPECT_FALSE(entity.isKindOf(19));
+    EXPECT_FALSE(entity.isKindOf(KIVO_FACE_ENTITY_ID));
     EXPECT_TRUE(entity.takeRecord(39, real(0.5f), nullptr));
     EXPECT_TRUE(entity.takeRecord(210, real(1), nullptr));
     EXPECT_TRUE(entity.takeRecord(220, real(2), nullptr));

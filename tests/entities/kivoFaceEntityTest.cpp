@@ -61,7 +61,7 @@ TEST(kivoFaceEntity, ReadsCornersAndOwnMembersFromTheirGroups)
     ASSERT_EQ(entities.count(), 4);
 
     kivo3DFace* triangle = static_cast<kivo3DFace*>(entities[0]);
-    ASSERT_EQ(triangle->classId(), 21);
+    ASSERT_EQ(triangle->classId(), KIVO_3DFACE_ID);
     EXPECT_EQ(triangle->coords[2], kivoVec3(1, 1, 0.5f));
     EXPECT_EQ(triangle->coords[3], kivoVec3(1, 1, 0.5f));
     EXPECT_EQ(triangle->flags, 15);
@@ -84,7 +84,7 @@ TEST(kivoFaceEntity, ReadsCornersAndOwnMembersFromTheirGroups)
     EXPECT_EQ(partial->recordCount(), 15);
 
     kivoSolid* solid = static_cast<kivoSolid*>(entities[2]);
-    ASSERT_EQ(solid->classId(), 22);
+    ASSERT_EQ(solid->classId(), KIVO_SOLID_ID);
     EXPECT_EQ(solid->coords[3], c3);
     EXPECT_EQ(solid->thickness, 3.0f);
     EXPECT_EQ(solid->extrusionDir, kivoVec3(0, 0, -1));
@@ -95,7 +95,7 @@ TEST(kivoFaceEntity, ReadsCornersAndOwnMembersFromTheirGroups)
     EXPECT_EQ(value.doubleValue, 2.5f);
 
     kivoSolid* trace = static_cast<kivoSolid*>(entities[3]);
-    ASSERT_EQ(trace->classId(), 23);
+    ASSERT_EQ(trace->classId(), KIVO_TRACE_ID);
     EXPECT_EQ(trace->coords[1], kivoVec3(1.5f, 2.25f, 0));
     EXPECT_EQ(trace->coords[3], kivoVec3(1.5f, -2.25f, 0));
     EXPECT_EQ(trace->layer, solid->layer);
@@ -129,9 +129,9 @@ TEST(kivoFaceEntity, HandsOutTheOutlineInEachClassesCornerOrder)
         EXPECT_EQ(outline(*c.face, extrusion, thickness), c.expected) << c.what;
         EXPECT_EQ(extrusion, kivoVec3(0, 0, 1)) << c.what;
         EXPECT_EQ(thickness, 0.0f) << c.what;
-        EXPECT_TRUE(c.face->isKindOf(19)) << c.what;
+        EXPECT_TRUE(c.face->isKindOf(KIVO_FACE_ENTITY_ID)) << c.what;
         EXPECT_TRUE(c.face->isKindOf(KIVO_ENTITY_ID)) << c.what;
-        EXPECT_FALSE(c.face->isKindOf(20)) << c.what; // not an extrusion entity
+        EXPECT_FALSE(c.face->isKindOf(KIVO_EXTRUSION_ENTITY_ID)) << c.what; // not an extrusion entity
     }
     // -0 equals +0: still a triangle
     setCorners(face, {c0, c1, kivoVec3(0, 3, 0), kivoVec3(-0.0f, 3, -0.0f)});

@@ -227,7 +227,7 @@ TEST(kivoLWPolyline, WrittenPolylineWithMissingVerticesReadsBackTheSame)
     kivoDrawing drawing;
     EntityList entities(drawing);
     ASSERT_TRUE(entities.read(text));
-    ASSERT_EQ(entities[0]->classId(), 31);
+    ASSERT_EQ(entities[0]->classId(), KIVO_LWPOLYLINE_ID);
     kivoLWPolyline* back = static_cast<kivoLWPolyline*>(entities[0]);
     EXPECT_EQ(back->numVertices, 7);
     EXPECT_EQ(back->filledVertices(), 2);

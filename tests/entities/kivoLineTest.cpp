@@ -131,7 +131,7 @@ TEST(kivoLine, ClonesIntoDrawingsWithAndWithoutArena)
                                        "10", "1", "20", "2", "30", "3", "11", "4", "21", "5", "31", "6"})));
         kivoEntity* copy = entities[0]->clone(&target);
         ASSERT_NE(copy, nullptr);
-        ASSERT_EQ(copy->classId(), 24);
+        ASSERT_EQ(copy->classId(), KIVO_LINE_ID);
         kivoLine* line = static_cast<kivoLine*>(copy);
         EXPECT_EQ(line->coords[0], kivoVec3(1, 2, 3));
         EXPECT_EQ(line->coords[1], kivoVec3(4, 5, 6));

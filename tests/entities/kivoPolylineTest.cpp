@@ -29,7 +29,7 @@ public:
     kivoPolyline* polyline(int index) const
     {
         kivoEntity* entity = section->entityAt(index);
-        return entity->classId() == 17 ? static_cast<kivoPolyline*>(entity) : nullptr;
+        return entity->classId() == KIVO_POLYLINE_ID ? static_cast<kivoPolyline*>(entity) : nullptr;
     }
 
     kivoReader reader;
@@ -182,8 +182,8 @@ TEST(kivoPolyline, WithoutGroup66TheVerticesBelongToTheSection)
     ASSERT_NE(polyline, nullptr);
     EXPECT_EQ(polyline->numCoordVertices, 0);
     EXPECT_EQ(polyline->seqend, nullptr);
-    EXPECT_EQ(file.section->entityAt(1)->classId(), 18);
-    EXPECT_EQ(file.section->entityAt(2)->classId(), 18);
+    EXPECT_EQ(file.section->entityAt(1)->classId(), KIVO_VERTEX_ID);
+    EXPECT_EQ(file.section->entityAt(2)->classId(), KIVO_VERTEX_ID);
     EXPECT_STREQ(file.section->entityAt(3)->entityName(), "SEQEND");
     kivoValue out;
     ASSERT_TRUE(polyline->findRecord(66, out, 0));

@@ -68,7 +68,7 @@ TEST(Record, CreatesTheClassOfTheGroupCodeWithAZeroValue)
             EXPECT_EQ(record->classId(), c.classId) << c.code;
             EXPECT_EQ(record->groupCode, c.code);
             EXPECT_TRUE(record->isKindOf(c.classId));
-            EXPECT_TRUE(record->isKindOf(1));
+            EXPECT_TRUE(record->isKindOf(KIVO_BASE_ID));
             kivoValue value;
             value.int32Value = -1;
             record->getValue(value);
@@ -83,7 +83,7 @@ TEST(Record, CreatesTheClassOfTheGroupCodeWithAZeroValue)
     // a hex record is not a kind of string record, and no record a kind of kivoRecord
     kivoRecord* hex = createRecord(310, nullptr);
     EXPECT_FALSE(hex->isKindOf(KIVO_STRING));
-    EXPECT_FALSE(hex->isKindOf(10));
+    EXPECT_FALSE(hex->isKindOf(KIVO_RECORD_HOLDER_ID));
     destroyRecord(hex, nullptr);
 }
 

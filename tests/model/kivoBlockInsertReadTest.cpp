@@ -33,13 +33,13 @@ INSTANTIATE_TEST_SUITE_P(Storage, BlockRead, testing::Values(false, true),
 
 kivoBlock* asBlock(kivoEntity* entity)
 {
-    EXPECT_EQ(entity->classId(), 27);
+    EXPECT_EQ(entity->classId(), KIVO_BLOCK_ID);
     return static_cast<kivoBlock*>(entity);
 }
 
 kivoInsert* asInsert(kivoEntity* entity)
 {
-    EXPECT_EQ(entity->classId(), 28);
+    EXPECT_EQ(entity->classId(), KIVO_INSERT_ID);
     return static_cast<kivoInsert*>(entity);
 }
 
@@ -108,7 +108,7 @@ TEST_P(BlockRead, KeepsAttributesUpToSeqendAndWritesThemBack)
     ASSERT_EQ(entities.count(), 2);
     kivoInsert* insert = asInsert(entities[0]);
     ASSERT_EQ(insert->attributeCount, 2);
-    EXPECT_EQ(insert->attributes[0]->classId(), 16);
+    EXPECT_EQ(insert->attributes[0]->classId(), KIVO_UNKNOWN_ENTITY_ID);
     EXPECT_STREQ(insert->attributes[1]->entityName(), "ATTRIB");
     ASSERT_NE(insert->seqEnd, nullptr);
     EXPECT_EQ(insert->arena, drawing.arena());
@@ -248,7 +248,7 @@ TEST_P(BlockRead, NestingWithinTheBoundReads)
     ASSERT_TRUE(entities.read(nestedAttributes(kivoReader::MAX_NESTING)));
     kivoBlock* outer = asBlock(entities[0]);
     ASSERT_EQ(outer->entities.count(), 1);
-    EXPECT_EQ(outer->entities[0]->classId(), 27);
+    EXPECT_EQ(outer->entities[0]->classId(), KIVO_BLOCK_ID);
     EXPECT_EQ(asInsert(entities[1])->attributeCount, 1);
 }
 

@@ -62,7 +62,7 @@ TEST_P(DrawingTest, ReadsAnEmptyEntitiesSectionAndVisitsNothing)
     ASSERT_EQ(drawing.sectionCount(), 1);
     kivoSection* section = drawing.findSection("ENTITIES");
     ASSERT_NE(section, nullptr);
-    EXPECT_EQ(section->classId(), 36);
+    EXPECT_EQ(section->classId(), KIVO_ENTITIES_SECTION_ID);
     EXPECT_EQ(static_cast<kivoEntitiesSection*>(section)->entityCount(), 0);
     EXPECT_EQ(drawing.arena() != nullptr, withArena());
 
@@ -119,7 +119,7 @@ TEST_P(DrawingTest, KeepsSectionsOfTheSameNameAndFindsTheFirst)
     EXPECT_STREQ(drawing.sectionAt(1)->sectionName(), "CLASSES");
     // "Entities" is not the ENTITIES section
     EXPECT_EQ(drawing.findSection("ENTITIES"), nullptr);
-    EXPECT_EQ(drawing.sectionAt(2)->classId(), 35);
+    EXPECT_EQ(drawing.sectionAt(2)->classId(), KIVO_UNKNOWN_SECTION_ID);
     EXPECT_NE(drawing.findSection("Entities"), nullptr);
 }
 

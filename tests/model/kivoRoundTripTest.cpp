@@ -185,14 +185,16 @@ void expectSameEntity(const kivoEntity* a, const kivoEntity* b)
 
     // array members answer by index up to their counts
     int indices = 2;
-    if (a->classId() == 31)
+    if (a->classId() == KIVO_LWPOLYLINE_ID)
         indices = std::max(indices, static_cast<const kivoLWPolyline*>(a)->numVertices);
-    if (a->classId() == 33) {
+    if (a->classId() == KIVO_SPLINE_ID) {
         const kivoSpline* spline = static_cast<const kivoSpline*>(a);
         indices = std::max({indices, static_cast<int>(spline->numKnots), static_cast<int>(spline->numControlPoints),
                             static_cast<int>(spline->numFitPoints)});
     }
-    if (a->classId() == 17 && (static_cast<const kivoPolyline*>(a)->flags & kivoPolyline::POLYLINE_POLYFACE)) {
+    bool polyface = a->classId() == KIVO_POLYLINE_ID &&
+                    (static_cast<const kivoPolyline*>(a)->flags & kivoPolyline::POLYLINE_POLYFACE) != 0;
+    if (polyface) {
         // a polyface mesh writes the counts of what it holds, not the file's
         const kivoPolyline* polyface = static_cast<const kivoPolyline*>(b);
         EXPECT_EQ(polyface->countM, polyface->numCoordVertices);
@@ -204,7 +206,7 @@ void expectSameEntity(const kivoEntity* a, const kivoEntity* b)
 
     // what the entity holds
     switch (a->classId()) {
-    case 17: {
+    case KIVO_POLYLINE_ID: {
         const kivoPolyline* pa = static_cast<const kivoPolyline*>(a);
         const kivoPolyline* pb = static_cast<const kivoPolyline*>(b);
         expectSameEntities(reinterpret_cast<kivoEntity* const*>(pa->coordVertices), pa->numCoordVertices,
@@ -216,14 +218,14 @@ void expectSameEntity(const kivoEntity* a, const kivoEntity* b)
         expectSameEntity(pa->seqend, pb->seqend);
         break;
     }
-    case 27: {
+    case KIVO_BLOCK_ID: {
         const kivoBlock* ba = static_cast<const kivoBlock*>(a);
         const kivoBlock* bb = static_cast<const kivoBlock*>(b);
         expectSameEntities(ba->entities.items(), ba->entities.count(), bb->entities.items(), bb->entities.count());
         expectSameEntity(ba->endBlock, bb->endBlock);
         break;
     }
-    case 28: {
+    case KIVO_INSERT_ID: {
         const kivoInsert* ia = static_cast<const kivoInsert*>(a);
         const kivoInsert* ib = static_cast<const kivoInsert*>(b);
         expectSameEntities(ia->attributes, ia->attributeCount, ib->attributes, ib->attributeCount);
@@ -258,14 +260,14 @@ void expectSameDrawing(const kivoDrawing& a, const kivoDrawing& b)
         ASSERT_EQ(sa->classId(), sb->classId());
         EXPECT_STREQ(sa->sectionName(), sb->sectionName());
         switch (sa->classId()) {
-        case 36: {
+        case KIVO_ENTITIES_SECTION_ID: {
             const kivoEntitiesSection* ea = static_cast<const kivoEntitiesSection*>(sa);
             const kivoEntitiesSection* eb = static_cast<const kivoEntitiesSection*>(sb);
             expectSameEntities(ea->entities.items(), ea->entities.count(), eb->entities.items(),
                                eb->entities.count());
             break;
         }
-        case 37: {
+        case KIVO_BLOCKS_SECTION_ID: {
             const kivoBlocksSection* ba = static_cast<const kivoBlocksSection*>(sa);
             const kivoBlocksSection* bb = static_cast<const kivoBlocksSection*>(sb);
             ASSERT_EQ(ba->entityCount(), bb->entityCount());
@@ -273,7 +275,7 @@ void expectSameDrawing(const kivoDrawing& a, const kivoDrawing& b)
                 expectSameEntity(ba->entityAt(i), bb->entityAt(i));
             break;
         }
-        case 38: {
+        case KIVO_TABLES_SECTION_ID: {
             const kivoTablesSection* ta = static_cast<const kivoTablesSection*>(sa);
             const kivoTablesSection* tb = static_cast<const kivoTablesSection*>(sb);
             ASSERT_EQ(ta->tables.count(), tb->tables.count());
@@ -303,7 +305,7 @@ void expectCountsOfWhatIsWritten(const kivoDrawing& drawing, const std::string& 
         const kivoSection* section = drawing.sectionAt(i);
         EXPECT_EQ(section->recordCount(), kivotest::pairCount(kivotest::writeText(*section)))
             << section->sectionName();
-        if (section->classId() == 36) {
+        if (section->classId() == KIVO_ENTITIES_SECTION_ID) {
             const kivoEntitiesSection* entities = static_cast<const kivoEntitiesSection*>(section);
             for (int e = 0; e < entities->entityCount(); ++e)
                 ASSERT_EQ(entities->entityAt(e)->recordCount(),

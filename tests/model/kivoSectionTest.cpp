@@ -54,7 +54,7 @@ std::vector<std::string> sectionTexts(const std::string& file)
 int elementCounts(const kivoSection& section)
 {
     int total = 0;
-    if (section.classId() == 36) {
+    if (section.classId() == KIVO_ENTITIES_SECTION_ID) {
         const kivoEntitiesSection& entities = static_cast<const kivoEntitiesSection&>(section);
         for (int i = 0; i < entities.entityCount(); ++i)
             total += entities.entityAt(i)->recordCount();
@@ -81,16 +81,18 @@ TEST(SectionFactoryTest, PicksTheClassByExactName)
         int classId;
     };
     const Case cases[] = {
-        {"HEADER", 39}, {"TABLES", 38}, {"BLOCKS", 37}, {"ENTITIES", 36},
-        {"Entities", 35}, {"ENTITIES ", 35}, {"CLASSES", 35}, {"", 35},
+        {"HEADER", KIVO_HEADER_SECTION_ID},       {"TABLES", KIVO_TABLES_SECTION_ID},
+        {"BLOCKS", KIVO_BLOCKS_SECTION_ID},       {"ENTITIES", KIVO_ENTITIES_SECTION_ID},
+        {"Entities", KIVO_UNKNOWN_SECTION_ID},    {"ENTITIES ", KIVO_UNKNOWN_SECTION_ID},
+        {"CLASSES", KIVO_UNKNOWN_SECTION_ID},     {"", KIVO_UNKNOWN_SECTION_ID},
     };
     for (const Case& c : cases) {
         kivoSection* section = createSection(c.name, nullptr);
         ASSERT_NE(section, nullptr);
         EXPECT_EQ(section->classId(), c.classId) << c.name;
         EXPECT_STREQ(section->sectionName(), c.name);
-        EXPECT_TRUE(section->isKindOf(34));
-        EXPECT_TRUE(section->isKindOf(1));
+        EXPECT_TRUE(section->isKindOf(KIVO_SECTION_ID));
+        EXPECT_TRUE(section->isKindOf(KIVO_BASE_ID));
         EXPECT_TRUE(section->isKindOf(c.classId));
         EXPECT_FALSE(section->isKindOf(c.classId == 35 ? 36 : 35));
         delete section;
@@ -177,7 +179,7 @@ TEST_P(SectionTest, KeepsEntitiesOfUnknownTypes)
     ASSERT_EQ(entities->entityCount(), 3);
     EXPECT_EQ(entities->entities.capacity(), 3);
     kivoEntity* mtext = entities->entityAt(2);
-    EXPECT_EQ(mtext->classId(), 16);
+    EXPECT_EQ(mtext->classId(), KIVO_UNKNOWN_ENTITY_ID);
     EXPECT_STREQ(mtext->entityName(), "MTEXT");
     kivoValue value;
     ASSERT_TRUE(mtext->findRecord(1, value, 0));
@@ -242,7 +244,7 @@ TEST_P(SectionTest, UnknownSectionWithoutRecordsCopiesToAnEmptyOne)
     kivoUnknownSection empty("THUMBNAILIMAGE", nullptr);
     kivoSection* copy = empty.clone(&target);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->classId(), 35);
+    EXPECT_EQ(copy->classId(), KIVO_UNKNOWN_SECTION_ID);
     EXPECT_EQ(writeText(*copy), "  2\nTHUMBNAILIMAGE\n");
     delete copy;
 }

@@ -61,10 +61,10 @@ TEST(TableEntryFactoryTest, MakesLayerEntriesOnlyForLayer)
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->classId(), c.classId);
         EXPECT_STREQ(entry->tableName(), c.tableName);
-        EXPECT_TRUE(entry->isKindOf(43));
-        EXPECT_TRUE(entry->isKindOf(10));
-        EXPECT_TRUE(entry->isKindOf(1));
-        EXPECT_FALSE(entry->isKindOf(15));
+        EXPECT_TRUE(entry->isKindOf(KIVO_TABLE_ENTRY_ID));
+        EXPECT_TRUE(entry->isKindOf(KIVO_RECORD_HOLDER_ID));
+        EXPECT_TRUE(entry->isKindOf(KIVO_BASE_ID));
+        EXPECT_FALSE(entry->isKindOf(KIVO_ENTITY_ID));
         delete entry;
     }
 }
@@ -76,7 +76,7 @@ TEST_P(TableTest, LayerEntryKeepsItsSignedColourAndGivesTheLayerItsAbsoluteValue
     kivoTable* layers = tableOf(drawing, 1);
     ASSERT_NE(layers, nullptr);
     ASSERT_EQ(layers->entries.count(), 2);
-    ASSERT_EQ(layers->entries[0]->classId(), 46);
+    ASSERT_EQ(layers->entries[0]->classId(), KIVO_LAYER_TABLE_ID);
     kivoLayerTable* walls = static_cast<kivoLayerTable*>(layers->entries[0]);
     EXPECT_EQ(walls->colorNumber, -5);
     EXPECT_STREQ(walls->layerName, "WALLS");
@@ -134,7 +134,7 @@ TEST_P(TableTest, FirstRegistrationDecidesTheLayerColour)
     EXPECT_EQ(unnamed->layer, nullptr);
     EXPECT_EQ(unnamed->recordCount(), 3);
     EXPECT_EQ(written(*unnamed), "  0\nLAYER\n 70\n     0\n 62\n     2\n");
-    EXPECT_EQ(table->entries[5]->classId(), 44);
+    EXPECT_EQ(table->entries[5]->classId(), KIVO_UNKNOWN_TABLE_ID);
 
     // an entity without group 8 is on the default layer
     kivoEntitiesSection* entities = static_cast<kivoEntitiesSection*>(drawing.findSection("ENTITIES"));
@@ -175,7 +175,7 @@ TEST_P(TableTest, ReadsAnyNumberOfEntriesWithoutGroup70)
     ASSERT_EQ(styles->entries.count(), 40);
     ASSERT_EQ(styles->records.count(), 1);
     EXPECT_EQ(styles->records[0]->groupCode, 5);
-    EXPECT_EQ(styles->entries[39]->classId(), 44);
+    EXPECT_EQ(styles->entries[39]->classId(), KIVO_UNKNOWN_TABLE_ID);
     EXPECT_EQ(written(*styles->entries[39]), "  0\nSTYLE\n  2\nS39\n 40\n0.0\n");
     EXPECT_EQ(tableOf(drawing, 1)->entries.count(), 1);
 }

@@ -113,15 +113,15 @@ bool kivoVrmlConverter::convertShown(const kivoEntity* entity, const kivoTravers
                                      kivoColorBucket* bucket)
 {
     switch (entity->classId()) {
-    case 16: // kinds the library keeps as records
+    case KIVO_UNKNOWN_ENTITY_ID: // kinds the library keeps as records
         if (std::strcmp(entity->entityName(), "HATCH") == 0) {
             convertHatch(entity, state, bucket);
             return true;
         }
         return false;
-    case 17: return convertShown2DPolyline(static_cast<const kivoPolyline*>(entity), state, bucket);
-    case 31: return convertShownLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket);
-    case 32: return convertShownEllipse(static_cast<const kivoEllipse*>(entity), state, bucket);
+    case KIVO_POLYLINE_ID: return convertShown2DPolyline(static_cast<const kivoPolyline*>(entity), state, bucket);
+    case KIVO_LWPOLYLINE_ID: return convertShownLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket);
+    case KIVO_ELLIPSE_ID: return convertShownEllipse(static_cast<const kivoEllipse*>(entity), state, bucket);
     default: return false;
     }
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/kivoDiagnostics.h"
+#include "kivo/kivoVersion.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ bool answerInformationRequest(const char* arg, const char* commandName)
         return true;
     }
     if (std::strcmp(arg, "--version") == 0) {
-        std::fputs("kivo2vrml " KIVO2VRML_VERSION "\n", stdout);
+        std::fputs("kivo2vrml " KIVO_VERSION_STRING "\n", stdout);
         return true;
     }
     return false;

@@ -324,8 +324,8 @@ TEST(kivoRun, AnswersHelpAndVersionOnStandardOutput)
         std::string out;
     } answered[] = {
         {{"--help"}, usage},
-        {{"--version"}, "kivo2vrml " KIVO2VRML_VERSION "\n"},
-        {{dataPath("e2e_road.dxf"), "-vrml2", "--version"}, "kivo2vrml " KIVO2VRML_VERSION "\n"},
+        {{"--version"}, "kivo2vrml " KIVO_PROJECT_VERSION "\n"},
+        {{dataPath("e2e_road.dxf"), "-vrml2", "--version"}, "kivo2vrml " KIVO_PROJECT_VERSION "\n"},
     };
     for (const auto& c : answered) {
         RunResult r = runKivo2vrml(c.args);

@@ -68,6 +68,7 @@ bool kivoVrmlConverter::writeShownCamera(FILE* stream, bool vrml1, bool flatten2
     for (const kivoColorBucket* bucket : buckets)
         if (bucket)
             bucket->extendBounds(box);
+    texts.extendBounds(box);
     if (box.min.x > box.max.x)
         return true;
     if (flatten2d)

@@ -112,6 +112,8 @@ bool kivoVrmlConverter::convertShownEntity(const kivoTraversalState& state, kivo
 bool kivoVrmlConverter::convertShown(const kivoEntity* entity, const kivoTraversalState& state,
                                      kivoColorBucket* bucket)
 {
+    if (convertText(entity, state, bucket))
+        return true;
     switch (entity->classId()) {
     case KIVO_UNKNOWN_ENTITY_ID: // kinds the library keeps as records
         if (std::strcmp(entity->entityName(), "HATCH") == 0) {

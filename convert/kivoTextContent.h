@@ -20,6 +20,9 @@ public:
     kivoTextContent(const kivoTextContent&) = delete;
     kivoTextContent& operator=(const kivoTextContent&) = delete;
 
+    // The strings that follow are in newPage.
+    void setPage(const kivoCodePage& newPage) { page = newPage; }
+
     // Appends the value of a TEXT or ATTRIB (group 1) as shown: one line;
     // %%d, %%p, %%c, %%% and %%nnn as their characters, the underline,
     // overline and strike-through toggles %%u, %%o, %%k removed; a backslash

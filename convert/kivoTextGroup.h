@@ -12,6 +12,7 @@
 #include "convert/kivoTextPlacement.h"
 
 class kivoVrmlText;
+struct kivoBounds;
 
 class kivoTextGroup {
 public:
@@ -27,6 +28,10 @@ public:
     long long textBytes() const { return characters.count(); }
     // Forgets every text.
     void clear();
+    // Widens box to hold every text as a viewer lays it out, roughly: the
+    // lines at an average glyph advance of 0.6 font sizes (or their
+    // stretched length), justified about their anchors.
+    void extendBounds(kivoBounds& box) const;
 
     // The group with every text, in the order they were added; nothing when
     // there is none. VRML 1.0: a Separator of Separators, each a

@@ -387,10 +387,16 @@ void kivoTextPlacement::decompose(double rotation[4], double scale[3], double sc
         normalizeColumn(u, k);
     }
     if (determinant(u) < 0) {
-        // a mirroring: the smallest scale turns negative, U stays a rotation
-        int k = 0;
+        // a mirroring: a scale turns negative, U stays a rotation. The text
+        // is flat, so the mirroring is kept in its plane: the smallest scale
+        // of the two axes that lie nearest to it.
+        int normal = 0;
         for (int i = 1; i < 3; ++i)
-            if (scale[i] < scale[k])
+            if (std::fabs(v[2][i]) > std::fabs(v[2][normal]))
+                normal = i;
+        int k = normal == 0 ? 1 : 0;
+        for (int i = k + 1; i < 3; ++i)
+            if (i != normal && scale[i] < scale[k])
                 k = i;
         for (int r = 0; r < 3; ++r)
             u[r][k] = -u[r][k];

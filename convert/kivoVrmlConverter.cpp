@@ -20,8 +20,9 @@
 
 kivoVrmlConverter::kivoVrmlConverter()
     : maxError(0.1f), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
-      useLayerColor(false), drawAll(false), referenceLayer(nullptr), byBlockColor(7),
-      geometryBudget(DEFAULT_GEOMETRY_BUDGET), visited(0), walked(0), collected(0), visitsSinceRecount(0),
+      useLayerColor(false), drawAll(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
+      referenceLayer(nullptr), byBlockColor(7), geometryBudget(DEFAULT_GEOMETRY_BUDGET), visited(0), walked(0),
+      collected(0), visitsSinceRecount(0),
       budgetExceeded(false)
 {
     for (kivoColorBucket*& bucket : buckets)
@@ -57,8 +58,11 @@ bool kivoVrmlConverter::convert(kivoDrawing& drawing)
     collected = 0;
     visitsSinceRecount = 0;
     budgetExceeded = false;
-    if (drawAll)
+    texts.clear();
+    if (drawAll) {
+        textContent.setPage(kivoCodePage::ofDrawing(drawing));
         return convertShownDrawing(drawing) && !budgetExceeded;
+    }
     return drawing.traverseEntities(entityCallback, this, false, true, false) && !budgetExceeded;
 }
 
@@ -76,6 +80,10 @@ bool kivoVrmlConverter::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
         delete bucket;
         bucket = nullptr;
     }
+    // the texts of -a follow the colour groups
+    if (written && !texts.writeVrml(stream, vrml1, flatten2d))
+        written = false;
+    texts.clear();
     return written;
 }
 
@@ -148,7 +156,7 @@ bool kivoVrmlConverter::chargeEntity(const kivoColorBucket* bucket, long long be
                 collected += b->collectedCount();
         visitsSinceRecount = 0;
     }
-    if (visited + walked + collected <= geometryBudget)
+    if (visited + walked + collected + textCharge() <= geometryBudget)
         return true;
     kivoDiagnostics::print("Conversion stopped: the drawing expands beyond %lld entities and vertex indices\n",
                            geometryBudget);

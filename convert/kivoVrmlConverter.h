@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "base/kivoList.h"
+#include "convert/kivoTextContent.h"
+#include "convert/kivoTextGroup.h"
 #include "model/kivoTraversalState.h"
 
 class kivoArc;
@@ -41,8 +43,9 @@ public:
     // Empties the buckets and converts every entity; false when the walk failed
     // or was stopped by the budget (see geometryBudget).
     bool convert(kivoDrawing& drawing);
-    // The header line and every bucket's group, colours 1 to 255; the buckets
-    // are deleted as they are written. False when a write to stream failed.
+    // The header line, every bucket's group, colours 1 to 255, and the texts
+    // of -a (kivoTextGroup); the buckets are deleted as they are written, the
+    // texts forgotten. False when a write to stream failed.
     bool writeVrml(FILE* stream, bool vrml1, bool flatten2d);
 
     // The traversal callback; userData is the converter. True unless the
@@ -123,15 +126,19 @@ public:
 
     // The camera of an -a scene (kivoShownCamera.cpp): a VRML 2.0 Viewpoint
     // or VRML 1.0 PerspectiveCamera that shows the bounding box of every
-    // bucket, looking down the z axis at a flat drawing and from above the
-    // south-east at a 3D one; nothing for an empty drawing. False when a
-    // write to stream failed.
+    // bucket and text, looking down the z axis at a flat drawing and from
+    // above the south-east at a 3D one; nothing for an empty drawing. False
+    // when a write to stream failed.
     bool writeShownCamera(FILE* stream, bool vrml1, bool flatten2d) const;
     // HATCH (kept as an unknown entity): solid and gradient fills as
     // triangles, patterns as their lines, in the hatch's object coordinates
     // (kivoHatchConversion.cpp). Its work is charged to walked; past the
     // budget, more than the budget holds.
     void convertHatch(const kivoEntity* hatch, const kivoTraversalState& state, kivoColorBucket* bucket);
+
+    // TEXT, MTEXT and visible ATTRIBs as text nodes in texts, in the colour
+    // of bucket (kivoTextConversion.cpp); false for every other entity.
+    bool convertText(const kivoEntity* entity, const kivoTraversalState& state, const kivoColorBucket* bucket);
 
     // Polyline helpers.
     void convertPolygonMesh(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
@@ -146,6 +153,10 @@ public:
     bool fillMode;                 // SOLID, TRACE, wide POLYLINE segments as faces; true
     bool useLayerColor;            // colour from the layer only; false
     bool drawAll;                  // -a: the drawing as CAD programs show it; false
+    kivoTextGroup texts;           // -a: the text nodes, written after the colour groups
+    kivoTextContent textContent;   // -a: reads the strings in the drawing's code page (set by convert)
+    kivoList<char> textRaw;        // -a: an MTEXT's groups 3 and 1 joined
+    kivoList<char> textLines;      // -a: the lines of the text being converted
 
     // The state of an -a walk. A layer's bits, by layer number: frozen
     // (LAYER 70 bit 1) and off (LAYER 62 negative).
@@ -164,7 +175,9 @@ public:
     // longer fit the caches, so 2^24 bounds the worst conversion to about
     // fifteen seconds and a few hundred megabytes, while a drawing that
     // collects that much on its own (four million line segments) is a DXF
-    // file of several hundred megabytes.
+    // file of several hundred megabytes. Under -a a text node counts 8 (its
+    // placement takes the room of that many vertex indices) and 1 more per
+    // 8 bytes of its lines.
     static constexpr long long DEFAULT_GEOMETRY_BUDGET = 1LL << 24;
     long long geometryBudget;      // convert stops once collected passes this; DEFAULT_GEOMETRY_BUDGET
     long long visited;             // entities handed to the callback in the running conversion
@@ -173,6 +186,9 @@ public:
                                    // per entity from its own bucket
     int visitsSinceRecount;        // entities since collected was last recounted over every bucket
     bool budgetExceeded;           // the message was printed; the walk is being stopped
+
+    // What the kept texts count toward the budget.
+    long long textCharge() const { return 8LL * texts.count() + texts.textBytes() / 8; }
 
 private:
     // Adds the entity's visit and the geometry it added to bucket (null:

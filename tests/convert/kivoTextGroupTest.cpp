@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/kivoBounds.h"
 #include "convert/kivoStreamText.h"
 #include "convert/kivoTextGroup.h"
 #include "convert/kivoVrmlText.h"
@@ -171,6 +172,29 @@ TEST(kivoTextGroupTest, LaysTextsIntoThePlaneByFlattening)
     EXPECT_EQ(group.count(), 0);
     EXPECT_EQ(group.textBytes(), 0);
     EXPECT_EQ(written(group, false), "");
+}
+
+TEST(kivoTextGroupTest, BoundsTheLinesAboutTheirAnchors)
+{
+    // "ABCD" of size 1 on the baseline at (10, 0): 4 glyphs of 0.6; "B\nC"
+    // of size 1 hanging right from (0, 0, 10), two lines 5/3 apart
+    kivoTextGroup group;
+    kivoTextGroups t;
+    t.insertion = kivoVec3(10, 0, 0);
+    kivoTextPlacement p;
+    ASSERT_TRUE(p.placeText(kivoMatrix4(), t, 1));
+    group.add(p, 1, "AB\xC3\x9C" "D", 5);
+    kivoBounds box;
+    group.extendBounds(box);
+    EXPECT_FLOAT_EQ(box.min.x, 10);
+    EXPECT_FLOAT_EQ(box.max.x, 12.4f);
+    EXPECT_FLOAT_EQ(box.min.y, 0);
+    EXPECT_FLOAT_EQ(box.max.y, 1);
+    addTwoTexts(group);
+    group.extendBounds(box);
+    EXPECT_FLOAT_EQ(box.min.x, -0.6f);
+    EXPECT_FLOAT_EQ(box.min.y, -1 - 5.0f / 3);
+    EXPECT_FLOAT_EQ(box.max.z, 10);
 }
 
 TEST(kivoTextGroupTest, EscapesStringsAsEachVersionNeeds)

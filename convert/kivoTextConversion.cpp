@@ -155,12 +155,12 @@ bool kivoVrmlConverter::convertText(const kivoEntity* entity, const kivoTraversa
 {
     int id = entity->classId();
     bool isMText = false;
-    if (id == 16) {
+    if (id == KIVO_UNKNOWN_ENTITY_ID) {
         const char* name = entity->entityName();
         isMText = std::strcmp(name, "MTEXT") == 0;
         if (!isMText && std::strcmp(name, "ATTRIB") != 0)
             return false;
-    } else if (id != 25) {
+    } else if (id != KIVO_TEXT_ID) {
         return false;
     }
 
@@ -169,7 +169,7 @@ bool kivoVrmlConverter::convertText(const kivoEntity* entity, const kivoTraversa
     textLines.clear();
     kivoTextPlacement placement;
     bool placed = false;
-    if (id == 25) {
+    if (id == KIVO_TEXT_ID) {
         const kivoText* text = static_cast<const kivoText*>(entity);
         if (text->text)
             textContent.appendText(text->text, std::strlen(text->text), textLines);

@@ -210,6 +210,18 @@ void kivoHatchData::joinChain(kivoList<kivoVec2d>& chain, double tolerance)
         const kivoVec2d& last = points.last();
         double toStart = std::hypot(chain[0].x - last.x, chain[0].y - last.y);
         double toEnd = std::hypot(chain.last().x - last.x, chain.last().y - last.y);
+        // One path may hold several loops one after the other: a chain
+        // that meets neither end of a loop that has come round to its start
+        // begins the next one.
+        const kivoVec2d& start = points[loopStart];
+        if (toStart > tolerance && toEnd > tolerance && points.count() - loopStart >= 3 &&
+            std::hypot(last.x - start.x, last.y - start.y) <= tolerance) {
+            closeLoop(tolerance);
+            for (int i = 0; i < chain.count(); ++i)
+                points.append(chain[i]);
+            chain.clear();
+            return;
+        }
         if (toStart > tolerance && toEnd <= tolerance) {
             for (int i = 0, j = chain.count() - 1; i < j; ++i, --j) {
                 kivoVec2d swap = chain[i];

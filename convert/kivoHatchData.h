@@ -35,7 +35,8 @@ public:
     // are cut as settings asks, taking their points from its allowance.
     // Boundary loops are in the HATCH's object coordinates: an edge path's
     // edges joined end to start (an edge that runs the other way is turned,
-    // gaps up to maxError closed), every loop closed, loops of fewer than
+    // gaps up to maxError closed, a path that comes round to its start and
+    // goes on elsewhere split into loops), every loop closed, loops of fewer than
     // three points and points that are not finite left out. Groups that
     // break the layout end the path or the list they are in; the rest is
     // read on. False (with the loops read so far) when the allowance ran out.
@@ -55,7 +56,9 @@ public:
 
 private:
     // Appends chain to the loop being built (from loopStart), turned when
-    // its end meets the loop rather than its start; chain is emptied.
+    // its end meets the loop rather than its start, or starts the next loop
+    // with it when the loop has closed and chain meets it nowhere; chain is
+    // emptied.
     void joinChain(kivoList<kivoVec2d>& chain, double tolerance);
     // Ends the loop being built: closed, kept when it has three points.
     void closeLoop(double tolerance);

@@ -163,6 +163,24 @@ TEST(kivoHatchData, TellsAFitPointCountFromThePathsSourceCount)
     }
 }
 
+TEST(kivoHatchData, SplitsAnEdgePathThatHoldsSeveralLoops)
+{
+    // two triangles in one edge path, as some writers give the arrows of a
+    // symbol: the second starts where the first has come round
+    hatchDrawing drawing("70\n1\n91\n1\n92\n0\n93\n6\n"
+                         "72\n1\n10\n0\n20\n0\n11\n1\n21\n0\n72\n1\n10\n1\n20\n0\n11\n0\n21\n1\n"
+                         "72\n1\n10\n0\n20\n1\n11\n0\n21\n0\n"
+                         "72\n1\n10\n5\n20\n0\n11\n6\n21\n0\n72\n1\n10\n6\n20\n0\n11\n5\n21\n1\n"
+                         "72\n1\n10\n5\n20\n1\n11\n5\n21\n0\n97\n0\n");
+    ASSERT_TRUE(drawing.read);
+    kivoHatchData data;
+    kivoCurveSettings settings = fixedSettings(8);
+    ASSERT_TRUE(data.read(drawing.hatch(), settings));
+    ASSERT_EQ(data.loopCount(), 2);
+    EXPECT_EQ(loopText(data, 0), "0 0, 1 0, 0 1");
+    EXPECT_EQ(loopText(data, 1), "5 0, 6 0, 5 1");
+}
+
 TEST(kivoHatchData, StopsWhenTheCurvesPassTheAllowance)
 {
     hatchDrawing drawing("70\n1\n91\n1\n92\n0\n93\n1\n72\n2\n10\n0\n20\n0\n40\n1\n50\n0\n51\n360\n73\n1\n97\n0\n");

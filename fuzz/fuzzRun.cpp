@@ -1,6 +1,6 @@
-// Fuzz target: the whole conversion. The first input byte chooses the
-// options (tessellation, fill mode, layer colours, VRML version,
-// flattening); the rest is the drawing.
+// Fuzz target: the whole conversion, classic and with -a. The first input
+// byte chooses the options (tessellation, fill mode, layer colours, VRML
+// version, flattening); the rest is the drawing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (options & 0x10)
             converter.fillMode = !converter.fillMode;
         converter.useLayerColor = (options & 0x20) != 0;
+        if (converter.convert(drawing))
+            converter.writeVrml(sink, (options & 0x40) == 0, (options & 0x80) != 0);
+        // and the same drawing as CAD programs show it (-a)
+        converter.drawAll = true;
         if (converter.convert(drawing))
             converter.writeVrml(sink, (options & 0x40) == 0, (options & 0x80) != 0);
     }

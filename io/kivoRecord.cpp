@@ -21,20 +21,6 @@ T* makeRecord(int groupCode, kivoArena* arena)
     return new (arena) T(groupCode);
 }
 
-// A heap string record of class T whose text follows the object in the same
-// block (one allocation instead of two, released with the record); the
-// caller points the record at it. text is not null.
-template <class T>
-T* makeRecordWithText(int groupCode, const char* text, char*& copy)
-{
-    size_t size = std::strlen(text) + 1;
-    void* block = kivoMalloc(sizeof(T) + size);
-    T* record = ::new (block) T(groupCode);
-    copy = static_cast<char*>(block) + sizeof(T);
-    std::memcpy(copy, text, size);
-    return record;
-}
-
 // A numeric record's read: the value in the kind of the record's class.
 bool readNumber(kivoReader& reader, int groupCode, kivoValueType kind, kivoValue& out)
 {
@@ -64,21 +50,21 @@ void kivoRecord::print() const
 
 kivoStringRecord::~kivoStringRecord()
 {
-    if (!textInArena)
+    if (ownsText)
         kivoFreeString(text, nullptr);
 }
 
-void kivoStringRecord::replaceText(char* copy, bool inArena)
+void kivoStringRecord::replaceText(char* copy, bool owned)
 {
-    if (!textInArena)
+    if (ownsText)
         kivoFreeString(text, nullptr);
     text = copy;
-    textInArena = inArena;
+    ownsText = owned;
 }
 
 void kivoStringRecord::setValue(const kivoValue& value, kivoArena* arena)
 {
-    replaceText(kivoCopyString(value.stringValue, arena), arena != nullptr);
+    replaceText(kivoCopyString(value.stringValue, arena), arena == nullptr);
 }
 
 void kivoStringRecord::getValue(kivoValue& out) const
@@ -90,7 +76,7 @@ kivoRecord* kivoStringRecord::copyTextInto(kivoStringRecord* record, kivoArena* 
 {
     if (record == nullptr)
         return nullptr;
-    record->replaceText(kivoCopyString(text, arena), arena != nullptr);
+    record->replaceText(kivoCopyString(text, arena), arena == nullptr);
     if (text != nullptr && record->text == nullptr)
         return nullptr; // arena exhausted; the record stays with the arena
     return record;
@@ -262,16 +248,6 @@ kivoRecord* createRecord(int groupCode, kivoArena* arena)
 kivoRecord* createRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
     kivoValueType kind = groupCodeType(groupCode);
-    if (arena == nullptr && (kind == KIVO_STRING || kind == KIVO_HEX) && value.stringValue != nullptr) {
-        // the record reading keeps most: its text goes in the record's block
-        char* copy = nullptr;
-        kivoStringRecord* record = kind == KIVO_STRING
-                                       ? makeRecordWithText<kivoStringRecord>(groupCode, value.stringValue, copy)
-                                       : makeRecordWithText<kivoHexRecord>(groupCode, value.stringValue, copy);
-        record->text = copy;
-        record->textInArena = true; // not a heap block of its own
-        return record;
-    }
     kivoRecord* record = createRecord(groupCode, arena);
     if (record == nullptr)
         return nullptr;
@@ -333,8 +309,7 @@ kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, ch
         kivoStringRecord* record = groupCodeType(groupCode) == KIVO_STRING
                                        ? ::new (storage) kivoStringRecord(groupCode)
                                        : ::new (storage) kivoHexRecord(groupCode);
-        record->text = text;
-        record->textInArena = true; // part of the owner's block
+        record->text = text; // in the owner's block: ownsText stays false
         return record;
     }
     case KIVO_FLOAT: return placeNumber<kivoFloatRecord>(storage, groupCode, value);

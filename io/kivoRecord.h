@@ -46,12 +46,12 @@ class kivoStringRecord : public kivoRecord {
 private:
     // Declared first, so that it takes the room after groupCode and a
     // record is three words, not four (there are millions of them).
-    bool textInArena; // text is no heap block of its own (it came from an
-                      // arena, or follows the record in its block): never freed here
+    bool ownsText; // text is a heap block of its own, freed with the record;
+                   // false for a text in an arena or in the owner's block
 
 public:
-    explicit kivoStringRecord(int code) : kivoRecord(code), textInArena(false), text(nullptr) {}
-    // Frees the text (heap records only; arena records are never destroyed).
+    explicit kivoStringRecord(int code) : kivoRecord(code), ownsText(false), text(nullptr) {}
+    // Frees the text when the record owns it.
     ~kivoStringRecord() override;
     int classId() const override { return KIVO_STRING; }
     void setValue(const kivoValue& value, kivoArena* arena) override;
@@ -70,10 +70,9 @@ protected:
     kivoRecord* copyTextInto(kivoStringRecord* record, kivoArena* arena) const;
 
 private:
-    // Releases a heap text and takes copy (arena text when inArena).
-    void replaceText(char* copy, bool inArena);
-    // Place a record's text in the record's own block.
-    friend kivoRecord* createRecord(int groupCode, const kivoValue& value, kivoArena* arena);
+    // Releases an owned text and takes copy (a heap block of its own when owned).
+    void replaceText(char* copy, bool owned);
+    // A placed record's text lies in its owner's block.
     friend kivoRecord* placeRecord(void* storage, int groupCode, const kivoValue& value, char* text);
 };
 

@@ -62,10 +62,9 @@ private:
     int capacity_;
 };
 
-// The refused pairs of one heap read, in reading order, with copies of
-// their texts side by side (the reader's text storage is reused by the next
-// value): the records are made at the end, all in one block, the texts
-// packed after them.
+// The refused pairs of one read (or the records of one copy), in order, with
+// copies of their texts side by side (the reader's text storage is reused by
+// the next value). place() makes all of them records in one block.
 class kivoGatheredPairs {
 public:
     void append(int groupCode, const kivoValue& value)
@@ -76,74 +75,46 @@ public:
         pair.textOffset = -1;
         kivoValueType kind = groupCodeType(groupCode);
         if ((kind == KIVO_STRING || kind == KIVO_HEX) && value.stringValue != nullptr) {
-            pair.textOffset = textStorage.count();
-            textStorage.append(value.stringValue, static_cast<int>(std::strlen(value.stringValue)) + 1);
+            pair.textOffset = texts.count();
+            texts.append(value.stringValue, static_cast<int>(std::strlen(value.stringValue)) + 1);
         }
         pairs.append(pair);
     }
     int count() const { return pairs.count(); }
-    int groupCode(int i) { return pairs[i].groupCode; }
-    const kivoValue& value(int i) { return pairs[i].value; }
-    // The copy of pair i's text within copiedTexts (a copy of texts()), or
-    // null for a pair without text.
-    char* text(int i, char* copiedTexts) { return pairs[i].textOffset < 0 ? nullptr : copiedTexts + pairs[i].textOffset; }
-    // Every text with its terminator, in reading order.
-    const char* texts() const { return textStorage.items(); }
-    size_t textsSize() const { return static_cast<size_t>(textStorage.count()); }
+    int lastGroupCode() { return pairs[pairs.count() - 1].groupCode; }
+    // One block from the arena or the heap: the array of exactly count()
+    // slots, the records, their texts packed after them. Null when the
+    // arena is exhausted.
+    kivoRecord** place(kivoArena* arena)
+    {
+        int count = pairs.count();
+        size_t size = sizeof(kivoRecord*) * static_cast<size_t>(count);
+        for (int i = 0; i < count; ++i)
+            size += placedRecordSize(pairs[i].groupCode);
+        char* block = static_cast<char*>(kivoAllocArray(size + static_cast<size_t>(texts.count()), arena));
+        if (block == nullptr)
+            return nullptr;
+        char* placedTexts = block + size;
+        std::memcpy(placedTexts, texts.items(), static_cast<size_t>(texts.count()));
+        kivoRecord** kept = reinterpret_cast<kivoRecord**>(block);
+        char* next = block + sizeof(kivoRecord*) * static_cast<size_t>(count);
+        for (int i = 0; i < count; ++i) {
+            const Pair& pair = pairs[i];
+            char* text = pair.textOffset < 0 ? nullptr : placedTexts + pair.textOffset;
+            kept[i] = placeRecord(next, pair.groupCode, pair.value, text);
+            next += placedRecordSize(pair.groupCode);
+        }
+        return kept;
+    }
 
 private:
     struct Pair {
         int groupCode;
         kivoValue value;
-        int textOffset; // into textStorage, or -1 (no text)
+        int textOffset; // into texts, or -1 (no text)
     };
     kivoScratch<Pair, 32> pairs;
-    kivoScratch<char, 512> textStorage;
-};
-
-// The records of one arena read, in reading order: the first LOCAL_RECORDS in
-// place (on the reader's stack), the rest in a heap list that starts with
-// room for SPILL_CAPACITY, so that the common entity costs no allocation
-// beyond its records and their array.
-class kivoGatheredRecords {
-public:
-    kivoGatheredRecords() : localCount(0), spilled(0) {}
-    kivoGatheredRecords(const kivoGatheredRecords&) = delete;
-    kivoGatheredRecords& operator=(const kivoGatheredRecords&) = delete;
-
-    void append(kivoRecord* record)
-    {
-        if (localCount < LOCAL_RECORDS) {
-            local[localCount++] = record;
-            return;
-        }
-        if (spilled.capacity() == 0)
-            spilled.reserveEmpty(SPILL_CAPACITY);
-        spilled.append(record);
-    }
-    int count() const { return localCount + spilled.count(); }
-    kivoRecord* operator[](int i) const { return i < LOCAL_RECORDS ? local[i] : spilled[i - LOCAL_RECORDS]; }
-    kivoRecord* last() const { return (*this)[count() - 1]; }
-    void destroyAll(kivoArena* arena) const
-    {
-        for (int i = 0; i < count(); ++i)
-            destroyRecord((*this)[i], arena);
-    }
-    // Copies every record, in order, to out (count() slots).
-    void copyTo(kivoRecord** out) const
-    {
-        for (int i = 0; i < localCount; ++i)
-            out[i] = local[i];
-        for (int i = 0; i < spilled.count(); ++i)
-            out[LOCAL_RECORDS + i] = spilled[i];
-    }
-
-private:
-    static const int LOCAL_RECORDS = 32;
-    static const int SPILL_CAPACITY = 256;
-    kivoRecord* local[LOCAL_RECORDS];
-    int localCount;
-    kivoList<kivoRecord*> spilled;
+    kivoScratch<char, 512> texts;
 };
 
 } // namespace
@@ -155,20 +126,24 @@ kivoRecordHolder::~kivoRecordHolder()
 
 void kivoRecordHolder::releaseRecords()
 {
-    if (recordsPlaced) {
-        // one block: the array, then the records
+    // one block (the array, the records, their texts), from the heap or
+    // left to the arena
+    if (!recordsInArena) {
         for (int i = 0; i < storedCount; ++i)
             records[i]->~kivoRecord();
         kivoFree(records);
-    } else if (!recordsInArena) {
-        for (int i = 0; i < storedCount; ++i)
-            destroyRecord(records[i], nullptr);
-        kivoFreeArray(records, nullptr);
     }
     records = nullptr;
     storedCount = 0;
     recordsInArena = false;
-    recordsPlaced = false;
+}
+
+void kivoRecordHolder::keepRecords(kivoRecord** kept, int count, kivoArena* arena)
+{
+    releaseRecords();
+    records = kept;
+    storedCount = count;
+    recordsInArena = arena != nullptr;
 }
 
 bool kivoRecordHolder::isKindOf(int id) const
@@ -194,16 +169,12 @@ bool kivoRecordHolder::findRecord(int groupCode, kivoValue& out, int index) cons
 bool kivoRecordHolder::read(kivoReader& reader)
 {
     kivoArena* arena = reader.arena();
-    // Heap records are made at the end, all in one block; arena records as
-    // they come, so that an exhausted arena stops the read at its pair.
+    // the records are made at the end, all in one block
     kivoGatheredPairs pairs;
-    kivoGatheredRecords gathered;
     for (;;) {
         int groupCode = 0;
-        if (!reader.readGroupCode(groupCode)) {
-            gathered.destroyAll(arena);
+        if (!reader.readGroupCode(groupCode))
             return false;
-        }
         if (groupCode == 0) {
             // the next object's start belongs to the caller
             reader.putBackGroupCode(0);
@@ -212,64 +183,19 @@ bool kivoRecordHolder::read(kivoReader& reader)
         kivoValue value;
         if (!reader.readValue(groupCode, value)) {
             kivoDiagnostics::print("Unable to read record data for groupcode: %d\n", groupCode);
-            gathered.destroyAll(arena);
             return false;
         }
-        if (takeRecord(groupCode, value, arena))
-            continue;
-        if (arena == nullptr) {
+        if (!takeRecord(groupCode, value, arena))
             pairs.append(groupCode, value);
-            continue;
-        }
-        kivoRecord* record = createRecord(groupCode, value, arena);
-        if (record == nullptr) {
-            kivoDiagnostics::print("Could not create record for group code: %d\n", groupCode);
-            gathered.destroyAll(arena);
-            return false;
-        }
-        gathered.append(record);
     }
-
-    if (arena == nullptr) {
-        // one block: the array of exactly count slots, the records, their texts
-        int count = pairs.count();
-        if (count == 0)
-            return true;
-        size_t size = sizeof(kivoRecord*) * static_cast<size_t>(count);
-        for (int i = 0; i < count; ++i)
-            size += placedRecordSize(pairs.groupCode(i));
-        char* block = static_cast<char*>(kivoMalloc(size + pairs.textsSize()));
-        char* texts = block + size;
-        std::memcpy(texts, pairs.texts(), pairs.textsSize());
-        kivoRecord** kept = reinterpret_cast<kivoRecord**>(block);
-        char* next = block + sizeof(kivoRecord*) * static_cast<size_t>(count);
-        for (int i = 0; i < count; ++i) {
-            kept[i] = placeRecord(next, pairs.groupCode(i), pairs.value(i), pairs.text(i, texts));
-            next += placedRecordSize(pairs.groupCode(i));
-        }
-        releaseRecords();
-        records = kept;
-        storedCount = count;
-        recordsPlaced = true;
+    if (pairs.count() == 0)
         return true;
-    }
-
-    // keep exactly what was gathered, in reading order
-    int count = gathered.count();
-    if (count == 0)
-        return true;
-    kivoRecord** kept = static_cast<kivoRecord**>(
-        kivoAllocArray(sizeof(kivoRecord*) * static_cast<size_t>(count), arena));
+    kivoRecord** kept = pairs.place(arena);
     if (kept == nullptr) {
-        kivoDiagnostics::print("Could not create record for group code: %d\n", gathered.last()->groupCode);
-        gathered.destroyAll(arena);
+        kivoDiagnostics::print("Could not create record for group code: %d\n", pairs.lastGroupCode());
         return false;
     }
-    gathered.copyTo(kept);
-    releaseRecords();
-    records = kept;
-    storedCount = count;
-    recordsInArena = arena != nullptr;
+    keepRecords(kept, pairs.count(), arena);
     return true;
 }
 
@@ -304,18 +230,15 @@ bool kivoRecordHolder::copyRecords(kivoRecordHolder& target, kivoArena* arena) c
     target.releaseRecords();
     if (storedCount == 0)
         return true;
-    kivoRecord** copies = static_cast<kivoRecord**>(
-        kivoAllocArray(sizeof(kivoRecord*) * static_cast<size_t>(storedCount), arena));
+    kivoGatheredPairs pairs;
+    for (int i = 0; i < storedCount; ++i) {
+        kivoValue value;
+        records[i]->getValue(value);
+        pairs.append(records[i]->groupCode, value);
+    }
+    kivoRecord** copies = pairs.place(arena);
     if (copies == nullptr)
         return false;
-    target.records = copies;
-    target.recordsInArena = arena != nullptr;
-    for (int i = 0; i < storedCount; ++i) {
-        kivoRecord* copy = records[i]->copy(arena);
-        if (copy == nullptr)
-            return false; // the target keeps the copies made so far
-        copies[i] = copy;
-        target.storedCount = i + 1;
-    }
+    target.keepRecords(copies, storedCount, arena);
     return true;
 }

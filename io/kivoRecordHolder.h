@@ -16,7 +16,7 @@ class kivoWriter;
 
 class kivoRecordHolder : public kivoBase {
 public:
-    kivoRecordHolder() : records(nullptr), storedCount(0), recordsInArena(false), recordsPlaced(false) {}
+    kivoRecordHolder() : records(nullptr), storedCount(0), recordsInArena(false) {}
     // Destroys every stored record and the array (heap holders only: holders
     // in an arena are never destroyed, and the arena releases their records).
     ~kivoRecordHolder() override;
@@ -48,11 +48,15 @@ public:
     int storedCount;      // entries in records
 
 private:
-    // Destroys the stored records and their array (heap ones) and forgets them.
+    // Destroys the stored records and their block (heap ones) and forgets them.
     void releaseRecords();
+    // Releases the stored records and keeps the count records of kept, one
+    // block from arena (or the heap when null) made by placeRecord.
+    void keepRecords(kivoRecord** kept, int count, kivoArena* arena);
 
-    bool recordsInArena;  // records and array came from an arena: never freed here
-    bool recordsPlaced;   // the array and its records are one heap block (placeRecord)
+    // The array, its records and their texts are one block: from the heap,
+    // or from an arena, which releases it (recordsInArena).
+    bool recordsInArena;
 };
 
 #endif

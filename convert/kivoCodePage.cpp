@@ -107,7 +107,7 @@ kivoCodePage kivoCodePage::named(const char* name)
 
 kivoCodePage kivoCodePage::ofDrawing(const kivoDrawing& drawing)
 {
-    kivoSection* section = drawing.findSection("HEADER");
+    const kivoSection* section = drawing.findSection("HEADER");
     if (!section || section->classId() != KIVO_HEADER_SECTION_ID)
         return kivoCodePage();
     const kivoHeaderSection* header = static_cast<const kivoHeaderSection*>(section);

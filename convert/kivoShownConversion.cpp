@@ -40,7 +40,7 @@ void readLayerStates(const kivoDrawing& drawing, kivoList<unsigned char>& states
     states.clear();
     for (int i = 0; i <= drawing.layerCount(); ++i)
         states.append(0);
-    kivoSection* section = drawing.findSection("TABLES");
+    const kivoSection* section = drawing.findSection("TABLES");
     if (!section || section->classId() != KIVO_TABLES_SECTION_ID)
         return;
     const kivoTablesSection* tables = static_cast<const kivoTablesSection*>(section);

@@ -37,7 +37,7 @@ kivoVrmlConverter::~kivoVrmlConverter()
 
 void kivoVrmlConverter::readHeaderSettings(const kivoDrawing& drawing)
 {
-    kivoSection* section = drawing.findSection("HEADER");
+    const kivoSection* section = drawing.findSection("HEADER");
     if (!section || section->classId() != KIVO_HEADER_SECTION_ID)
         return;
     const kivoHeaderSection* header = static_cast<const kivoHeaderSection*>(section);

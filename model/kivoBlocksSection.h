@@ -24,7 +24,8 @@ public:
     bool write(kivoWriter& writer) const override;
 
     int entityCount() const { return blocks.count(); }
-    kivoBlock* entityAt(int index) const { return blocks[index]; }
+    kivoBlock* entityAt(int index) { return blocks[index]; }
+    const kivoBlock* entityAt(int index) const { return blocks[index]; }
     // resolveReferences of every block, in order.
     void resolveReferences(kivoDrawing* drawing);
 

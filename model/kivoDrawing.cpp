@@ -156,12 +156,24 @@ int kivoDrawing::recordCount() const
     return counter.pairCount();
 }
 
-kivoSection* kivoDrawing::findSection(const char* name) const
+int kivoDrawing::sectionIndex(const char* name) const
 {
     for (int i = 0; i < sections.count(); ++i)
         if (std::strcmp(sections[i]->sectionName(), name) == 0)
-            return sections[i];
-    return nullptr;
+            return i;
+    return -1;
+}
+
+kivoSection* kivoDrawing::findSection(const char* name)
+{
+    int index = sectionIndex(name);
+    return index >= 0 ? sections[index] : nullptr;
+}
+
+const kivoSection* kivoDrawing::findSection(const char* name) const
+{
+    int index = sectionIndex(name);
+    return index >= 0 ? sections[index] : nullptr;
 }
 
 bool kivoDrawing::traverseEntities(traversalCallback callback, void* userData, bool includeBlocks,
@@ -215,12 +227,12 @@ kivoLayer* kivoDrawing::addLayer(const char* name, int16_t colorNumber, int16_t 
     return layer;
 }
 
-kivoLayer* kivoDrawing::findLayer(const char* name) const
+void* kivoDrawing::findLayerValue(const char* name) const
 {
     void* known = nullptr;
     if (!name || !layerNames->find(name, &known))
         return nullptr;
-    return static_cast<kivoLayer*>(known);
+    return known;
 }
 
 const char* kivoDrawing::registerBlock(const char* name, kivoBlock* block)
@@ -237,12 +249,12 @@ const char* kivoDrawing::findBlockName(const char* name) const
     return name ? blockNames->findKey(name) : nullptr;
 }
 
-kivoBlock* kivoDrawing::findBlock(const char* name) const
+void* kivoDrawing::findBlockValue(const char* name) const
 {
     void* block = nullptr;
     if (!name || !blockNames->find(name, &block))
         return nullptr;
-    return static_cast<kivoBlock*>(block);
+    return block;
 }
 
 kivoLayer* kivoDrawing::defaultLayer()

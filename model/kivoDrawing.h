@@ -47,13 +47,18 @@ public:
     void clear();
 
     // The first section whose sectionName() equals name exactly, or null.
-    kivoSection* findSection(const char* name) const;
+    // Each accessor to what the drawing owns comes in two forms: through a
+    // const drawing it hands out const objects.
+    kivoSection* findSection(const char* name);
+    const kivoSection* findSection(const char* name) const;
     int sectionCount() const { return sections.count(); }
-    kivoSection* sectionAt(int index) const { return sections[index]; }
+    kivoSection* sectionAt(int index) { return sections[index]; }
+    const kivoSection* sectionAt(int index) const { return sections[index]; }
     // Appends a section the drawing then owns (used by clone helpers).
     void addSection(kivoSection* section) { sections.append(section); }
     int commentCount() const { return comments.count(); }
-    kivoRecord* commentAt(int index) const { return comments[index]; }
+    kivoRecord* commentAt(int index) { return comments[index]; }
+    const kivoRecord* commentAt(int index) const { return comments[index]; }
 
     // Visits the blocks (when includeBlocks) and then every entity of
     // ENTITIES; false only when the callback stops the walk.
@@ -66,19 +71,27 @@ public:
     // existing layer is returned unchanged.
     kivoLayer* addLayer(const char* name, int16_t colorNumber, int16_t flags);
     // The layer of that name, or null.
-    kivoLayer* findLayer(const char* name) const;
+    kivoLayer* findLayer(const char* name) { return static_cast<kivoLayer*>(findLayerValue(name)); }
+    const kivoLayer* findLayer(const char* name) const { return static_cast<const kivoLayer*>(findLayerValue(name)); }
     int layerCount() const { return layers.count(); }
-    kivoLayer* layerAt(int index) const { return layers[index]; }
+    kivoLayer* layerAt(int index) { return layers[index]; }
+    const kivoLayer* layerAt(int index) const { return layers[index]; }
     // Stores name with block (replacing any block under it); returns the stored name.
     const char* registerBlock(const char* name, kivoBlock* block);
     // The stored copy of a block name, or null.
     const char* findBlockName(const char* name) const;
     // The block registered for name, or null (also for placeholders).
-    kivoBlock* findBlock(const char* name) const;
+    kivoBlock* findBlock(const char* name) { return static_cast<kivoBlock*>(findBlockValue(name)); }
+    const kivoBlock* findBlock(const char* name) const { return static_cast<const kivoBlock*>(findBlockValue(name)); }
     // The shared default layer.
     static kivoLayer* defaultLayer();
 
 private:
+    // The index of findSection's section, or -1.
+    int sectionIndex(const char* name) const;
+    // The registry's value for name (a kivoLayer, a kivoBlock), or null.
+    void* findLayerValue(const char* name) const;
+    void* findBlockValue(const char* name) const;
     void makeStorage();
     void releaseContents();
 

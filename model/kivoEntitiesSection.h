@@ -23,7 +23,8 @@ public:
     bool write(kivoWriter& writer) const override;
 
     int entityCount() const { return entities.count(); }
-    kivoEntity* entityAt(int index) const { return entities[index]; }
+    kivoEntity* entityAt(int index) { return entities[index]; }
+    const kivoEntity* entityAt(int index) const { return entities[index]; }
     // resolveReferences of every entity, in order.
     void resolveReferences(kivoDrawing* drawing);
 

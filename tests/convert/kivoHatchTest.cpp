@@ -35,7 +35,7 @@ public:
 
     const kivoEntity& hatch() const
     {
-        return *static_cast<kivoEntitiesSection*>(drawing.findSection("ENTITIES"))->entityAt(0);
+        return *static_cast<const kivoEntitiesSection*>(drawing.findSection("ENTITIES"))->entityAt(0);
     }
 
     bool read;

@@ -66,7 +66,7 @@ int elementCounts(const kivoSection& section)
     return total;
 }
 
-kivoHeaderSection* headerOf(const kivoDrawing& drawing)
+kivoHeaderSection* headerOf(kivoDrawing& drawing)
 {
     kivoSection* section = drawing.findSection("HEADER");
     return section ? static_cast<kivoHeaderSection*>(section) : nullptr;

@@ -28,7 +28,7 @@ protected:
     bool withArena() const { return GetParam(); }
 };
 
-kivoTable* tableOf(const kivoDrawing& drawing, int index)
+kivoTable* tableOf(kivoDrawing& drawing, int index)
 {
     kivoTablesSection* tables = static_cast<kivoTablesSection*>(drawing.findSection("TABLES"));
     if (!tables || index >= tables->tables.count())

@@ -15,6 +15,16 @@
 
 namespace {
 
+// The nesting tests and the triangulation count points they inspect, a few
+// nanoseconds each, where the budget counts collected vertices of about a
+// microsecond: this many inspections are charged as one.
+const long long INSPECTIONS_PER_CHARGE = 64;
+
+long long inspectionCharge(long long inspections)
+{
+    return (inspections + INSPECTIONS_PER_CHARGE - 1) / INSPECTIONS_PER_CHARGE;
+}
+
 // A point of the plane at the hatch's elevation, in float as the buckets keep it.
 kivoVec3 planePoint(const kivoVec2d& p, float elevation)
 {
@@ -55,8 +65,8 @@ void kivoVrmlConverter::convertHatch(const kivoEntity* hatch, const kivoTraversa
     }
 
     kivoHatchRegion region;
-    within = within && region.build(data, data.islandStyle, allowance - spent);
-    spent += region.work();
+    within = within && region.build(data, data.islandStyle, (allowance - spent) * INSPECTIONS_PER_CHARGE);
+    spent += inspectionCharge(region.work());
     const kivoList<int>& faces = region.faces;
 
     if (within && (data.solidFill || data.gradient) && !fillMode) {
@@ -84,8 +94,8 @@ void kivoVrmlConverter::convertHatch(const kivoEntity* hatch, const kivoTraversa
             starts.append(points.count());
             triangles.clear();
             within = triangulator.triangulate(points.items(), starts.items(), starts.count() - 1, triangles,
-                                              allowance - spent);
-            spent += triangulator.work();
+                                              (allowance - spent) * INSPECTIONS_PER_CHARGE);
+            spent += inspectionCharge(triangulator.work());
             for (int t = 0; t + 2 < triangles.count(); t += 3)
                 bucket->addTriangle(planePoint(points[triangles[t]], data.elevation),
                                     planePoint(points[triangles[t + 1]], data.elevation),

@@ -19,14 +19,20 @@ int kivoHatchRegion::classify(const kivoHatchData& data, double x, double y, int
     double tolerance = 1e-9 * std::fmax(box[2] - box[0], box[3] - box[1]);
     bool in = false;
     for (int a = 0, b = n - 1; a < n; b = a++) {
-        double dx = p[a].x - p[b].x, dy = p[a].y - p[b].y;
-        double length = std::sqrt(dx * dx + dy * dy);
-        // the distance from (x, y) to the edge b-a
-        double t = length > 0 ? ((x - p[b].x) * dx + (y - p[b].y) * dy) / (length * length) : 0;
-        t = t < 0 ? 0 : (t > 1 ? 1 : t);
-        if (std::hypot(x - (p[b].x + t * dx), y - (p[b].y + t * dy)) <= tolerance)
-            return 0;
-        if ((p[a].y > y) != (p[b].y > y) && x < (p[b].x - p[a].x) * (y - p[a].y) / (p[b].y - p[a].y) + p[a].x)
+        const kivoVec2d& s = p[b];
+        const kivoVec2d& t = p[a];
+        // the distance from (x, y) to the edge, where its box comes near
+        if (x >= std::fmin(s.x, t.x) - tolerance && x <= std::fmax(s.x, t.x) + tolerance &&
+            y >= std::fmin(s.y, t.y) - tolerance && y <= std::fmax(s.y, t.y) + tolerance) {
+            double dx = t.x - s.x, dy = t.y - s.y;
+            double squared = dx * dx + dy * dy;
+            double u = squared > 0 ? ((x - s.x) * dx + (y - s.y) * dy) / squared : 0;
+            u = u < 0 ? 0 : (u > 1 ? 1 : u);
+            double ex = x - (s.x + u * dx), ey = y - (s.y + u * dy);
+            if (ex * ex + ey * ey <= tolerance * tolerance)
+                return 0;
+        }
+        if ((t.y > y) != (s.y > y) && x < (s.x - t.x) * (y - t.y) / (s.y - t.y) + t.x)
             in = !in;
     }
     spent += n;

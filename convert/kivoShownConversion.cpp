@@ -16,6 +16,7 @@
 #include "entities/kivoExtrusionEntity.h"
 #include "entities/kivoLWPolyline.h"
 #include "entities/kivoPolyline.h"
+#include "entities/kivoSpline.h"
 #include "io/kivoValue.h"
 #include "model/kivoBlock.h"
 #include "model/kivoDrawing.h"
@@ -91,14 +92,14 @@ bool kivoVrmlConverter::shownEntityCallback(const kivoTraversalState& state, kiv
 bool kivoVrmlConverter::convertShownEntity(const kivoTraversalState& state, kivoEntity* entity)
 {
     int id = entity->classId();
-    if (id == 17)
+    if (id == KIVO_POLYLINE_ID)
         currentPolyline = entity;
-    if (id == 28)
+    if (id == KIVO_INSERT_ID)
         return convertShownInsert(state, static_cast<kivoInsert*>(entity)) && chargeEntity(nullptr, 0);
     const kivoLayer* layer = shownLayer(entity);
     // A BLOCK handed over by its own walk is always accepted: refusing it
     // would leave its entities out.
-    if (id != 27 && !isShown(entity, layer))
+    if (id != KIVO_BLOCK_ID && !isShown(entity, layer))
         return chargeEntity(nullptr, 0);
 
     kivoColorBucket* bucket = bucketOfColor(shownColor(entity, layer));
@@ -124,6 +125,7 @@ bool kivoVrmlConverter::convertShown(const kivoEntity* entity, const kivoTravers
     case KIVO_POLYLINE_ID: return convertShown2DPolyline(static_cast<const kivoPolyline*>(entity), state, bucket);
     case KIVO_LWPOLYLINE_ID: return convertShownLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket);
     case KIVO_ELLIPSE_ID: return convertShownEllipse(static_cast<const kivoEllipse*>(entity), state, bucket);
+    case KIVO_SPLINE_ID: return convertShownSpline(static_cast<const kivoSpline*>(entity), state, bucket);
     default: return false;
     }
 }

@@ -26,6 +26,7 @@ class kivoLine;
 class kivoLWPolyline;
 class kivoPoint;
 class kivoPolyline;
+class kivoSpline;
 class kivoVertex;
 class kivoWideSegment;
 struct kivoVec3;
@@ -104,6 +105,8 @@ public:
                                 kivoColorBucket* bucket);
     bool convertShown2DPolyline(const kivoPolyline* polyline, const kivoTraversalState& state,
                                 kivoColorBucket* bucket);
+    // SPLINE as its curve (kivoShownSplineConversion.cpp); always true.
+    bool convertShownSpline(const kivoSpline* spline, const kivoTraversalState& state, kivoColorBucket* bucket);
     // Walks block's entities as the contents of a reference (insert, or an
     // entity that carries its geometry in an anonymous block: insert null)
     // under matrix: members on layer 0 take layer, colour 0 takes color.

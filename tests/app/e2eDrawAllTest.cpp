@@ -56,6 +56,11 @@ TEST(E2eDrawAll, DrawsEachKindAsCadShowsIt)
         // extrusion (0, 0, -1) (turning clockwise, minor axis along -y) and
         // (1, 0, 0) (upright, minor axis along z)
         {"shown_curves.dxf", {"-s", "8"}, "shown_curves.wrl"},
+        // SPLINEs at -e 0.01: a rational quadratic quarter of the unit circle
+        // (every vertex at radius 1 to 3e-8, 8 chords of 0.0048 error), a
+        // clamped cubic from (10, 0) to (13, 0), a cubic through four fit
+        // points (each a vertex) and a closed periodic quadratic
+        {"shown_splines.dxf", {"-e", "0.01"}, "shown_splines.wrl"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(convertShown(c.input, c.options), kivotest::readFile(kivotest::dataPath(c.expected))) << c.input;

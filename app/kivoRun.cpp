@@ -102,6 +102,7 @@ int kivoRun(const kivoCommandLine& settings)
         reader.setReadProgress(kivoProgress::readCallback, &progress);
 
     kivoDrawing drawing(false);
+    drawing.skipsStrayGroups = settings.drawAll;
     if (!drawing.read(reader)) {
         progress.erase();
         kivoDiagnostics::print("DXF read error in line: %d\n", reader.lineNumber());

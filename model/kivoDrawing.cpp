@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/kivoArena.h"
+#include "base/kivoDiagnostics.h"
 #include "base/kivoDictionary.h"
 #include "entities/kivoEntity.h"
 #include "io/kivoReader.h"
@@ -26,7 +27,7 @@ const uint32_t LAYER_NAME_BUCKETS = 101;
 } // namespace
 
 kivoDrawing::kivoDrawing(bool arenaWanted)
-    : blockNames(nullptr), layerNames(nullptr), arena_(nullptr), sections(4), layers(4), comments(4),
+    : skipsStrayGroups(false), blockNames(nullptr), layerNames(nullptr), arena_(nullptr), sections(4), layers(4), comments(4),
       lastLayer(nullptr), useArena(arenaWanted)
 {
     makeStorage();
@@ -85,11 +86,21 @@ bool kivoDrawing::read(kivoReader& reader)
     if (!reader.readGroupCode(code))
         return false;
     for (;;) {
-        if (code != 0 && code != 999)
-            return false;
-        const char* text = reader.readString();
+        const char* text = nullptr;
+        if (code == 0 || code == 999)
+            text = reader.readString();
+        else if (skipsStrayGroups)
+            text = skipStrayGroups(reader, code, reader.lineNumber());
         if (!text)
             return false;
+        if (code != 999 && skipsStrayGroups && std::strcmp(text, "SECTION") != 0 && std::strcmp(text, "EOF") != 0) {
+            // a group 0 that opens nothing, its text read on the line after its code
+            text = skipStrayGroups(reader, -1, reader.isBinary() ? reader.lineNumber() : reader.lineNumber() - 1);
+            if (!text)
+                return false;
+        }
+        if (code != 999)
+            code = 0;
 
         if (code == 999) {
             // Binary input only: the ASCII reader consumes comments itself.
@@ -135,6 +146,26 @@ bool kivoDrawing::read(kivoReader& reader)
         static_cast<kivoEntitiesSection*>(entities)->resolveReferences(this);
     }
     return true;
+}
+
+const char* kivoDrawing::skipStrayGroups(kivoReader& reader, int code, int line)
+{
+    kivoDiagnostics::print("Groups outside any section skipped from line %d\n", line);
+    kivoValue value;
+    if (code >= 0 && !reader.readValue(code, value))
+        return nullptr;
+    for (;;) {
+        if (!reader.readGroupCode(code))
+            return nullptr;
+        if (code != 0) {
+            if (!reader.readValue(code, value))
+                return nullptr;
+            continue;
+        }
+        const char* text = reader.readString();
+        if (!text || std::strcmp(text, "SECTION") == 0 || std::strcmp(text, "EOF") == 0)
+            return text;
+    }
 }
 
 bool kivoDrawing::write(kivoWriter& writer) const

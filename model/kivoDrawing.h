@@ -86,12 +86,22 @@ public:
     // The shared default layer.
     static kivoLayer* defaultLayer();
 
+    // Groups between one section's ENDSEC and the next SECTION or EOF,
+    // written by some programs, are skipped with the warning "Groups outside
+    // any section skipped from line %d\n" instead of failing the read; false
+    // (the classic reading) by default.
+    bool skipsStrayGroups;
+
 private:
     // The index of findSection's section, or -1.
     int sectionIndex(const char* name) const;
     // The registry's value for name (a kivoLayer, a kivoBlock), or null.
     void* findLayerValue(const char* name) const;
     void* findBlockValue(const char* name) const;
+    // Reads the value of code (none for -1) and the groups after it up to a
+    // group 0 of "SECTION" or "EOF", and returns that text; null when the
+    // input ends or a value cannot be read. Warns once, naming line.
+    const char* skipStrayGroups(kivoReader& reader, int code, int line);
     void makeStorage();
     void releaseContents();
 

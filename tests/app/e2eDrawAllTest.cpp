@@ -65,3 +65,20 @@ TEST(E2eDrawAll, DrawsEachKindAsCadShowsIt)
     for (const auto& c : cases)
         EXPECT_EQ(convertShown(c.input, c.options), kivotest::readFile(kivotest::dataPath(c.expected))) << c.input;
 }
+
+TEST(E2eDrawAll, SkipsGroupsBetweenSectionsWithAWarning)
+{
+    // after the HEADER's ENDSEC a header variable (lines 11 to 16), after the
+    // ENTITIES' ENDSEC a second ENDSEC (line 39): both skipped, the LINE drawn
+    std::string fixture = kivotest::dataPath("shown_stray_groups.dxf");
+    kivotest::RunResult shown = kivotest::runKivo2vrml({"-a", fixture});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.err, "Groups outside any section skipped from line 11\n"
+                         "Groups outside any section skipped from line 39\n");
+    EXPECT_NE(shown.out.find("            1 1 0\n"), std::string::npos);
+    // the classic reading fails there
+    kivotest::RunResult classic = kivotest::runKivo2vrml({fixture});
+    EXPECT_EQ(classic.status, 255);
+    EXPECT_EQ(classic.err, "DXF read error in line: 11\n");
+    EXPECT_EQ(classic.out, "");
+}

@@ -165,8 +165,11 @@ bool kivoNurbsCurve::setControlPoints(int curveDegree, const kivoVec3* points, c
     if (closed) {
         // periodic: the first degree control points again at the end, the
         // knot steps continued around
-        for (int i = 0; i < degree; ++i)
-            controls.append(controls[i]);
+        for (int i = 0; i < degree; ++i) {
+            // a copy: appending may move the list's storage
+            Homogeneous wrapped = controls[i];
+            controls.append(wrapped);
+        }
         if (fits && knotCount == count + 1 && knotValues[0] < knotValues[count]) {
             double period = static_cast<double>(knotValues[count]) - knotValues[0];
             for (int i = -degree; i < count + degree + 1; ++i) {

@@ -137,7 +137,8 @@ bool kivoVrmlConverter::convertShownSpline(const kivoSpline* spline, const kivoT
         kivoVec3 start, end;
         bool hasStart = readTangent(spline, 12, start), hasEnd = readTangent(spline, 13, end);
         if (closed && count > 2 && !(points[0] == points[count - 1])) {
-            points.append(points[0]);
+            kivoVec3 first = points[0]; // a copy: appending may move the storage
+            points.append(first);
             if (!hasStart && !hasEnd) {
                 start = points[1] - points[count - 1];
                 hasStart = hasEnd = start.normalize() > 0;

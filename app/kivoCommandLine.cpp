@@ -34,6 +34,7 @@ const char* const usageFormat =
     "-vrml2       Write as vrml2. Default is vrml1\n"
     "-2d          Set z-coordinate to 0 for all vertices\n"
     "-l           Use layer color, ignore the color index\n"
+    "-m <mbytes>  Most memory the geometry may take, in megabytes\n"
     "-a           Draw everything CAD programs show (see the manual)\n\n";
 
 // "--help" and "--version", spelled out whole, are requests for information
@@ -55,7 +56,8 @@ bool answerInformationRequest(const char* arg, const char* commandName)
 
 kivoCommandLine::kivoCommandLine()
     : commandName("kivo2vrml"), exitStatus(-1), inputPath(nullptr), outputPath(nullptr), maxError(0.1f),
-      numSubdivisions(-1), respectFillMode(false), useLayerColor(false), vrml1(true), flatten2d(false), drawAll(false)
+      numSubdivisions(-1), memoryLimit(0), respectFillMode(false), useLayerColor(false), vrml1(true), flatten2d(false),
+      drawAll(false)
 {
 }
 
@@ -80,7 +82,7 @@ bool kivoCommandLine::scan(int argc, char** argv)
         }
         char option = arg[1];
         // the options that take the next argument
-        if (option == 'e' || option == 'o' || option == 's') {
+        if (option == 'e' || option == 'o' || option == 's' || option == 'm') {
             if (i + 1 >= argc || (option == 'o' && outputPath)) {
                 printUsage(commandName);
                 return false;
@@ -90,6 +92,8 @@ bool kivoCommandLine::scan(int argc, char** argv)
                 maxError = static_cast<float>(std::strtod(value, nullptr));
             else if (option == 'o')
                 outputPath = value;
+            else if (option == 'm')
+                memoryLimit = toClampedInt(value);
             else
                 numSubdivisions = toClampedInt(value);
             continue;

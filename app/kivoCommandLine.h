@@ -27,6 +27,7 @@ struct kivoCommandLine {
     const char* outputPath; // -o <path>; null: standard output
     float maxError;         // -e <maxerr>, strtod narrowed to float; 0.1
     int numSubdivisions;    // -s <numsub>, strtol clamped to the int range; -1
+    int memoryLimit;        // -m <mbytes>: megabytes the geometry may take, clamped as -s; 0: the budget's rule
     bool respectFillMode;   // -f: the drawing's $FILLMODE decides what is filled; false
     bool useLayerColor;     // -l: colour from the layer only; false
     bool vrml1;             // cleared by any -v...: VRML 2.0; true

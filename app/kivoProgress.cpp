@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/kivoDiagnostics.h"
+
 kivoProgress::kivoProgress(const char* inputPath, bool writesToTerminal)
     : active(false), fileSize(0), lastPercent(-1), shownLength(0)
 {
@@ -16,12 +18,15 @@ kivoProgress::kivoProgress(const char* inputPath, bool writesToTerminal)
         info.st_size > MIN_SIZE) {
         active = true;
         fileSize = static_cast<long long>(info.st_size);
+        kivoDiagnostics::setSink(messageSink, this);
     }
 }
 
 kivoProgress::~kivoProgress()
 {
     erase();
+    if (fileSize > 0)
+        kivoDiagnostics::setSink(nullptr, nullptr);
 }
 
 void kivoProgress::show(const char* text)
@@ -45,7 +50,8 @@ void kivoProgress::showReading(long long bytesRead)
     long long percent = bytesRead * 100 / fileSize;
     if (percent > 100)
         percent = 100;
-    if (percent == lastPercent)
+    // the same percentage is drawn again only when a message cleared it
+    if (percent == lastPercent && shownLength > 0)
         return;
     lastPercent = static_cast<int>(percent);
     char text[64];
@@ -63,18 +69,31 @@ void kivoProgress::showPhase(const char* phase)
     show(text);
 }
 
-void kivoProgress::erase()
+void kivoProgress::clearLine()
 {
-    if (!active)
-        return;
     if (shownLength > 0) {
         char line[256];
         std::snprintf(line, sizeof line, "\r%*s\r", shownLength, "");
         std::fputs(line, stderr);
     }
-    std::fflush(stderr);
     shownLength = 0;
+}
+
+void kivoProgress::erase()
+{
+    if (!active)
+        return;
+    clearLine();
+    std::fflush(stderr);
     active = false;
+}
+
+void kivoProgress::messageSink(const char* text, size_t length, void* userData)
+{
+    kivoProgress* progress = static_cast<kivoProgress*>(userData);
+    if (progress->active)
+        progress->clearLine();
+    kivoDiagnostics::writeToStandardError(text, length, nullptr);
 }
 
 void kivoProgress::readCallback(long long bytesRead, void* userData)

@@ -20,10 +20,13 @@
 
 namespace {
 
-// Converts the read drawing into output, a named file when namedOutput is
-// given, else standard output. A failed write, flush, close or rename of the
+// The copies of one message a run prints before it leaves the rest out.
+const long long REPEATED_MESSAGES = 100;
+
+// Converts the read drawing, inputSize bytes of DXF, into output, a named
+// file when namedOutput is given, else standard output. A failed write, flush, close or rename of the
 // output is reported as "Error writing file: %s\n" with outputName.
-int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* output,
+int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, long long inputSize, FILE* output,
                    kivoOutputFile* namedOutput, const char* outputName, kivoProgress& progress)
 {
     kivoVrmlConverter converter;
@@ -36,6 +39,9 @@ int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, FILE* 
         converter.fillMode = true;
     if (settings.useLayerColor)
         converter.useLayerColor = true;
+    converter.setInputSize(inputSize);
+    if (settings.memoryLimit > 0)
+        converter.setGeometryLimit(static_cast<long long>(settings.memoryLimit) << 20);
     converter.drawAll = settings.drawAll;
 
     progress.showPhase("converting");
@@ -72,9 +78,8 @@ bool outputIsInput(const char* inputPath, const char* outputPath)
     return known && stat(outputPath, &output) == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
 }
 
-} // namespace
-
-int kivoRun(const kivoCommandLine& settings)
+// The run proper; kivoRun adds what holds for all of it.
+int runConversion(const kivoCommandLine& settings)
 {
     kivoReader reader;
     if (!settings.inputPath) {
@@ -110,12 +115,25 @@ int kivoRun(const kivoCommandLine& settings)
     }
 
     if (!settings.outputPath)
-        return convertDrawing(settings, drawing, stdout, nullptr, "stdout", progress);
+        return convertDrawing(settings, drawing, reader.bytesTaken(), stdout, nullptr, "stdout", progress);
     kivoOutputFile output;
     if (!output.open(settings.outputPath)) {
         progress.erase();
         kivoDiagnostics::print("Error opening file for writing: %s\n", settings.outputPath);
         return -1;
     }
-    return convertDrawing(settings, drawing, output.stream(), &output, settings.outputPath, progress);
+    return convertDrawing(settings, drawing, reader.bytesTaken(), output.stream(), &output, settings.outputPath, progress);
+}
+
+} // namespace
+
+int kivoRun(const kivoCommandLine& settings)
+{
+    // a flood of one message stops at its hundredth copy; what was left
+    // out is counted at the end
+    kivoDiagnostics::setRepeatLimit(REPEATED_MESSAGES);
+    int status = runConversion(settings);
+    kivoDiagnostics::reportLeftOut();
+    kivoDiagnostics::setRepeatLimit(0);
+    return status;
 }

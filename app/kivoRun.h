@@ -19,6 +19,9 @@ struct kivoCommandLine;
 // message instead of waiting. No output file is created or truncated unless
 // the drawing was read, and a named regular file is replaced only by a
 // complete scene: on every failure it keeps its old bytes.
+// A message printed more than 100 times, byte for byte the same, is left
+// out after its hundredth copy, and one line at the end of the run says how
+// many copies were left out.
 int kivoRun(const kivoCommandLine& settings);
 
 #endif

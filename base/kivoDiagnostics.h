@@ -2,6 +2,8 @@
 // the converter reaches its reader. Each message is formatted here and handed
 // to one sink; the default sink writes it to standard error unchanged, and a
 // program that embeds the library installs its own to capture or silence them.
+// Floods are kept readable here too: messages about one block come once per
+// walk over the drawing, and a program may cap the copies of any message.
 #ifndef KIVO_DIAGNOSTICS_H
 #define KIVO_DIAGNOSTICS_H
 
@@ -19,8 +21,27 @@ public:
     // a NUL), line end included, in the order the messages are printed.
     typedef void (*Sink)(const char* text, size_t length, void* userData);
 
-    // Formats a message as printf does and hands it to the sink.
+    // Formats a message as printf does and hands it to the sink (unless the
+    // repeat limit leaves it out).
     static void print(const char* format, ...) KIVO_PRINTF_FORMAT(1, 2);
+
+    // Like print, but a text printed by printOnce before in the same walk
+    // over a drawing is not printed again: a message about a block (which
+    // names it) comes once per block, however often the walk meets it.
+    static void printOnce(const char* format, ...) KIVO_PRINTF_FORMAT(1, 2);
+    // Forgets what printOnce printed; a new walk over a drawing calls it as
+    // its traversal state is made.
+    static void startWalk();
+
+    // From now on a message printed more than copies times, byte for byte
+    // the same, is left out after its copies-th copy; 0 (the initial value)
+    // prints every copy.
+    static void setRepeatLimit(long long copies);
+    // Prints, in the order the messages first came, one line for each
+    // message that the repeat limit left out:
+    // "%lld more copies of this message were left out: %s" with the count
+    // and the message; then forgets every count.
+    static void reportLeftOut();
 
     // Makes sink receive every later message, with userData passed through;
     // a null sink restores the default (standard error).

@@ -2,7 +2,7 @@
 """Writes large DXF drawings for the benchmarks.
 
     gen_drawing.py OUTPUT [MEGABYTES] [--kind lines|mixed]
-    gen_drawing.py --suite DIR [--only NAME ...]
+    gen_drawing.py --suite DIR [--only NAME ...] [--times N]
 
 The first form writes one ASCII drawing for the reader benchmark: lines (the
 default) fills the ENTITIES section with LINE entities; mixed adds circles,
@@ -19,6 +19,9 @@ into DIR, each at full size and at one tenth (NAME-tenth.dxf):
     terrain        a 600 by 600 height field as 3DFACE triangles (717,602
                    faces, 360,000 distinct vertices), R12, about 140 MB
     mixed-binary   the mixed drawing, pair for pair, as binary DXF
+
+With --times N it writes them at N times the full size instead (NAME-xN.dxf;
+the terrain's grid grows by the square root of N), for the scale run.
 
 OUTPUT and DIR should lie outside the repository. Only the Python standard
 library is used; every random value comes from a fixed seed and every real
@@ -565,20 +568,21 @@ def write_mixed(ascii_path, binary_path, megabytes):
         sink.flush()
 
 
-def write_suite(directory, only):
+def write_suite(directory, only, times=None):
     os.makedirs(directory, exist_ok=True)
-    for tenth in (False, True):
-        suffix = "-tenth" if tenth else ""
+    # the full size and one tenth, or with --times N only N times the full size
+    scales = [(times, "-x%d" % times)] if times else [(1, ""), (0.1, "-tenth")]
+    for scale, suffix in scales:
 
         def path(name):
             return os.path.join(directory, name + suffix + ".dxf")
 
         if not only or "lines" in only:
-            write_lines(path("lines"), 100000 if tenth else 1000000)
+            write_lines(path("lines"), int(1000000 * scale))
         if not only or "mixed" in only or "mixed-binary" in only:
-            write_mixed(path("mixed"), path("mixed-binary"), 7.0 if tenth else 70.0)
+            write_mixed(path("mixed"), path("mixed-binary"), 70.0 * scale)
         if not only or "terrain" in only:
-            write_terrain(path("terrain"), 190 if tenth else 600)
+            write_terrain(path("terrain"), 190 if scale == 0.1 else int(round(600 * math.sqrt(scale))))
 
 
 def main():
@@ -589,9 +593,11 @@ def main():
     parser.add_argument("--suite", metavar="DIR", help="write the scale benchmark's drawings into DIR")
     parser.add_argument("--only", nargs="*", choices=("lines", "mixed", "terrain", "mixed-binary"),
                         help="with --suite: only these drawings")
+    parser.add_argument("--times", type=int, metavar="N",
+                        help="with --suite: the drawings at N times their full size, as NAME-xN.dxf")
     args = parser.parse_args()
     if args.suite:
-        write_suite(args.suite, args.only)
+        write_suite(args.suite, args.only, args.times)
     elif args.output:
         write_reader_drawing(args.output, args.megabytes, args.kind)
     else:

@@ -47,7 +47,7 @@ void addLoop(const kivoHatchData& data, int loop, const kivoMatrix4& m, kivoColo
 void kivoVrmlConverter::convertHatch(const kivoEntity* hatch, const kivoTraversalState& state, kivoColorBucket* bucket)
 {
     // what may still be spent before the budget is passed
-    long long allowance = geometryBudget - (visited + walked + collected);
+    long long allowance = visitLimit - (visited + walked + hatchWork);
     if (allowance < 0)
         allowance = 0;
     kivoCurveSettings settings = {maxError, numSubdivisions, allowance};
@@ -122,5 +122,5 @@ void kivoVrmlConverter::convertHatch(const kivoEntity* hatch, const kivoTraversa
 
     // past the allowance: charge more than the budget holds, so that the
     // conversion stops with the budget's message
-    walked += within ? spent : allowance + 1;
+    hatchWork += within ? spent : allowance + 1;
 }

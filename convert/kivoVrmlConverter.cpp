@@ -2,6 +2,8 @@
 // to the conversion routine of each kind, and the VRML file.
 #include "convert/kivoVrmlConverter.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "base/kivoDiagnostics.h"
@@ -21,12 +23,13 @@
 kivoVrmlConverter::kivoVrmlConverter()
     : maxError(0.1f), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
       useLayerColor(false), drawAll(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
-      referenceLayer(nullptr), byBlockColor(7), geometryBudget(DEFAULT_GEOMETRY_BUDGET), visited(0), walked(0),
-      collected(0), visitsSinceRecount(0),
+      referenceLayer(nullptr), byBlockColor(7), inputSize(0), geometryLimitSet(0), expansionLimitSet(0),
+      geometryItemLimit(0), visitLimit(0), hatchWork(0), visited(0), walked(0), collected(0), visitsSinceRecount(0),
       budgetExceeded(false)
 {
     for (kivoColorBucket*& bucket : buckets)
         bucket = nullptr;
+    applyLimits();
 }
 
 kivoVrmlConverter::~kivoVrmlConverter()
@@ -53,8 +56,10 @@ bool kivoVrmlConverter::convert(kivoDrawing& drawing)
         delete bucket;
         bucket = nullptr;
     }
+    applyLimits();
     visited = 0;
     walked = 0;
+    hatchWork = 0;
     collected = 0;
     visitsSinceRecount = 0;
     budgetExceeded = false;
@@ -156,12 +161,64 @@ bool kivoVrmlConverter::chargeEntity(const kivoColorBucket* bucket, long long be
                 collected += b->collectedCount();
         visitsSinceRecount = 0;
     }
-    if (visited + walked + collected + textCharge() <= geometryBudget)
+    if (visited + walked > visitLimit) {
+        kivoDiagnostics::print("Conversion stopped: block references expand to more than %lld entities\n",
+                               visitLimit);
+    } else if (visited + walked + hatchWork > visitLimit) {
+        kivoDiagnostics::print("Conversion stopped: the drawing expands to more than %lld entities and hatch steps\n",
+                               visitLimit);
+    } else if (collected + textCharge() > geometryItemLimit) {
+        kivoDiagnostics::print("Conversion stopped: the geometry needs more than %lld MB of memory\n",
+                               geometryItemLimit * GEOMETRY_ITEM_BYTES >> 20);
+    } else {
         return true;
-    kivoDiagnostics::print("Conversion stopped: the drawing expands beyond %lld entities and vertex indices\n",
-                           geometryBudget);
+    }
     budgetExceeded = true;
     return false;
+}
+
+void kivoVrmlConverter::setInputSize(long long bytes)
+{
+    inputSize = bytes;
+    applyLimits();
+}
+
+void kivoVrmlConverter::setGeometryLimit(long long bytes)
+{
+    geometryLimitSet = bytes;
+    applyLimits();
+}
+
+void kivoVrmlConverter::setExpansionLimit(long long visits)
+{
+    expansionLimitSet = visits;
+    applyLimits();
+}
+
+void kivoVrmlConverter::applyLimits()
+{
+    geometryItemLimit = geometryLimit() / GEOMETRY_ITEM_BYTES;
+    visitLimit = expansionLimit();
+}
+
+long long kivoVrmlConverter::expansionLimit() const
+{
+    if (expansionLimitSet > 0)
+        return expansionLimitSet;
+    return EXPANSION_FLOOR + inputSize;
+}
+
+long long kivoVrmlConverter::geometryLimit() const
+{
+    if (geometryLimitSet > 0)
+        return geometryLimitSet;
+    // at most half of the machine's memory, whatever the input's size
+    long long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    long long ceiling = pages > 0 && pageSize > 0 ? pages / 2 * pageSize : GEOMETRY_FLOOR;
+    long long grown = inputSize < (ceiling - GEOMETRY_FLOOR) / GEOMETRY_PER_BYTE
+                          ? GEOMETRY_FLOOR + inputSize * GEOMETRY_PER_BYTE
+                          : ceiling;
+    return grown < ceiling ? grown : ceiling;
 }
 
 kivoColorBucket* kivoVrmlConverter::bucketFor(const kivoEntity* entity)

@@ -74,6 +74,9 @@ public:
         readProgress = progress;
         readProgressData = userData;
     }
+    // Bytes taken from the stream since the open (buffered ahead of the
+    // values read, so after a whole read: the input's size).
+    long long bytesTaken() const { return bytesRead; }
 
     // ASCII: line ends consumed. Binary: bytes consumed. Saturates at INT32_MAX.
     int lineNumber() const { return counter; }

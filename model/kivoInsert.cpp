@@ -183,12 +183,12 @@ bool kivoInsert::mayExpand(const kivoTraversalState& state) const
     const char* name = blockName ? blockName : (block->blockName ? block->blockName : "");
     for (const kivoTraversalState* s = &state; s; s = s->parent) {
         if (s->expandedBlock == block) {
-            kivoDiagnostics::print("BLOCK %s inserts itself; reference not expanded\n", name);
+            kivoDiagnostics::printOnce("BLOCK %s inserts itself; reference not expanded\n", name);
             return false;
         }
     }
     if (state.depth >= kivoTraversalState::MAX_DEPTH) {
-        kivoDiagnostics::print("BLOCK %s nested too deep; reference not expanded\n", name);
+        kivoDiagnostics::printOnce("BLOCK %s nested too deep; reference not expanded\n", name);
         return false;
     }
     return true;

@@ -17,7 +17,8 @@ const int EXPLODE_INSERTS = 0x2;   // an INSERT with a known block is replaced b
 
 class kivoTraversalState {
 public:
-    // Identity matrix, no current INSERT, flags from the two options.
+    // Identity matrix, no current INSERT, flags from the two options: the
+    // state a walk starts from (kivoDiagnostics::startWalk is called).
     kivoTraversalState(bool visitPolylineVertices, bool expandBlockReferences);
 
     void getMatrix(kivoMatrix4& out) const { out = matrix; }

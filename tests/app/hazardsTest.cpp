@@ -67,16 +67,26 @@ TEST(Hazards, EveryHazardDrawingEndsWithItsMessagesAndStatus)
 }
 
 // A few kilobytes that expand to 2^40 entities, nested or arrayed: the
-// conversion budget stops the walk and the run fails.
+// conversion budget stops the walk and the run fails, at the default limit
+// (256 MB of geometry and a few more for the nested drawing's 7 KB) or at
+// the one -m sets.
 TEST(Hazards, BlockFanOutStopsTheConversion)
 {
-    const std::string stopped = "Conversion stopped: the drawing expands beyond 16777216 entities and vertex indices\n"
-                                "Error during conversion\n";
-    for (const char* name : {"hazards_fanout_nested.dxf", "hazards_fanout_array.dxf"}) {
-        kivotest::RunResult run = kivotest::runKivo2vrml({regressPath(name)});
-        EXPECT_EQ(run.status, 255) << name;
-        EXPECT_EQ(run.err, stopped) << name;
-        EXPECT_EQ(run.out, "") << name;
+    const struct {
+        std::vector<std::string> options;
+        const char* name;
+        const char* err;
+    } cases[] = {
+        {{}, "hazards_fanout_array.dxf", "Conversion stopped: the geometry needs more than 256 MB of memory\n"},
+        {{"-m", "16"}, "hazards_fanout_nested.dxf", "Conversion stopped: the geometry needs more than 16 MB of memory\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.push_back(regressPath(c.name));
+        kivotest::RunResult run = kivotest::runKivo2vrml(args);
+        EXPECT_EQ(run.status, 255) << c.name;
+        EXPECT_EQ(run.err, std::string(c.err) + "Error during conversion\n") << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
     }
 }
 
@@ -111,10 +121,13 @@ TEST(Hazards, AttributesNestedThousandsDeepFailTheRead)
     kivotest::RunResult run = kivotest::runKivo2vrml({}, text);
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.out, "");
+    // 200 levels report before the depth bound; the copies past the
+    // hundredth are counted at the end
     std::string expected;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 100; ++i)
         expected += "error reading entity: INSERT.\n";
-    expected += "Error reading entity: INSERT.\nDXF read error in line: 1211\n";
+    expected += "Error reading entity: INSERT.\nDXF read error in line: 1211\n"
+                "100 more copies of this message were left out: error reading entity: INSERT.\n";
     EXPECT_EQ(run.err, expected);
 }
 

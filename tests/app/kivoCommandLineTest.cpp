@@ -32,6 +32,7 @@ struct Settings {
     std::string input, output;
     float maxError;
     int numSubdivisions;
+    int memoryLimit;
     bool respectFillMode, useLayerColor, vrml1, flatten2d;
 };
 
@@ -44,7 +45,7 @@ Settings scanned(std::vector<std::string> args)
     // the paths point into args: copy them while it lives
     return Settings{settings.inputPath ? settings.inputPath : "<stdin>",
                     settings.outputPath ? settings.outputPath : "<stdout>",
-                    settings.maxError, settings.numSubdivisions, settings.respectFillMode,
+                    settings.maxError, settings.numSubdivisions, settings.memoryLimit, settings.respectFillMode,
                     settings.useLayerColor, settings.vrml1, settings.flatten2d};
 }
 
@@ -95,8 +96,11 @@ TEST(kivoCommandLine, ConvertsOptionArguments)
     } counts[] = {{"12", 12}, {"0", 0}, {"-5", -5}, {"x", 0}, {"7abc", 7}, {"  33", 33},
                   {"99999999999999999999", INT_MAX}, {"-99999999999999999999", INT_MIN},
                   {"2147483647", INT_MAX}, {"2147483648", INT_MAX}, {"-2147483648", INT_MIN}};
-    for (const auto& c : counts)
+    for (const auto& c : counts) {
         EXPECT_EQ(scanned({"-s", c.text}).numSubdivisions, c.subdivisions) << c.text;
+        EXPECT_EQ(scanned({"-m", c.text}).memoryLimit, c.subdivisions) << c.text;
+    }
+    EXPECT_EQ(scanned({}).memoryLimit, 0);
 }
 
 TEST(kivoCommandLine, OptionArgumentsAreTakenWhateverTheyLookLike)
@@ -122,7 +126,7 @@ TEST(kivoCommandLine, OptionsMayComeBeforeOrAfterTheInputPath)
 TEST(kivoCommandLine, RejectsWhatItCannotAccept)
 {
     const std::vector<std::string> cases[] = {
-        {"-h"}, {"-"}, {"-q"}, {"-E", "1"}, {"-e"}, {"-o"}, {"-s"}, {"in.dxf", "-e"},
+        {"-h"}, {"-"}, {"-q"}, {"-E", "1"}, {"-e"}, {"-o"}, {"-s"}, {"-m"}, {"in.dxf", "-e"},
         {"a.dxf", "b.dxf"}, {"-o", "a", "-o", "b"}, {"--vrml2"},
     };
     for (const auto& c : cases) {

@@ -103,12 +103,19 @@ TEST_F(OutputFolder, FailedConversionKeepsTheSceneThatWasThere)
     std::string scene = path("scene.wrl");
     writeFile(scene, "#VRML V1.0 ascii\n\nthe old scene\n");
     ASSERT_EQ(chmod(scene.c_str(), 0640), 0);
-    RunResult r = runKivo2vrml({dataPath("regress/hazards_fanout_array.dxf"), "-o", scene});
+    // a circle of 100000 segments passes a geometry limit of 1 MB
+    const std::vector<std::string> failing = {dataPath("e2e_fill_and_circle.dxf"), "-s", "100000", "-m", "1", "-o"};
+    std::vector<std::string> args = failing;
+    args.push_back(scene);
+    RunResult r = runKivo2vrml(args);
     EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "Conversion stopped: the geometry needs more than 1 MB of memory\nError during conversion\n");
     EXPECT_EQ(readFile(scene), "#VRML V1.0 ascii\n\nthe old scene\n");
     EXPECT_EQ(modeOf(scene), 0640u);
     // and one that did not exist is not created
-    r = runKivo2vrml({dataPath("regress/hazards_fanout_array.dxf"), "-o", path("new.wrl")});
+    args = failing;
+    args.push_back(path("new.wrl"));
+    r = runKivo2vrml(args);
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(entries(), std::vector<std::string>{"scene.wrl"});
 }

@@ -28,6 +28,7 @@ const char* const usage =
     "-vrml2       Write as vrml2. Default is vrml1\n"
     "-2d          Set z-coordinate to 0 for all vertices\n"
     "-l           Use layer color, ignore the color index\n"
+    "-m <mbytes>  Most memory the geometry may take, in megabytes\n"
     "-a           Draw everything CAD programs show (see the manual)\n\n";
 
 bool exists(const std::string& path)
@@ -361,4 +362,43 @@ TEST(kivoRun, StandardInputOnATerminalGetsTheUsageMessage)
         EXPECT_EQ(status, 255) << options;
     }
     EXPECT_FALSE(exists("never.wrl"));
+}
+
+TEST(kivoRun, AMessageRepeatedPastAHundredCopiesIsCountedAtTheEnd)
+{
+    const std::string illegal = "Illegal color number 300. Changed to 7 (white)\n";
+    for (int lines : {100, 150}) {
+        std::string text = "0\nSECTION\n2\nENTITIES\n";
+        for (int i = 0; i < lines; ++i)
+            text += "0\nLINE\n62\n300\n11\n" + std::to_string(i + 1) + "\n";
+        text += "0\nENDSEC\n0\nEOF\n";
+        RunResult r = runKivo2vrml({}, text);
+        EXPECT_EQ(r.status, 0);
+        std::string expected;
+        for (int i = 0; i < 100; ++i)
+            expected += illegal;
+        if (lines > 100)
+            expected += "50 more copies of this message were left out: " + illegal;
+        EXPECT_EQ(r.err, expected) << lines;
+    }
+}
+
+TEST(kivoRun, MessagesAboutABlockComeOncePerBlock)
+{
+    // B0 to B19 each insert themselves and twice the next block: every
+    // block is met up to 2^19 times, and reported once, in the order met
+    std::string text = "0\nSECTION\n2\nBLOCKS\n";
+    for (int i = 0; i < 20; ++i) {
+        std::string self = "B" + std::to_string(i), next = "B" + std::to_string(i + 1);
+        text += "0\nBLOCK\n2\n" + self + "\n0\nINSERT\n2\n" + self + "\n0\nINSERT\n2\n" + next +
+                "\n0\nINSERT\n2\n" + next + "\n10\n1\n0\nENDBLK\n";
+    }
+    text += "0\nBLOCK\n2\nB20\n0\nLINE\n11\n1\n0\nENDBLK\n0\nENDSEC\n";
+    text += "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB0\n0\nENDSEC\n0\nEOF\n";
+    RunResult r = runKivo2vrml({}, text);
+    EXPECT_EQ(r.status, 0);
+    std::string expected;
+    for (int i = 0; i < 20; ++i)
+        expected += "BLOCK B" + std::to_string(i) + " inserts itself; reference not expanded\n";
+    EXPECT_EQ(r.err, expected);
 }

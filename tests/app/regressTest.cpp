@@ -94,6 +94,8 @@ TEST_P(RegressionDrawing, LibraryReadsConvertsAndWritesWithoutFault)
                 if (!settings.respectFillMode)
                     converter.fillMode = true;
                 converter.useLayerColor = settings.useLayerColor;
+                if (settings.memoryLimit > 0)
+                    converter.setGeometryLimit(static_cast<long long>(settings.memoryLimit) << 20);
                 if (converter.convert(drawing)) {
                     EXPECT_TRUE(converter.writeVrml(sink, settings.vrml1, settings.flatten2d));
                 }

@@ -73,3 +73,38 @@ TEST(kivoDiagnostics, NullSinkRestoresStandardError)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "rec: 10\n");
     EXPECT_TRUE(messages.empty());
 }
+
+TEST_F(CapturedDiagnostics, RepeatLimitLeavesOutLaterCopiesAndCountsThem)
+{
+    kivoDiagnostics::setRepeatLimit(3);
+    for (int i = 0; i < 5; ++i)
+        kivoDiagnostics::print("A %d\n", 1);
+    kivoDiagnostics::print("B\n");
+    kivoDiagnostics::print("A %d\n", 2); // another text, counted apart
+    kivoDiagnostics::print("B\n");
+    kivoDiagnostics::reportLeftOut();
+    kivoDiagnostics::setRepeatLimit(0);
+    const std::vector<std::string> expected = {
+        "A 1\n", "A 1\n", "A 1\n", "B\n", "A 2\n", "B\n", "2 more copies of this message were left out: A 1\n",
+    };
+    EXPECT_EQ(messages, expected);
+    // the counts are gone: nothing more to report, and no limit leaves all copies
+    messages.clear();
+    kivoDiagnostics::reportLeftOut();
+    for (int i = 0; i < 5; ++i)
+        kivoDiagnostics::print("A %d\n", 1);
+    EXPECT_EQ(messages.size(), 5u);
+}
+
+TEST_F(CapturedDiagnostics, PrintOnceRepeatsNothingWithinAWalk)
+{
+    kivoDiagnostics::startWalk();
+    kivoDiagnostics::printOnce("BLOCK %s inserts itself; reference not expanded\n", "A");
+    kivoDiagnostics::printOnce("BLOCK %s inserts itself; reference not expanded\n", "B");
+    kivoDiagnostics::printOnce("BLOCK %s inserts itself; reference not expanded\n", "A");
+    EXPECT_EQ(messages.size(), 2u);
+    kivoDiagnostics::startWalk();
+    kivoDiagnostics::printOnce("BLOCK %s inserts itself; reference not expanded\n", "A");
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2], "BLOCK A inserts itself; reference not expanded\n");
+}

@@ -1,11 +1,14 @@
-// The conversion budget: every visited entity and every collected vertex
-// index or point counts against it, and so does work that leaves nothing
-// behind (points of geometry left out as non-finite, vertices a POLYLINE's
-// conversion walks); past it the callback prints one line and refuses every
-// later entity, so that convert fails. Drawings under the budget convert as
-// without it.
+// The conversion budget: entities visited and vertices a POLYLINE's
+// conversion walks count against the expansion limit, vertex indices,
+// single points and points left out as non-finite against the geometry
+// limit; past either the callback prints one line naming it and refuses
+// every later entity, so that convert fails. Drawings under the limits
+// convert as without them. The tests set small limits through the setters.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -46,9 +49,11 @@ struct Outcome {
     long long indices; // in the bucket of colour 7
 };
 
-Outcome convertWithBudget(kivoVrmlConverter& converter, kivoDrawing& drawing, long long budget)
+// Converts with the given limits (0: the default rule).
+Outcome convertWithin(kivoVrmlConverter& converter, kivoDrawing& drawing, long long expansion, long long geometry)
 {
-    converter.geometryBudget = budget;
+    converter.setExpansionLimit(expansion);
+    converter.setGeometryLimit(geometry);
     CaptureStderr();
     bool converted = converter.convert(drawing);
     Outcome outcome{converted, GetCapturedStderr(), 0};
@@ -57,41 +62,94 @@ Outcome convertWithBudget(kivoVrmlConverter& converter, kivoDrawing& drawing, lo
     return outcome;
 }
 
-TEST(ConversionBudget, DefaultIsFarAboveRealDrawings)
+const long long MB = 1LL << 20;
+const long long ITEM = kivoVrmlConverter::GEOMETRY_ITEM_BYTES;
+
+std::string expansionStop(long long limit)
 {
-    kivoVrmlConverter converter;
-    EXPECT_EQ(converter.geometryBudget, 1LL << 24);
-    EXPECT_EQ(kivoVrmlConverter::DEFAULT_GEOMETRY_BUDGET, 1LL << 24);
+    return "Conversion stopped: block references expand to more than " + std::to_string(limit) + " entities\n";
 }
 
-TEST(ConversionBudget, StopsOnceVisitsAndIndicesPassTheBudget)
+std::string geometryStop(long long megabytes)
+{
+    return "Conversion stopped: the geometry needs more than " + std::to_string(megabytes) + " MB of memory\n";
+}
+
+TEST(ConversionBudget, DefaultLimitsGrowWithTheInputUpToHalfTheMemory)
+{
+    kivoVrmlConverter converter;
+    long long ceiling = sysconf(_SC_PHYS_PAGES) / 2 * sysconf(_SC_PAGESIZE);
+    ASSERT_GT(ceiling, 2 * kivoVrmlConverter::GEOMETRY_FLOOR);
+    EXPECT_EQ(converter.expansionLimit(), 1LL << 24);
+    EXPECT_EQ(converter.geometryLimit(), 256 * MB);
+    converter.setInputSize(1000000);
+    EXPECT_EQ(converter.expansionLimit(), (1LL << 24) + 1000000);
+    EXPECT_EQ(converter.geometryLimit(), std::min(ceiling, 256 * MB + 512LL * 1000000));
+    converter.setInputSize(1LL << 40);
+    EXPECT_EQ(converter.geometryLimit(), ceiling);
+    // an explicit limit replaces the rule, however large or small
+    converter.setGeometryLimit(5 * MB);
+    EXPECT_EQ(converter.geometryLimit(), 5 * MB);
+    converter.setGeometryLimit(4 * ceiling);
+    EXPECT_EQ(converter.geometryLimit(), 4 * ceiling);
+    converter.setGeometryLimit(0);
+    converter.setExpansionLimit(77);
+    EXPECT_EQ(converter.geometryLimit(), ceiling);
+    EXPECT_EQ(converter.expansionLimit(), 77);
+}
+
+TEST(ConversionBudget, StopsOnceVisitsPassTheExpansionLimit)
 {
     kivoDrawing drawing(false);
     ASSERT_TRUE(readText(drawing, separateLines(10)));
     kivoVrmlConverter converter;
     struct Case {
-        long long budget;
+        long long limit;
         bool converted;
         long long indices; // collected before the walk stopped
     } cases[] = {
-        {39, true, 29}, // exactly at the budget: ten lines, 10 visits and 29 indices
-        {38, false, 29}, // the tenth line passes it, after its geometry was collected
-        {20, false, 17}, // the sixth line gives 23
-        {0, false, 2},
+        {10, true, 29}, // exactly at the limit: ten lines, 29 indices
+        {9, false, 29}, // the tenth line passes it, after its geometry was collected
+        {5, false, 17},
+        {1, false, 5},
     };
     for (const Case& c : cases) {
-        Outcome outcome = convertWithBudget(converter, drawing, c.budget);
-        EXPECT_EQ(outcome.converted, c.converted) << c.budget;
-        EXPECT_EQ(outcome.indices, c.indices) << c.budget;
-        std::string expected = c.converted ? "" : "Conversion stopped: the drawing expands beyond " +
-                                                      std::to_string(c.budget) + " entities and vertex indices\n";
-        EXPECT_EQ(outcome.err, expected) << c.budget;
+        Outcome outcome = convertWithin(converter, drawing, c.limit, 0);
+        EXPECT_EQ(outcome.converted, c.converted) << c.limit;
+        EXPECT_EQ(outcome.indices, c.indices) << c.limit;
+        EXPECT_EQ(outcome.err, c.converted ? "" : expansionStop(c.limit)) << c.limit;
     }
     // every conversion starts from nothing
-    Outcome again = convertWithBudget(converter, drawing, 39);
+    Outcome again = convertWithin(converter, drawing, 10, 0);
     EXPECT_TRUE(again.converted);
     EXPECT_EQ(again.err, "");
     EXPECT_EQ(again.indices, 29);
+    EXPECT_EQ(converter.expansionUsed(), 10);
+    EXPECT_EQ(converter.geometryUsed(), 29 * ITEM);
+}
+
+TEST(ConversionBudget, StopsOnceTheGeometryPassesItsLimit)
+{
+    // one CIRCLE of 100000 segments: 100001 indices, about 3 MB; then a LINE
+    std::string text = "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n40\n10\n0\nLINE\n11\n1\n0\nENDSEC\n0\nEOF\n";
+    kivoDrawing drawing(false);
+    ASSERT_TRUE(readText(drawing, text));
+    kivoVrmlConverter converter;
+    converter.numSubdivisions = 100000;
+    Outcome whole = convertWithin(converter, drawing, 0, 0);
+    ASSERT_TRUE(whole.converted) << whole.err;
+    long long used = converter.geometryUsed();
+    EXPECT_EQ(used, (100001 + 3) * ITEM);
+
+    Outcome exact = convertWithin(converter, drawing, 0, used);
+    EXPECT_TRUE(exact.converted);
+    Outcome stopped = convertWithin(converter, drawing, 0, 3 * MB);
+    EXPECT_FALSE(stopped.converted);
+    EXPECT_EQ(stopped.err, geometryStop(3));
+    EXPECT_EQ(stopped.indices, 100001); // the circle passed it; the LINE was refused
+    // the limit is named in whole megabytes, rounded down
+    stopped = convertWithin(converter, drawing, 0, used - 1);
+    EXPECT_EQ(stopped.err, geometryStop(3));
 }
 
 // A refused BLOCK still hands over its ENDBLK, and an array INSERT goes on
@@ -104,23 +162,23 @@ TEST(ConversionBudget, RefusalEndsTheWalkThroughBlocksAndArrays)
     kivoDrawing drawing(false);
     ASSERT_TRUE(readText(drawing, text));
     kivoVrmlConverter converter;
-    Outcome outcome = convertWithBudget(converter, drawing, 1000);
+    Outcome outcome = convertWithin(converter, drawing, 1000, 0);
     EXPECT_FALSE(outcome.converted);
-    EXPECT_EQ(outcome.err, "Conversion stopped: the drawing expands beyond 1000 entities and vertex indices\n");
-    // cell k ends with 3k visits and 3k - 1 indices: the ENDBLK of cell 167 passes 1000
-    EXPECT_EQ(outcome.indices, 167 * 3 - 1);
+    EXPECT_EQ(outcome.err, expansionStop(1000));
+    // cell k ends with 3k visits and 3k - 1 indices: the LINE of cell 334 passes 1000
+    EXPECT_EQ(outcome.indices, 334 * 3 - 1);
 }
 
 // Geometry that goes to other buckets (polyface faces of their own colour)
 // is found by the recount of every bucket after 4096 visits.
 TEST(ConversionBudget, GeometryInOtherBucketsIsCountedToo)
 {
-    // a polyface of 5000 faces in colours 1 to 200, then 5000 TEXTs
-    std::string text = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n66\n1\n70\n64\n71\n4\n72\n5000\n";
+    // a polyface of 10000 faces in colours 1 to 200, then 5000 TEXTs
+    std::string text = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n66\n1\n70\n64\n71\n4\n72\n10000\n";
     const char* corners[] = {"10\n0\n20\n0\n", "10\n1\n20\n0\n", "10\n1\n20\n1\n", "10\n0\n20\n1\n"};
     for (const char* corner : corners)
         text += std::string("0\nVERTEX\n") + corner + "70\n192\n";
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 10000; ++i)
         text += "0\nVERTEX\n62\n" + std::to_string(1 + i % 200) + "\n70\n128\n71\n1\n72\n2\n73\n3\n74\n4\n";
     text += "0\nSEQEND\n";
     for (int i = 0; i < 5000; ++i)
@@ -130,27 +188,30 @@ TEST(ConversionBudget, GeometryInOtherBucketsIsCountedToo)
     ASSERT_TRUE(readText(drawing, text));
     kivoVrmlConverter converter;
 
-    // 5001 visits, 5004 vertices walked and 25000 indices (four corners and
-    // -1 per face)
-    Outcome whole = convertWithBudget(converter, drawing, 35005);
+    // 5001 visits and 10004 vertices walked; 50000 indices (four corners
+    // and -1 per face), 1.5 MB
+    Outcome whole = convertWithin(converter, drawing, 15005, 50000 * ITEM);
     ASSERT_TRUE(whole.converted) << whole.err;
     long long indices = 0;
     for (const kivoColorBucket* bucket : converter.buckets)
         if (bucket)
             indices += bucket->indexCount();
-    EXPECT_EQ(indices, 5000 * 5);
+    EXPECT_EQ(indices, 10000 * 5);
+    EXPECT_EQ(converter.expansionUsed(), 15005);
 
-    // the faces alone pass 20000 once recounted
-    Outcome stopped = convertWithBudget(converter, drawing, 20000);
+    // the faces pass 1 MB once recounted
+    Outcome stopped = convertWithin(converter, drawing, 0, MB);
     EXPECT_FALSE(stopped.converted);
-    EXPECT_EQ(stopped.err, "Conversion stopped: the drawing expands beyond 20000 entities and vertex indices\n");
-    EXPECT_FALSE(convertWithBudget(converter, drawing, 35004).converted);
+    EXPECT_EQ(stopped.err, geometryStop(1));
+    EXPECT_FALSE(convertWithin(converter, drawing, 0, 50000 * ITEM - 1).converted);
+    EXPECT_FALSE(convertWithin(converter, drawing, 15004, 0).converted);
 }
 
 // Work that keeps nothing is charged too, or a small drawing could spend
 // minutes under a budget it never reaches: circles whose every point
-// overflows to infinity (a block inserted at scale 1e38), and a polyface
-// whose faces all name no vertex, walked once per array cell.
+// overflows to infinity (a block inserted at scale 1e38) as geometry, and a
+// polyface whose faces all name no vertex, walked once per array cell, as
+// expansion.
 TEST(ConversionBudget, WorkThatKeepsNothingCountsToo)
 {
     std::string circles = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nHUGE\n0\nCIRCLE\n40\n10\n0\nENDBLK\n0\nENDSEC\n"
@@ -161,15 +222,16 @@ TEST(ConversionBudget, WorkThatKeepsNothingCountsToo)
     kivoDrawing drawing(false);
     ASSERT_TRUE(readText(drawing, circles));
     kivoVrmlConverter converter;
-    converter.numSubdivisions = 100;
-    // 30 visits; each circle's 100 segments leave out 200 points
-    Outcome whole = convertWithBudget(converter, drawing, 30 + 10 * 200);
+    converter.numSubdivisions = 100000;
+    // each circle's 100000 segments leave out 200000 points, 6.1 MB
+    Outcome whole = convertWithin(converter, drawing, 0, 0);
     EXPECT_TRUE(whole.converted) << whole.err;
     EXPECT_EQ(whole.indices, 0);
-    EXPECT_EQ(converter.buckets[6]->droppedPoints, 10 * 200);
-    Outcome stopped = convertWithBudget(converter, drawing, 1000);
+    EXPECT_EQ(converter.buckets[6]->droppedPoints, 10 * 200000);
+    EXPECT_EQ(converter.geometryUsed(), 10 * 200000 * ITEM);
+    Outcome stopped = convertWithin(converter, drawing, 0, 20 * MB);
     EXPECT_FALSE(stopped.converted);
-    EXPECT_EQ(stopped.err, "Conversion stopped: the drawing expands beyond 1000 entities and vertex indices\n");
+    EXPECT_EQ(stopped.err, geometryStop(20));
 
     std::string faces = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nMESH\n0\nPOLYLINE\n66\n1\n70\n64\n";
     for (int i = 0; i < 4; ++i)
@@ -183,11 +245,11 @@ TEST(ConversionBudget, WorkThatKeepsNothingCountsToo)
     kivoVrmlConverter meshes;
     // per cell: BLOCK, POLYLINE, ENDBLK and 1004 vertices walked, no face
     // drawn; the second cell's BLOCK passes 1007
-    Outcome cell = convertWithBudget(meshes, mesh, 1007);
+    Outcome cell = convertWithin(meshes, mesh, 1007, 0);
     EXPECT_FALSE(cell.converted);
-    EXPECT_EQ(cell.err, "Conversion stopped: the drawing expands beyond 1007 entities and vertex indices\n");
-    EXPECT_EQ(meshes.visited, 4);
-    EXPECT_EQ(meshes.walked, 1004);
+    EXPECT_EQ(cell.err, expansionStop(1007));
+    EXPECT_EQ(meshes.expansionUsed(), 4 + 1004);
+    EXPECT_EQ(meshes.geometryUsed(), 0);
 }
 
 } // namespace

@@ -62,6 +62,7 @@ TEST(E2eHatch, StopsAPatternTooFineToDrawWithTheBudgetsMessage)
     kivotest::RunResult run = kivotest::runKivo2vrml({"-a", kivotest::dataPath("regress/hatch_tiny_spacing.dxf")});
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Conversion stopped: the drawing expands beyond 16777216 entities and vertex indices\n"
+    // the expansion limit: 2^24 and one per byte of the 713-byte drawing
+    EXPECT_EQ(run.err, "Conversion stopped: the drawing expands to more than 16777929 entities and hatch steps\n"
                        "Error during conversion\n");
 }

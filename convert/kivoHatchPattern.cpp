@@ -132,6 +132,10 @@ bool kivoHatchPattern::clip(const kivoHatchData& data, const kivoHatchPatternLin
         return false;
     allowance -= static_cast<long long>(lineCount);
 
+    // ends within rounding of a line (of a direction such as cos 90
+    // degrees, 6e-17 rather than 0) count as on it
+    double onLine = 1e-12 * size;
+
     lows.clear();
     order.clear();
     for (int e = 0; e < edgeCount; ++e) {
@@ -148,7 +152,7 @@ bool kivoHatchPattern::clip(const kivoHatchData& data, const kivoHatchPatternLin
         double index = firstLine + static_cast<double>(k);
         kivoVec2d origin = {line.base.x + index * offset.x, line.base.y + index * offset.y};
         double d = dot(origin, normal);
-        while (nextEdge < edgeCount && lows[order[nextEdge]] <= d)
+        while (nextEdge < edgeCount && lows[order[nextEdge]] <= d + onLine)
             active.append(order[nextEdge++]);
 
         // crossings: an end on the line counts as below it, so that a line
@@ -158,6 +162,10 @@ bool kivoHatchPattern::clip(const kivoHatchData& data, const kivoHatchPatternLin
             const kivoVec2d& a = edges[2 * active[i]];
             const kivoVec2d& b = edges[2 * active[i] + 1];
             double da = dot(a, normal) - d, db = dot(b, normal) - d;
+            if (std::fabs(da) <= onLine)
+                da = 0;
+            if (std::fabs(db) <= onLine)
+                db = 0;
             if (da <= 0 && db <= 0) {
                 active[i] = active.last(); // below this line and every later one
                 active.removeLast();

@@ -285,6 +285,9 @@ TEST(kivoHatchPattern, ClipsLinesAndDashesToTheRegion)
         // cross the hole
         {"plain", {0, {0, 0}, {0, 2}, 0, 0}, 15, 150},
         {"offset both ways", {0, {0, 0}, {7, -2}, 0, 0}, 15, 150},
+        // the same turned upright: cos 90 degrees is 6e-17, not 0, which
+        // must not make the line along the left edge cross the region
+        {"upright", {90, {0, 0}, {-2, 0}, 0, 0}, 15, 150},
         {"dashed", {0, {0, 1}, {0, 2}, 0, 2}, 5 * 7 + 5 * 4, 5 * 14 + 5 * 8},
         {"no spacing: one line", {90, {2, 0}, {0, 3}, 0, 0}, 1, 20},
         {"outside", {0, {0, 30}, {0, 0}, 0, 0}, 0, 0},
@@ -296,6 +299,25 @@ TEST(kivoHatchPattern, ClipsLinesAndDashesToTheRegion)
         ASSERT_TRUE(pattern.clip(holed.data, c.line, segments, allowance));
         EXPECT_EQ(segments.count() / 2, c.segments);
         EXPECT_NEAR(totalLength(segments), c.length, 1e-9);
+    }
+}
+
+TEST(kivoHatchPattern, CutsLinesThroughCornersOfTheLoops)
+{
+    // diagonals through corners of a square and of its hole, which rounding
+    // puts a hair to either side of lines at 45 and 135 degrees
+    squares holed({{0, 0, 10}, {0, 0, 5}});
+    kivoHatchRegion region;
+    ASSERT_TRUE(region.build(holed.data, kivoHatchRegion::NORMAL, 1LL << 30));
+    kivoHatchPattern pattern;
+    pattern.setRegion(holed.data, region.faces);
+    for (double angle : {45.0, 135.0}) {
+        kivoHatchPatternLine line = {angle, {0, 0}, {0, 0}, 0, 0};
+        kivoList<kivoVec2d> segments;
+        long long allowance = 1000;
+        ASSERT_TRUE(pattern.clip(holed.data, line, segments, allowance));
+        EXPECT_EQ(segments.count() / 2, 2) << angle;
+        EXPECT_NEAR(totalLength(segments), std::sqrt(800.0) - std::sqrt(200.0), 1e-9) << angle;
     }
 }
 

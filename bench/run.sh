@@ -5,10 +5,15 @@
 # export, taking turns run by run, on every drawing of gen_drawing.py
 # --suite (written into DIR, default /tmp/kivo-bench, when missing), with
 # the peak memory from /usr/bin/time; then prints the ratios against the
-# targets.
+# targets. Then the scale run: the LINE drawing at 1, 3 and 10 times its
+# full size (up to 1 GB; lines-x3.dxf and lines-x10.dxf are written into DIR
+# when missing), converted at default options, with wall time and peak
+# memory against the single size; the growth must stay linear (10 times the
+# drawing in at most 11 times the time and memory).
 #
 #   KIVO_BUILD   build tree with kivo2vrml and bench/ (default build/bench, made
 #                by cmake --preset bench && cmake --build --preset bench)
+#   SCALE        0 leaves out the scale run (default 1)
 #   RUNS         runs per measurement (default 5; the one-tenth drawings take
 #                three times as many: a run of theirs lasts under a tenth of a
 #                second, where the machine's noise of a few milliseconds
@@ -188,3 +193,38 @@ echo
 echo "reader alone on lines.dxf (target: kivo_reader_bench/baseline <= 1.4)"
 printf "%-20s %8s  %-20s %8s  %8s\n" "kivo_reader_bench" "${readerResult%% *}" "pair scanner" "${readerScan%% *}" \
     "$(ratio "$readerResult" "$readerScan")"
+
+# the scale run: 1, 3 and 10 times the LINE drawing
+if [ "${SCALE:-1}" != 0 ]; then
+    for times in 3 10; do
+        if [ ! -f "$dir/lines-x$times.dxf" ]; then
+            echo "writing lines-x$times.dxf into $dir" >&2
+            python3 "$here/gen_drawing.py" --suite "$dir" --only lines --times "$times"
+        fi
+    done
+    for _ in $(seq "$runs"); do
+        for scale in 1 3 10; do
+            file="$dir/lines-x$scale.dxf"
+            [ "$scale" != 1 ] || file="$dir/lines.dxf"
+            cat "$file" > /dev/null
+            runOnce "scale$scale" "$kivo" "$file" -o /dev/null
+        done
+    done
+    echo
+    echo "scale run: the LINE drawing at 1, 3 and 10 times, default options (target: growth <= 11 at 10 times)"
+    printf "%-18s %8s %8s %9s %12s %12s\n" "drawing" "MB" "wall s" "peak MB" "time growth" "peak growth"
+    single=$(median scale1 "$runs")
+    for scale in 1 3 10; do
+        file="$dir/lines-x$scale.dxf"
+        [ "$scale" != 1 ] || file="$dir/lines.dxf"
+        result=$(median "scale$scale" "$runs")
+        if [ "$result" = fail ]; then
+            printf "%-18s %8s %8s\n" "$(basename "$file")" "" "fail"
+            continue
+        fi
+        read -r wall peak <<< "$result"
+        awk -v n="$(basename "$file")" -v b="$(stat -L -c %s "$file")" -v w="$wall" -v p="$peak" \
+            -v w1="${single%% *}" -v p1="${single##* }" 'BEGIN {
+            printf "%-18s %8.1f %8.3f %9.1f %12.2f %12.2f\n", n, b / 1e6, w, p / 1024, w / w1, p / p1 }'
+    done
+fi

@@ -72,3 +72,34 @@ TEST(E2eText, LeavesTextsOutWithoutOptionA)
         }
     }
 }
+
+TEST(E2eText, ConvertsHostileStringsInTime)
+{
+    // a 10 MB MTEXT, in the 250-byte chunks of group 3 that hold a long
+    // content, of unterminated braces and codes, invalid escapes and bytes
+    // that no Shift-JIS pair completes; beside it a TEXT of a 10 MB line,
+    // which the reader cuts to its longest text
+    std::string content;
+    const char* const units[] = {"{\\fArial|b1", "{\\H2x;", "\\S1/", "\\U+12G", "\\M+9", "%%", "^", "\x81", "\xFF"};
+    for (size_t i = 0; content.size() < 10u << 20; ++i)
+        content += units[i % (sizeof units / sizeof units[0])];
+    std::string chunks;
+    for (size_t at = 0; at < content.size(); at += 250)
+        chunks += "  3\n" + content.substr(at, 250) + "\n";
+    std::string drawing = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$DWGCODEPAGE\n  3\nDOS932\n"
+                          "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+                          "  0\nMTEXT\n 10\n0\n 20\n0\n 30\n0\n 40\n1\n" + chunks + "  1\n; visible\n"
+                          "  0\nTEXT\n 10\n0\n 20\n0\n 30\n0\n 40\n1\n  1\n" + content + "\n"
+                          "  0\nENDSEC\n  0\nEOF\n";
+    for (bool vrml2 : {false, true}) {
+        std::vector<std::string> options = {"-a"};
+        if (vrml2)
+            options.push_back("-vrml2");
+        kivotest::RunResult result = kivotest::runKivo2vrml(options, drawing);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        // the ';' ends whatever code was still open
+        EXPECT_NE(result.out.find(" visible\" ]"), std::string::npos);
+        EXPECT_GT(result.out.size(), 1u << 20);
+    }
+}

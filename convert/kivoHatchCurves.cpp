@@ -1,8 +1,10 @@
-// kivoHatchCurves: arcs, elliptic arcs, bulges and NURBS splines cut into
+// kivoHatchCurves: arcs, elliptic arcs, bulges and NURBS curves cut into
 // chords in double precision.
 #include "convert/kivoHatchCurves.h"
 
 #include <cmath>
+
+#include "convert/kivoNurbsCurve.h"
 
 namespace {
 
@@ -11,10 +13,6 @@ const double TWO_PI = 2 * PI;
 
 // The most segments one curve is cut into, as for ARC and CIRCLE.
 const int MAX_SEGMENTS = 1 << 18;
-
-// The highest spline degree evaluated: de Boor's scheme keeps degree + 1
-// points on the stack.
-const int MAX_DEGREE = 31;
 
 // A spline span is halved at most this often (1024 chords per span).
 const int MAX_SPAN_DEPTH = 10;
@@ -36,56 +34,23 @@ double distanceToChord(const kivoVec2d& p, const kivoVec2d& a, const kivoVec2d& 
     return std::fabs(dx * (p.y - a.y) - dy * (p.x - a.x)) / length;
 }
 
-// A valid NURBS curve: its point at t by de Boor's scheme on the weighted
-// control points.
-class splineCurve {
-public:
-    splineCurve(int degree, const double* knots, const kivoVec2d* points, const double* weights)
-        : p(degree), u(knots), c(points), w(weights)
-    {
-    }
-
-    kivoVec2d at(double t, int span) const
-    {
-        double x[MAX_DEGREE + 1], y[MAX_DEGREE + 1], h[MAX_DEGREE + 1];
-        for (int j = 0; j <= p; ++j) {
-            int i = span - p + j;
-            double weight = w ? w[i] : 1;
-            x[j] = c[i].x * weight;
-            y[j] = c[i].y * weight;
-            h[j] = weight;
-        }
-        for (int r = 1; r <= p; ++r) {
-            for (int j = p; j >= r; --j) {
-                int i = span - p + j;
-                double denominator = u[i + p - r + 1] - u[i];
-                double alpha = denominator > 0 ? (t - u[i]) / denominator : 0;
-                x[j] = (1 - alpha) * x[j - 1] + alpha * x[j];
-                y[j] = (1 - alpha) * y[j - 1] + alpha * y[j];
-                h[j] = (1 - alpha) * h[j - 1] + alpha * h[j];
-            }
-        }
-        return kivoVec2d{x[p] / h[p], y[p] / h[p]};
-    }
-
-private:
-    int p;                // degree
-    const double* u;      // knots
-    const kivoVec2d* c;   // control points
-    const double* w;      // weights; null: all 1
-};
-
 // Appends the points after a on the span's piece from t0 (at a) to t1 (at
 // b), halving it until the curve keeps within tolerance of each chord.
-bool appendSpan(kivoList<kivoVec2d>& points, const splineCurve& curve, int span, double t0, const kivoVec2d& a,
+kivoVec2d curvePoint(const kivoNurbsCurve& curve, int span, double t)
+{
+    kivoNurbsCurve::Point p = curve.evaluate(span, t);
+    return kivoVec2d{p.x, p.y};
+}
+
+bool appendSpan(kivoList<kivoVec2d>& points, const kivoNurbsCurve& curve, int span, double t0, const kivoVec2d& a,
                 double t1, const kivoVec2d& b, double tolerance, int depth, kivoCurveSettings& settings)
 {
     double tm = (t0 + t1) / 2;
-    kivoVec2d m = curve.at(tm, span);
+    kivoVec2d m = curvePoint(curve, span, tm);
     bool split = depth < 1;
     if (!split && depth < MAX_SPAN_DEPTH) {
-        kivoVec2d q1 = curve.at((t0 + tm) / 2, span);
-        kivoVec2d q3 = curve.at((tm + t1) / 2, span);
+        kivoVec2d q1 = curvePoint(curve, span, (t0 + tm) / 2);
+        kivoVec2d q3 = curvePoint(curve, span, (tm + t1) / 2);
         split = distanceToChord(m, a, b) > tolerance || distanceToChord(q1, a, b) > tolerance ||
                 distanceToChord(q3, a, b) > tolerance;
     }
@@ -185,31 +150,21 @@ bool appendBulge(kivoList<kivoVec2d>& points, const kivoVec2d& p, const kivoVec2
     return true;
 }
 
-bool appendSpline(kivoList<kivoVec2d>& points, int degree, const double* knots, int knotCount,
-                  const kivoVec2d* controlPoints, const double* weights, int count, kivoCurveSettings& settings)
+bool appendCurve(kivoList<kivoVec2d>& points, const kivoNurbsCurve& curve, kivoCurveSettings& settings)
 {
-    bool valid = degree >= 1 && degree <= MAX_DEGREE && count > degree && knotCount == count + degree + 1;
-    for (int i = 0; valid && i < knotCount; ++i)
-        valid = std::isfinite(knots[i]) && (i == 0 || knots[i] >= knots[i - 1]);
-    for (int i = 0; valid && weights && i < count; ++i)
-        valid = weights[i] > 0 && std::isfinite(weights[i]);
-    if (valid)
-        valid = knots[degree] < knots[count];
-    if (!valid)
-        return appendPolygon(points, controlPoints, count, settings);
-
-    splineCurve curve(degree, knots, controlPoints, weights);
-    kivoVec2d a = curve.at(knots[degree], degree);
+    int degree = curve.curveDegree();
+    int count = curve.controlCount();
+    kivoVec2d a = curvePoint(curve, degree, curve.knot(degree));
     if (!take(settings, 1))
         return false;
     points.append(a);
     for (int span = degree; span < count; ++span) {
-        double t0 = knots[span], t1 = knots[span + 1];
+        double t0 = curve.knot(span), t1 = curve.knot(span + 1);
         if (t1 <= t0)
             continue;
         // the span's end from its own span's formula, so that the last
         // point is the curve's end
-        kivoVec2d b = curve.at(t1, span);
+        kivoVec2d b = curvePoint(curve, span, t1);
         if (settings.numSubdivisions > 0) {
             int steps = settings.numSubdivisions / 4 > 1 ? settings.numSubdivisions / 4 : 1;
             if (steps > MAX_SEGMENTS)
@@ -217,7 +172,7 @@ bool appendSpline(kivoList<kivoVec2d>& points, int degree, const double* knots, 
             if (!take(settings, steps))
                 return false;
             for (int k = 1; k < steps; ++k)
-                points.append(curve.at(t0 + (t1 - t0) * k / steps, span));
+                points.append(curvePoint(curve, span, t0 + (t1 - t0) * k / steps));
             points.append(b);
         } else {
             double tolerance = settings.maxError > 0 ? settings.maxError : std::hypot(b.x - a.x, b.y - a.y) / 40;

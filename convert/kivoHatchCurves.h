@@ -7,6 +7,8 @@
 #include "base/kivoList.h"
 #include "base/kivoTriangulator.h"
 
+class kivoNurbsCurve;
+
 // How finely curves are cut, and how many points all of them together may
 // still give: every appended point takes one from allowance, and a curve
 // that would take more than is left appends nothing and returns false.
@@ -36,12 +38,9 @@ bool appendEllipse(kivoList<kivoVec2d>& points, const kivoVec2d& center, const k
 // included angle, positive counterclockwise; 0 is the straight segment.
 bool appendBulge(kivoList<kivoVec2d>& points, const kivoVec2d& p, const kivoVec2d& q, double bulge,
                  kivoCurveSettings& settings);
-// The NURBS curve of degree from its knots (count + degree + 1 of them),
-// control points and weights (one per control point, or none: all 1),
-// evaluated from knot degree to knot count. Data that defines no curve (a
-// wrong knot count, falling knots, a degree below 1) gives the control
-// polygon.
-bool appendSpline(kivoList<kivoVec2d>& points, int degree, const double* knots, int knotCount,
-                  const kivoVec2d* controlPoints, const double* weights, int count, kivoCurveSettings& settings);
+// The NURBS curve over its whole domain, each knot span halved until the
+// curve keeps within maxError of every chord (or cut into numSubdivisions / 4
+// equal steps).
+bool appendCurve(kivoList<kivoVec2d>& points, const kivoNurbsCurve& curve, kivoCurveSettings& settings);
 
 #endif

@@ -18,7 +18,8 @@
 // counts 95, 96, knots 40, control points 10, 20 with weights 42, then
 // from AutoCAD 2010 on a fit point count 97 with fit points 11, 21 and end
 // tangents 12, 22, 13, 23). Every path ends with its source objects (97
-// and as many 330).
+// and as many 330). A spline edge is drawn as kivoNurbsCurve makes it: from
+// its control points, or through its fit points when it has none.
 //
 // A clockwise arc (flag 73 of 0) stores its angles mirrored: it runs
 // clockwise from -50 to -51 degrees. The angles of an elliptic arc are
@@ -28,6 +29,7 @@
 
 #include <cmath>
 
+#include "convert/kivoNurbsCurve.h"
 #include "io/kivoRecord.h"
 #include "io/kivoRecordHolder.h"
 
@@ -148,37 +150,54 @@ bool readEdge(recordCursor& cursor, int type, kivoList<kivoVec2d>& chain, kivoCu
     case 4: {
         int degree = cursor.takeInt(94, 3);
         cursor.takeInt(73, 0); // rational: told by the weights themselves
-        cursor.takeInt(74, 0); // periodic: told by the knots
+        bool periodic = cursor.takeInt(74, 0) != 0;
         cursor.takeInt(95, 0);
         cursor.takeInt(96, 0);
-        kivoList<double> knots;
+        kivoList<float> knots;
         while (cursor.at(40))
-            knots.append(cursor.number());
-        kivoList<kivoVec2d> controls;
-        kivoList<double> weights;
+            knots.append(static_cast<float>(cursor.number()));
+        kivoList<kivoVec3> controls;
+        kivoList<float> weights;
         while (cursor.at(10)) {
-            controls.append(cursor.point(10));
+            kivoVec2d p = cursor.point(10);
+            controls.append(kivoVec3(static_cast<float>(p.x), static_cast<float>(p.y), 0));
             if (cursor.at(42))
-                weights.append(cursor.number());
+                weights.append(static_cast<float>(cursor.number()));
         }
         // a fit point count, unless the 97 is the path's count of sources
-        kivoList<kivoVec2d> fits;
+        kivoList<kivoVec3> fits;
+        kivoVec3 tangents[2];
+        bool tangent[2] = {false, false};
         if (cursor.at(97) && (cursor.followedBy(11) || cursor.followedBy(97))) {
             cursor.skip();
-            while (cursor.at(11))
-                fits.append(cursor.point(11));
-            cursor.point(12);
-            cursor.point(13);
+            while (cursor.at(11)) {
+                kivoVec2d p = cursor.point(11);
+                fits.append(kivoVec3(static_cast<float>(p.x), static_cast<float>(p.y), 0));
+            }
+            for (int end = 0; end < 2; ++end) {
+                if (!cursor.at(12 + end))
+                    continue;
+                kivoVec2d t = cursor.point(12 + end);
+                tangents[end] = kivoVec3(static_cast<float>(t.x), static_cast<float>(t.y), 0);
+                tangent[end] = tangents[end].normalize() > 0;
+            }
         }
-        if (controls.count() >= 2) {
-            const double* w = weights.count() == controls.count() ? weights.items() : nullptr;
-            return appendSpline(chain, degree, knots.items(), knots.count(), controls.items(), w, controls.count(),
-                                settings);
-        }
-        // only fit points: the polygon through them
-        for (int i = 0; i + 1 < fits.count(); ++i)
-            if (!appendBulge(chain, fits[i], fits[i + 1], 0, settings))
+        kivoNurbsCurve curve;
+        const float* w = weights.count() == controls.count() ? weights.items() : nullptr;
+        bool made = controls.count() >= 2
+                        ? curve.setControlPoints(degree, controls.items(), w, controls.count(), knots.items(),
+                                                 knots.count(), periodic)
+                        : curve.interpolate(degree, fits.items(), fits.count(), tangent[0] ? &tangents[0] : nullptr,
+                                            tangent[1] ? &tangents[1] : nullptr);
+        if (made)
+            return appendCurve(chain, curve, settings);
+        // no curve: the points there are, in order
+        const kivoList<kivoVec3>& corners = controls.count() > 0 ? controls : fits;
+        for (int i = 0; i + 1 < corners.count(); ++i) {
+            kivoVec2d p = {corners[i].x, corners[i].y}, q = {corners[i + 1].x, corners[i + 1].y};
+            if (!appendBulge(chain, p, q, 0, settings))
                 return false;
+        }
         return true;
     }
     default:

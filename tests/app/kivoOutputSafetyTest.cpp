@@ -249,3 +249,35 @@ TEST_F(OutputFolder, StreamsAndDevicesAreWrittenDirectly)
     EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
     EXPECT_EQ(entries(), (std::vector<std::string>{"log.txt", "scene.fifo"}));
 }
+
+TEST_F(OutputFolder, AnInterruptedRunRemovesItsTemporaryFile)
+{
+    // blocks of two INSERTs of the block below, thirty deep: a conversion
+    // of seconds that draws nothing, stopped by a signal while it runs
+    std::string text = "0\nSECTION\n2\nBLOCKS\n";
+    for (int i = 0; i < 30; ++i)
+        text += "0\nBLOCK\n2\nB" + std::to_string(i) + "\n0\nINSERT\n2\nB" + std::to_string(i + 1) +
+                "\n0\nINSERT\n2\nB" + std::to_string(i + 1) + "\n0\nENDBLK\n";
+    text += "0\nBLOCK\n2\nB30\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB0\n"
+            "0\nENDSEC\n0\nEOF\n";
+    std::string drawing = scratchPath("deep.dxf");
+    writeFile(drawing, text);
+    std::string scene = path("scene.wrl");
+    writeFile(scene, "old");
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (!freopen("/dev/null", "rb", stdin) || !freopen("/dev/null", "wb", stderr))
+                _exit(127);
+            kivotest::execKivo2vrml({drawing, "-o", scene});
+        }
+        usleep(300 * 1000);
+        kill(pid, signalNumber);
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == signalNumber) << signalNumber;
+        EXPECT_EQ(readFile(scene), "old");
+        EXPECT_EQ(entries(), std::vector<std::string>{"scene.wrl"});
+    }
+    std::remove(drawing.c_str());
+}

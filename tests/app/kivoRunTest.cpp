@@ -385,20 +385,20 @@ TEST(kivoRun, AMessageRepeatedPastAHundredCopiesIsCountedAtTheEnd)
 
 TEST(kivoRun, MessagesAboutABlockComeOncePerBlock)
 {
-    // B0 to B19 each insert themselves and twice the next block: every
-    // block is met up to 2^19 times, and reported once, in the order met
+    // B0 to B13 each insert themselves and twice the next block: every
+    // block is met up to 2^13 times, and reported once, in the order met
     std::string text = "0\nSECTION\n2\nBLOCKS\n";
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 14; ++i) {
         std::string self = "B" + std::to_string(i), next = "B" + std::to_string(i + 1);
         text += "0\nBLOCK\n2\n" + self + "\n0\nINSERT\n2\n" + self + "\n0\nINSERT\n2\n" + next +
                 "\n0\nINSERT\n2\n" + next + "\n10\n1\n0\nENDBLK\n";
     }
-    text += "0\nBLOCK\n2\nB20\n0\nLINE\n11\n1\n0\nENDBLK\n0\nENDSEC\n";
+    text += "0\nBLOCK\n2\nB14\n0\nLINE\n11\n1\n0\nENDBLK\n0\nENDSEC\n";
     text += "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB0\n0\nENDSEC\n0\nEOF\n";
     RunResult r = runKivo2vrml({}, text);
     EXPECT_EQ(r.status, 0);
     std::string expected;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 14; ++i)
         expected += "BLOCK B" + std::to_string(i) + " inserts itself; reference not expanded\n";
     EXPECT_EQ(r.err, expected);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Renders the pictures of the README: the example drawing examples/house.dxf
 converted by the real kivo2vrml to VRML 2.0, photographed by view3dscene's
-screenshot mode in a virtual X server (xvfb-run).
+screenshot mode in a virtual X server (xvfb-run); and a drawing with hatches
+from Debian's librecad-data without and with -a, beside ezdxf's rendering.
 
 Each picture is a small wrapper scene that adds a background, a headlight
 and a viewpoint framing the converted scene's bounding box, and inlines the
@@ -9,7 +10,8 @@ converted scene itself unchanged.
 
 Usage: docs/render_pictures.py [kivo2vrml] [drawing.dxf]
   (defaults: build/release/kivo2vrml and examples/house.dxf; needs the
-  Debian packages view3dscene and xvfb)
+  Debian packages view3dscene and xvfb, and for the hatch pictures
+  librecad-data, python3-ezdxf and python3-matplotlib)
 """
 import math
 import os
@@ -98,27 +100,50 @@ def wrapper(scene_name, low, high, toward_eye):
                                          fov, scene_name))
 
 
+# a real drawing with hatches: a symbol of the air and water plans of
+# Debian's librecad-data, whose arrowheads are solid HATCHes, seen from
+# above without and with -a
+HATCH_DRAWING = "/usr/share/librecad/library/plan/air_water/aw41.dxf"
+HATCH_PICTURES = [
+    ("hatch-classic", ["-vrml2"], (0.0, 0.0, 1.0), "the classic output"),
+    ("hatch-shown", ["-vrml2", "-a"], (0.0, 0.0, 1.0), "as CAD programs show it (-a)"),
+]
+
+
+def render(kivo2vrml, drawing, work, name, options, toward_eye, what):
+    scene_name = name + ".wrl"
+    scene = subprocess.run([kivo2vrml, drawing] + options, check=True, capture_output=True).stdout
+    with open(os.path.join(work, scene_name), "wb") as out:
+        out.write(scene)
+    low, high = bounds(scene.decode("ascii"))
+    frame = os.path.join(work, name + "-view.wrl")
+    with open(frame, "w") as out:
+        out.write(wrapper(scene_name, low, high, toward_eye))
+    picture = os.path.join(HERE, name + ".png")
+    # view3dscene prints nothing worth keeping for a screenshot run
+    subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (SIZE[0] + 64, SIZE[1] + 64),
+                    "view3dscene", frame, "--geometry", "%dx%d" % SIZE, "--anti-alias", "2",
+                    "--screenshot", "0", picture],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    print("%s: %s %s, %s" % (os.path.relpath(picture, ROOT), os.path.basename(drawing), " ".join(options), what))
+
+
 def main():
     kivo2vrml = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/release/kivo2vrml")
     drawing = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "examples/house.dxf")
     work = tempfile.mkdtemp(prefix="kivo-pictures-")
     for name, options, toward_eye, what in PICTURES:
-        scene_name = name + ".wrl"
-        scene = subprocess.run([kivo2vrml, drawing] + options, check=True, capture_output=True).stdout
-        with open(os.path.join(work, scene_name), "wb") as out:
-            out.write(scene)
-        low, high = bounds(scene.decode("ascii"))
-        frame = os.path.join(work, name + "-view.wrl")
-        with open(frame, "w") as out:
-            out.write(wrapper(scene_name, low, high, toward_eye))
-        picture = os.path.join(HERE, name + ".png")
-        # view3dscene prints nothing worth keeping for a screenshot run
-        subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (SIZE[0] + 64, SIZE[1] + 64),
-                        "view3dscene", frame, "--geometry", "%dx%d" % SIZE, "--anti-alias", "2",
-                        "--screenshot", "0", picture],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        print("%s: %s %s, %s" % (os.path.relpath(picture, ROOT), os.path.basename(drawing),
-                                 " ".join(options), what))
+        render(kivo2vrml, drawing, work, name, options, toward_eye, what)
+    if not os.path.exists(HATCH_DRAWING):
+        print("%s is missing (Debian package librecad-data): no hatch pictures" % HATCH_DRAWING)
+        return
+    for name, options, toward_eye, what in HATCH_PICTURES:
+        render(kivo2vrml, HATCH_DRAWING, work, name, options, toward_eye, what)
+    # ezdxf's own rendering of the same drawing (needs python3-matplotlib)
+    picture = os.path.join(HERE, "hatch-ezdxf.png")
+    subprocess.run(["/usr/bin/python3", "-m", "ezdxf", "draw", "-o", picture, HATCH_DRAWING], check=True,
+                   stdout=subprocess.DEVNULL)
+    print("%s: %s drawn by ezdxf" % (os.path.relpath(picture, ROOT), os.path.basename(HATCH_DRAWING)))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@
 // the geometry it leaves behind.
 #include "convert/kivoVrmlConverter.h"
 
+#include <algorithm>
+
 #include "base/kivoTriangulator.h"
 #include "convert/kivoColorBucket.h"
 #include "convert/kivoHatchData.h"
@@ -46,10 +48,13 @@ void addLoop(const kivoHatchData& data, int loop, const kivoMatrix4& m, kivoColo
 
 void kivoVrmlConverter::convertHatch(const kivoEntity* hatch, const kivoTraversalState& state, kivoColorBucket* bucket)
 {
-    // what may still be spent before the budget is passed
-    long long allowance = visitLimit - (visited + walked + hatchWork);
-    if (allowance < 0)
-        allowance = 0;
+    // What may still be spent before a limit is passed: steps of the
+    // expansion, and items of geometry (what one hatch adds to its bucket
+    // is counted only once it is drawn, so its steps are held to the
+    // geometry that is left as well).
+    long long steps = visitLimit - expansionUsed();
+    long long items = geometryItemLimit - (collected + textCharge());
+    long long allowance = std::max(0LL, std::min(steps, items));
     kivoCurveSettings settings = {maxError, numSubdivisions, allowance};
     kivoHatchData data;
     bool within = data.read(*hatch, settings);
@@ -120,7 +125,12 @@ void kivoVrmlConverter::convertHatch(const kivoEntity* hatch, const kivoTraversa
         }
     }
 
-    // past the allowance: charge more than the budget holds, so that the
-    // conversion stops with the budget's message
-    hatchWork += within ? spent : allowance + 1;
+    // Past the allowance: more than the limit that bound it holds is
+    // charged, so that the conversion stops with that limit's message.
+    if (within)
+        hatchWork += spent;
+    else if (items < steps)
+        collected += std::max(0LL, items) + 1;
+    else
+        hatchWork += std::max(0LL, steps) + 1;
 }

@@ -136,8 +136,8 @@ public:
     bool writeShownCamera(FILE* stream, bool vrml1, bool flatten2d) const;
     // HATCH (kept as an unknown entity): solid and gradient fills as
     // triangles, patterns as their lines, in the hatch's object coordinates
-    // (kivoHatchConversion.cpp). Its work is charged to walked; past the
-    // budget, more than the budget holds.
+    // (kivoHatchConversion.cpp). Its work is charged to hatchWork; past
+    // the expansion or the geometry limit, more than that limit holds.
     void convertHatch(const kivoEntity* hatch, const kivoTraversalState& state, kivoColorBucket* bucket);
 
     // TEXT, MTEXT and visible ATTRIBs as text nodes in texts, in the colour

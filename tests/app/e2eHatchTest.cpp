@@ -57,12 +57,27 @@ TEST(E2eHatch, DrawsTheOutlineOfASolidFillWithFillsOff)
     EXPECT_EQ(run.out, kivotest::readFile(kivotest::dataPath("hatch_fillmode_off.wrl")));
 }
 
-TEST(E2eHatch, StopsAPatternTooFineToDrawWithTheBudgetsMessage)
+TEST(E2eHatch, StopsAPatternTooFineToDrawWithTheMessageOfTheLimitItPasses)
 {
-    kivotest::RunResult run = kivotest::runKivo2vrml({"-a", kivotest::dataPath("regress/hatch_tiny_spacing.dxf")});
-    EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.out, "");
-    // the expansion limit: 2^24 and one per byte of the 713-byte drawing
-    EXPECT_EQ(run.err, "Conversion stopped: the drawing expands to more than 16777929 entities and hatch steps\n"
-                       "Error during conversion\n");
+    // A hatch's steps are held to the geometry left as well, since what it
+    // draws is counted once it is drawn. By default the geometry's 256 MB
+    // (16777216 items) come first; with more room for geometry, the
+    // expansion limit (2^24 and one per byte of the 713-byte drawing).
+    const struct {
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        {{}, "Conversion stopped: the geometry needs more than 256 MB of memory\n"},
+        {{"-m", "1"}, "Conversion stopped: the geometry needs more than 1 MB of memory\n"},
+        {{"-m", "4096"}, "Conversion stopped: the drawing expands to more than 16777929 entities and hatch steps\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"-a"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(kivotest::dataPath("regress/hatch_tiny_spacing.dxf"));
+        kivotest::RunResult run = kivotest::runKivo2vrml(args);
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, std::string(c.message) + "Error during conversion\n");
+    }
 }

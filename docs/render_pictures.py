@@ -8,9 +8,13 @@ Each picture is a small wrapper scene that adds a background, a headlight
 and a viewpoint framing the converted scene's bounding box, and inlines the
 converted scene itself unchanged.
 
+The text pictures show a part of a real drawing converted with -a beside
+ezdxf's own rendering of the same part (python3-ezdxf's drawing add-on with
+matplotlib).
+
 Usage: docs/render_pictures.py [kivo2vrml] [drawing.dxf]
   (defaults: build/release/kivo2vrml and examples/house.dxf; needs the
-  Debian packages view3dscene and xvfb, and for the hatch pictures
+  Debian packages view3dscene and xvfb, and for the hatch and text pictures
   librecad-data, python3-ezdxf and python3-matplotlib)
 """
 import math
@@ -78,12 +82,15 @@ def orientation(toward_eye, up_hint):
     return normalized(axis), angle
 
 
-def wrapper(scene_name, low, high, toward_eye):
+def wrapper(scene_name, low, high, toward_eye, fit_height=None):
     center = [(a + b) / 2 for a, b in zip(low, high)]
     radius = math.sqrt(sum((b - a) ** 2 for a, b in zip(low, high))) / 2
     fov = 0.7
-    # the bounding sphere is generous: come a little closer than it asks
+    # the bounding sphere is generous: come a little closer than it asks;
+    # or, looking straight down, show exactly fit_height
     distance = radius / math.sin(fov / 2) * 0.95
+    if fit_height:
+        distance = fit_height / 2 / math.tan(fov / 2)
     direction = normalized(toward_eye)
     eye = [c + d * distance for c, d in zip(center, direction)]
     up_hint = [0, 1, 0] if abs(direction[2]) > 0.99 else [0, 0, 1]
@@ -110,6 +117,71 @@ HATCH_PICTURES = [
 ]
 
 
+# name, drawing, kivo2vrml options, the part shown (x and y from, x and y
+# to), where the drawing comes from, and what the picture shows
+TEXT_PICTURES = [
+    ("sheet-title-block", "/usr/share/librecad/library/misc/a3.dxf", ["-vrml2", "-a"], (240, 0, 420, 64),
+     "Debian package librecad-data", "the title block of an A3 sheet, its texts as VRML text (-a)"),
+]
+
+
+def photograph(frame, picture):
+    # view3dscene prints nothing worth keeping for a screenshot run
+    subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (SIZE[0] + 64, SIZE[1] + 64),
+                    "view3dscene", frame, "--geometry", "%dx%d" % SIZE, "--anti-alias", "2",
+                    "--screenshot", "0", picture],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def ezdxf_picture(drawing, part, picture):
+    """ezdxf's rendering of the part (x0, y0, x1, y1) of the drawing's model
+    space, at the size and background of the view3dscene pictures."""
+    script = """
+import sys, matplotlib
+from ezdxf import recover
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt
+from ezdxf.addons.drawing import Frontend, RenderContext
+from ezdxf.addons.drawing.matplotlib import MatplotlibBackend
+doc, auditor = recover.readfile(sys.argv[1])  # as "ezdxf draw" reads it
+x0, y0, x1, y1 = (float(v) for v in sys.argv[2:6])
+fig = plt.figure()
+ax = fig.add_axes([0, 0, 1, 1])
+Frontend(RenderContext(doc), MatplotlibBackend(ax)).draw_layout(doc.modelspace(), finalize=True)
+fig.set_size_inches(8, 6)
+ax.set_position([0, 0, 1, 1])
+# the part's middle, at the aspect of the picture
+cx, cy, w, h = (x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0
+w, h = max(w, h * 4 / 3), max(h, w * 3 / 4)
+ax.set_xlim(cx - w / 2, cx + w / 2)
+ax.set_ylim(cy - h / 2, cy + h / 2)
+ax.set_facecolor("#1f232e")
+fig.savefig(sys.argv[6], dpi=100, facecolor="#1f232e")
+"""
+    subprocess.run(["/usr/bin/python3", "-c", script, drawing] + [str(v) for v in part] + [picture],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def render_part(kivo2vrml, work, name, drawing, options, part, origin, what):
+    scene_name = name + ".wrl"
+    scene = subprocess.run([kivo2vrml, drawing] + options, check=True, capture_output=True).stdout
+    with open(os.path.join(work, scene_name), "wb") as out:
+        out.write(scene)
+    frame = os.path.join(work, name + "-view.wrl")
+    # the part, framed from straight above at the picture's aspect
+    cx, cy = (part[0] + part[2]) / 2, (part[1] + part[3]) / 2
+    w, h = part[2] - part[0], part[3] - part[1]
+    w, h = max(w, h * 4 / 3), max(h, w * 3 / 4)
+    with open(frame, "w") as out:
+        out.write(wrapper(scene_name, [cx - w / 2, cy - h / 2, 0], [cx + w / 2, cy + h / 2, 0], (0.0, 0.0, 1.0),
+                          fit_height=h))
+    picture = os.path.join(HERE, name + ".png")
+    photograph(frame, picture)
+    ezdxf_picture(drawing, part, os.path.join(HERE, name + "-ezdxf.png"))
+    print("%s: %s %s (%s), %s; and ezdxf's rendering" % (os.path.relpath(picture, ROOT), drawing,
+                                                         " ".join(options), origin, what))
+
+
 def render(kivo2vrml, drawing, work, name, options, toward_eye, what):
     scene_name = name + ".wrl"
     scene = subprocess.run([kivo2vrml, drawing] + options, check=True, capture_output=True).stdout
@@ -120,11 +192,7 @@ def render(kivo2vrml, drawing, work, name, options, toward_eye, what):
     with open(frame, "w") as out:
         out.write(wrapper(scene_name, low, high, toward_eye))
     picture = os.path.join(HERE, name + ".png")
-    # view3dscene prints nothing worth keeping for a screenshot run
-    subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (SIZE[0] + 64, SIZE[1] + 64),
-                    "view3dscene", frame, "--geometry", "%dx%d" % SIZE, "--anti-alias", "2",
-                    "--screenshot", "0", picture],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    photograph(frame, picture)
     print("%s: %s %s, %s" % (os.path.relpath(picture, ROOT), os.path.basename(drawing), " ".join(options), what))
 
 
@@ -134,6 +202,11 @@ def main():
     work = tempfile.mkdtemp(prefix="kivo-pictures-")
     for name, options, toward_eye, what in PICTURES:
         render(kivo2vrml, drawing, work, name, options, toward_eye, what)
+    for name, text_drawing, options, part, origin, what in TEXT_PICTURES:
+        if os.path.exists(text_drawing):
+            render_part(kivo2vrml, work, name, text_drawing, options, part, origin, what)
+        else:
+            print("%s is missing (%s): no picture %s" % (text_drawing, origin, name))
     if not os.path.exists(HATCH_DRAWING):
         print("%s is missing (Debian package librecad-data): no hatch pictures" % HATCH_DRAWING)
         return

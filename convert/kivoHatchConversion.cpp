@@ -7,6 +7,7 @@
 #include "convert/kivoVrmlConverter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/kivoTriangulator.h"
 #include "convert/kivoColorBucket.h"
@@ -31,6 +32,25 @@ long long inspectionCharge(long long inspections)
 kivoVec3 planePoint(const kivoVec2d& p, float elevation)
 {
     return kivoVec3(static_cast<float>(p.x), static_cast<float>(p.y), elevation);
+}
+
+// The colour number whose palette colour lies nearest to the true colour
+// rgb (0xRRGGBB); the lowest number of equally near ones.
+int nearestColor(int rgb)
+{
+    double r = ((rgb >> 16) & 255) / 255.0, g = ((rgb >> 8) & 255) / 255.0, b = (rgb & 255) / 255.0;
+    int best = 7;
+    double bestDistance = HUGE_VAL;
+    for (int n = 1; n <= 255; ++n) {
+        float pr, pg, pb;
+        kivoColorBucket::paletteColor(n, pr, pg, pb);
+        double distance = (pr - r) * (pr - r) + (pg - g) * (pg - g) + (pb - b) * (pb - b);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = n;
+        }
+    }
+    return best;
 }
 
 // The closed outline of loop, as line segments.
@@ -59,6 +79,13 @@ void kivoVrmlConverter::convertHatch(const kivoEntity* hatch, const kivoTraversa
     kivoHatchData data;
     bool within = data.read(*hatch, settings);
     long long spent = allowance - settings.allowance;
+
+    // a gradient is drawn in its first colour, unless colours come from layers
+    bool indexed = data.gradientColor >= 1 && data.gradientColor <= 255;
+    if (data.gradient && !useLayerColor && (indexed || data.gradientRgb >= 0)) {
+        bucket = bucketOfColor(indexed ? data.gradientColor : nearestColor(data.gradientRgb));
+        bucket->setFilled(true);
+    }
 
     kivoMatrix4 m;
     state.getMatrix(m);

@@ -5,7 +5,9 @@
 // boundary paths (91) and the paths; then the island style (75), pattern
 // type, angle and scale (76, 52, 41), double flag (77), the count of
 // pattern lines (78) and the lines; seed points (98, 10, 20) and gradient
-// data (450 on) last.
+// data (450 on) last: its colour count (453), then per colour a reserved
+// value (463) and the colour as a colour number (63, not always written)
+// and as a true colour (421, 0xRRGGBB).
 //
 // A boundary path starts with its type flags (92). A polyline path (bit 2)
 // has a bulge flag (72), a closed flag (73), a vertex count (93) and the
@@ -28,6 +30,7 @@
 #include "convert/kivoHatchData.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "convert/kivoNurbsCurve.h"
 #include "io/kivoRecord.h"
@@ -54,18 +57,27 @@ public:
     }
     void skip() { ++next; }
 
-    // The next value as a number, whatever its kind; 0 for a text.
+    // The next value as a number, whatever its kind. The group codes from
+    // 420 on (gradient colours and the like) are held as texts: a text is
+    // read as the number it spells, 0 when it spells none.
     double number()
     {
         kivoValue value;
         const kivoRecord* record = holder.records[next++];
         record->getValue(value);
-        switch (groupCodeType(record->groupCode)) {
+        switch (record->classId()) {
         case KIVO_FLOAT: return value.floatValue;
         case KIVO_DOUBLE: return value.doubleValue;
         case KIVO_INT8: return value.int8Value;
         case KIVO_INT16: return value.int16Value;
         case KIVO_INT32: return value.int32Value;
+        case KIVO_STRING: {
+            if (!value.stringValue)
+                return 0;
+            char* end = nullptr;
+            double number = std::strtod(value.stringValue, &end);
+            return end != value.stringValue ? number : 0;
+        }
         default: return 0;
         }
     }
@@ -208,7 +220,7 @@ bool readEdge(recordCursor& cursor, int type, kivoList<kivoVec2d>& chain, kivoCu
 } // namespace
 
 kivoHatchData::kivoHatchData()
-    : solidFill(false), gradient(false), islandStyle(0), elevation(0), extrusion(0, 0, 1), points(64), loopStarts(8),
+    : solidFill(false), gradient(false), gradientColor(-1), gradientRgb(-1), islandStyle(0), elevation(0), extrusion(0, 0, 1), points(64), loopStarts(8),
       patternLines(4), dashes(8), loopStart(0)
 {
 }
@@ -349,10 +361,29 @@ bool kivoHatchData::read(const kivoRecordHolder& hatch, kivoCurveSettings& setti
         return false;
 
     // style, pattern lines and gradient
+    bool gradientColors = false; // past the gradient's colour count (453)
+    gradientColor = -1;
+    gradientRgb = -1;
     while (!cursor.done()) {
         switch (cursor.code()) {
         case 75: islandStyle = cursor.takeInt(75, 0); break;
         case 450: gradient = cursor.takeInt(450, 0) != 0; break;
+        case 453:
+            cursor.skip();
+            gradientColors = true;
+            break;
+        case 63:
+            if (gradientColors && gradientColor < 0)
+                gradientColor = cursor.takeInt(63, -1);
+            else
+                cursor.skip();
+            break;
+        case 421:
+            if (gradientColors && gradientRgb < 0)
+                gradientRgb = cursor.takeInt(421, -1) & 0xFFFFFF;
+            else
+                cursor.skip();
+            break;
         case 53: {
             kivoHatchPatternLine line;
             line.angle = cursor.take(53, 0);

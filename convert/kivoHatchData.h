@@ -46,6 +46,8 @@ public:
 
     bool solidFill;      // 70: 1 solid fill, 0 pattern
     bool gradient;       // 450: 1 gradient fill (drawn as a solid one)
+    int gradientColor;   // 63 of the gradient's first colour (after 453); -1 when absent
+    int gradientRgb;     // 421 of the gradient's first colour, 0xRRGGBB; -1 when absent
     int islandStyle;     // 75: 0 normal (nesting by parity), 1 outer, 2 ignore; 0
     float elevation;     // 30 of the elevation point (10, 20, 30); 0
     kivoVec3 extrusion;  // 210, 220, 230; (0, 0, 1)

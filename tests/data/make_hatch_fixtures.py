@@ -64,7 +64,8 @@ def edge_path(edges, flags=1):
     return pairs + [(97, 0)]
 
 
-def hatch(paths, color=1, style=0, pattern=None, elevation=0, extrusion=(0, 0, 1), layer="0"):
+def hatch(paths, color=1, style=0, pattern=None, elevation=0, extrusion=(0, 0, 1), layer="0", gradient=None):
+    """gradient: its colours as (colour number or None, 0xRRGGBB)"""
     pairs = [(0, "HATCH"), (100, "AcDbEntity"), (8, layer), (62, color), (100, "AcDbHatch"),
              (10, 0), (20, 0), (30, elevation),
              (210, extrusion[0]), (220, extrusion[1]), (230, extrusion[2]),
@@ -80,6 +81,11 @@ def hatch(paths, color=1, style=0, pattern=None, elevation=0, extrusion=(0, 0, 1
                       (79, len(dashes))]
             pairs += [(49, d) for d in dashes]
     pairs += [(98, 0)]
+    if gradient:
+        pairs += [(450, 1), (451, 0), (460, 0), (461, 0), (452, 0), (462, 0), (453, len(gradient))]
+        for index, rgb in gradient:
+            pairs += [(463, 0)] + ([(63, index)] if index else []) + [(421, rgb)]
+        pairs += [(470, "LINEAR")]
     return pairs
 
 
@@ -107,6 +113,15 @@ write("hatch_solid_square_hole.dxf", drawing([
 write("hatch_fillmode_off.dxf", drawing([
     hatch([polyline_path(square(0, 0, 4, 4)), edge_path(square_edges(1, 1, 3, 3), flags=0)]),
 ], header=[(9, "$FILLMODE"), (70, 0)]))
+
+# gradient fills, each drawn in its first colour: red given as a true colour
+# only (colour 1), a colour number beside a true colour (the number, 3), a
+# grey (colour 8); the hatches' own colour is 5
+write("hatch_gradient.dxf", drawing([
+    hatch([polyline_path(square(0, 0, 2, 2))], color=5, gradient=[(None, 0xFF0000), (None, 0x0000FF)]),
+    hatch([polyline_path(square(3, 0, 5, 2))], color=5, gradient=[(3, 0x123456), (None, 0xFFFFFF)]),
+    hatch([polyline_path(square(6, 0, 8, 2))], color=5, gradient=[(None, 0x808080)]),
+]))
 
 # a circle with two islands: a square inside it, a smaller circle inside the
 # square; one hatch for each island style, in colours 1, 2 and 3

@@ -32,4 +32,22 @@ void* kivoAllocArray(size_t size, kivoArena* arena);
 // Releases storage made by kivoAllocArray; does nothing when arena is given.
 void kivoFreeArray(void* pointer, kivoArena* arena);
 
+// Owners in a drawing with an arena never destroy the objects they hold:
+// the arena releases them with the drawing. These make that one decision
+// for every owner. kivoDestroy deletes object (null is ignored) unless arena
+// is given; kivoDestroyEach does so for objects[0, count).
+template <class T>
+inline void kivoDestroy(T* object, kivoArena* arena)
+{
+    if (arena == nullptr)
+        delete object;
+}
+template <class T>
+inline void kivoDestroyEach(T* const* objects, int count, kivoArena* arena)
+{
+    if (arena == nullptr)
+        for (int i = 0; i < count; ++i)
+            delete objects[i];
+}
+
 #endif

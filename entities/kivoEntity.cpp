@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/kivoDiagnostics.h"
+#include "base/kivoMemory.h"
 #include "entities/kivoCircle.h"
 #include "entities/kivoFaceEntity.h"
 #include "entities/kivoLWPolyline.h"
@@ -417,10 +418,16 @@ kivoEntity* createEntity(const char* name, kivoArena* arena)
 
 void destroyEntity(kivoEntity* entity, kivoArena* arena)
 {
-    if (!arena)
-        delete entity;
-    else if (entity)
+    // an arena entity is never destroyed, but its blocks' lists are heap storage
+    if (arena && entity)
         releaseArenaLists(&entity, 1);
+    kivoDestroy(entity, arena);
+}
+
+void destroyEntities(kivoEntity* const* entities, int count, kivoArena* arena)
+{
+    for (int i = 0; i < count; ++i)
+        destroyEntity(entities[i], arena);
 }
 
 void releaseArenaLists(kivoEntity* const* entities, int count)

@@ -150,6 +150,8 @@ kivoEntity* createEntity(const char* name, kivoArena* arena);
 // entity only gives up the heap storage of its blocks' lists
 // (releaseArenaLists). Null is ignored.
 void destroyEntity(kivoEntity* entity, kivoArena* arena);
+// destroyEntity for each of entities[0, count).
+void destroyEntities(kivoEntity* const* entities, int count, kivoArena* arena);
 
 // Frees the heap storage of the entity lists of the BLOCKs among entities
 // and nested in them (their entities, INSERT attributes) that live in an

@@ -34,8 +34,7 @@ bool isUnitZ(const kivoVec3& direction)
 kivoEntity* finishCopy(const kivoFaceEntity& source, kivoFaceEntity* copy, kivoDrawing* targetDrawing)
 {
     if (!source.copyEntityData(copy, targetDrawing)) {
-        if (targetDrawing->arena() == nullptr)
-            delete copy;
+        destroyEntity(copy, targetDrawing->arena());
         return nullptr;
     }
     return copy;

@@ -263,8 +263,7 @@ kivoRecord* createRecord(int groupCode, const kivoValue& value, kivoArena* arena
 
 void destroyRecord(kivoRecord* record, kivoArena* arena)
 {
-    if (arena == nullptr)
-        delete record;
+    kivoDestroy(record, arena);
 }
 
 // ---- records placed in their owner's block

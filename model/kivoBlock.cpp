@@ -16,11 +16,8 @@ kivoBlock::kivoBlock(kivoArena* blockArena)
 
 kivoBlock::~kivoBlock()
 {
-    if (!arena) {
-        for (int i = 0; i < entities.count(); ++i)
-            delete entities[i];
-        delete endBlock;
-    }
+    destroyEntities(entities.items(), entities.count(), arena);
+    destroyEntity(endBlock, arena);
     dropNameCopy(pendingName);
 }
 
@@ -81,11 +78,8 @@ bool kivoBlock::read(kivoReader& reader)
     }
 
     // the entities up to ENDBLK, in the reader's storage
-    if (!arena) {
-        for (int i = 0; i < entities.count(); ++i)
-            delete entities[i];
-        delete endBlock;
-    }
+    destroyEntities(entities.items(), entities.count(), arena);
+    destroyEntity(endBlock, arena);
     endBlock = nullptr;
     arena = reader.arena();
     entities.reserveEmpty(1024);

@@ -15,16 +15,8 @@ kivoBlocksSection::kivoBlocksSection(kivoArena* sectionArena) : kivoSection(sect
 
 kivoBlocksSection::~kivoBlocksSection()
 {
-    if (arena) {
-        // arena blocks are never destroyed, but their entity lists are heap storage
-        for (int i = 0; i < blocks.count(); ++i) {
-            kivoEntity* block = blocks[i];
-            releaseArenaLists(&block, 1);
-        }
-        return;
-    }
     for (int i = 0; i < blocks.count(); ++i)
-        destroyEntity(blocks[i], nullptr);
+        destroyEntity(blocks[i], arena);
 }
 
 bool kivoBlocksSection::read(kivoReader& reader)

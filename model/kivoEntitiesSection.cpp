@@ -23,14 +23,7 @@ kivoEntitiesSection::kivoEntitiesSection(kivoArena* sectionArena) : kivoSection(
 
 kivoEntitiesSection::~kivoEntitiesSection()
 {
-    if (arena) {
-        // arena entities are never destroyed, but the lists of the BLOCKs
-        // and INSERTs among them are heap storage
-        releaseArenaLists(entities.items(), entities.count());
-        return;
-    }
-    for (int i = 0; i < entities.count(); ++i)
-        destroyEntity(entities[i], nullptr);
+    destroyEntities(entities.items(), entities.count(), arena);
 }
 
 bool kivoEntitiesSection::read(kivoReader& reader)

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "base/kivoMemory.h"
 #include "io/kivoReader.h"
 #include "io/kivoRecord.h"
 #include "io/kivoWriter.h"
@@ -21,9 +22,7 @@ kivoHeaderSection::kivoHeaderSection(kivoArena* sectionArena) : kivoSection(sect
 
 kivoHeaderSection::~kivoHeaderSection()
 {
-    if (!arena)
-        for (int i = 0; i < records.count(); ++i)
-            destroyRecord(records[i], nullptr);
+    kivoDestroyEach(records.items(), records.count(), arena);
 }
 
 bool kivoHeaderSection::read(kivoReader& reader)

@@ -21,12 +21,9 @@ kivoInsert::kivoInsert()
 
 kivoInsert::~kivoInsert()
 {
-    if (!arena) {
-        for (int i = 0; i < attributeCount; ++i)
-            delete attributes[i];
-        kivoFreeArray(attributes, nullptr);
-        delete seqEnd;
-    }
+    destroyEntities(attributes, attributeCount, arena);
+    kivoFreeArray(attributes, arena);
+    destroyEntity(seqEnd, arena);
     dropNameCopy(pendingName);
 }
 

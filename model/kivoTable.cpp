@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/kivoMemory.h"
 #include "io/kivoReader.h"
 #include "io/kivoRecord.h"
 #include "io/kivoWriter.h"
@@ -17,13 +18,9 @@ kivoTable::kivoTable(kivoArena* tableArena)
 
 kivoTable::~kivoTable()
 {
-    if (arena)
-        return;
-    for (int i = 0; i < entries.count(); ++i)
-        delete entries[i];
-    for (int i = 0; i < records.count(); ++i)
-        destroyRecord(records[i], nullptr);
-    kivoFreeString(tableName, nullptr);
+    kivoDestroyEach(entries.items(), entries.count(), arena);
+    kivoDestroyEach(records.items(), records.count(), arena);
+    kivoFreeString(tableName, arena);
 }
 
 bool kivoTable::readHeader(kivoReader& reader)

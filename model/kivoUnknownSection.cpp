@@ -6,6 +6,7 @@
 
 #include "base/kivoDiagnostics.h"
 #include "base/kivoList.h"
+#include "base/kivoMemory.h"
 #include "io/kivoReader.h"
 #include "io/kivoRecord.h"
 #include "io/kivoWriter.h"
@@ -28,11 +29,8 @@ kivoUnknownSection::kivoUnknownSection(const char* sectionName, kivoArena* secti
 kivoUnknownSection::~kivoUnknownSection()
 {
     kivoFreeString(name, nullptr);
-    if (!arena) {
-        for (int i = 0; i < count; ++i)
-            destroyRecord(records[i], nullptr);
-        kivoFreeArray(records, nullptr);
-    }
+    kivoDestroyEach(records, count, arena);
+    kivoFreeArray(records, arena);
 }
 
 bool kivoUnknownSection::adopt(kivoRecord* const* gathered, int gatheredCount)

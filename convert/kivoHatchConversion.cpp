@@ -146,9 +146,13 @@ void kivoVrmlConverter::convertHatch(const kivoEntity* hatch, const kivoTraversa
             segments.clear();
             within = pattern.clip(data, data.patternLines[k], segments, left);
             spent = allowance - left;
-            for (int s = 0; s + 1 < segments.count(); s += 2)
-                bucket->addLine(planePoint(segments[s], data.elevation), planePoint(segments[s + 1], data.elevation),
-                                &m);
+            for (int s = 0; s + 1 < segments.count(); s += 2) {
+                kivoVec3 a = planePoint(segments[s], data.elevation), b = planePoint(segments[s + 1], data.elevation);
+                if (segments[s].x == segments[s + 1].x && segments[s].y == segments[s + 1].y)
+                    bucket->addPoint(a, &m); // a dot
+                else
+                    bucket->addLine(a, b, &m);
+            }
         }
     }
 

@@ -62,7 +62,7 @@ bool kivoHatchPattern::appendDashes(const kivoVec2d& origin, const kivoVec2d& di
         return true;
     }
     if (!(period > 0))
-        return true; // dots only
+        return true; // dots only, all in one place: nothing to draw
 
     // the periods that reach into [t0, t1], each position from its period's
     // number so that rounding cannot stall the walk
@@ -77,11 +77,13 @@ bool kivoHatchPattern::appendDashes(const kivoVec2d& origin, const kivoVec2d& di
             double length = std::fabs(dashes[i]);
             double a = std::max(position, t0);
             double b = std::min(position + length, t1);
-            if (dashes[i] > 0 && b > a) {
+            // a dash, or a dot (a dash of length 0) within the interval
+            bool dot = dashes[i] == 0 && position >= t0 && position < t1;
+            if ((dashes[i] > 0 && b > a) || dot) {
                 if (allowance < 2)
                     return false;
                 allowance -= 2;
-                emit(a, b);
+                emit(a, dot ? a : b);
             }
             position += length;
         }

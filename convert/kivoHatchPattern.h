@@ -27,8 +27,9 @@ public:
     // with the region's boundary takes one from allowance, each dash two;
     // a family that would take more than is left stops there (a spacing
     // that is tiny against the region) and returns false. A spacing of 0
-    // (or below 1e-15 of the coordinates) gives the one line through base; dashes of length 0 (dots) and gaps
-    // (negative lengths) draw nothing.
+    // (or below 1e-15 of the coordinates) gives the one line through base;
+    // a dash of length 0 (a dot) is a segment from a point to itself, and
+    // gaps (negative lengths) draw nothing.
     bool clip(const kivoHatchData& data, const kivoHatchPatternLine& line, kivoList<kivoVec2d>& segments,
               long long& allowance);
 

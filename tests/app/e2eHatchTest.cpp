@@ -23,6 +23,8 @@ TEST(E2eHatch, DrawsFillsAndPatternsAsCadShowsThem)
         {"hatch_bulges.dxf", {}, "hatch_bulges.wrl"},
         {"hatch_edges.dxf", {}, "hatch_edges.wrl"},
         {"hatch_pattern.dxf", {}, "hatch_pattern.wrl"},
+        // a pattern of dots: points, where ezdxf has them
+        {"hatch_dots.dxf", {}, "hatch_dots.wrl"},
         // gradients in their first colours 1, 3 and 8, not the hatches' 5
         {"hatch_gradient.dxf", {}, "hatch_gradient.wrl"},
         // mirrored by its extrusion, at its elevation, in a turned INSERT

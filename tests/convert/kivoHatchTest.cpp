@@ -274,6 +274,8 @@ TEST(kivoHatchPattern, ClipsLinesAndDashesToTheRegion)
     pattern.setRegion(holed.data, region.faces);
     holed.data.dashes.append(2);
     holed.data.dashes.append(-1);
+    holed.data.dashes.append(0);
+    holed.data.dashes.append(-1);
     const struct {
         const char* name;
         kivoHatchPatternLine line;
@@ -289,6 +291,8 @@ TEST(kivoHatchPattern, ClipsLinesAndDashesToTheRegion)
         // must not make the line along the left edge cross the region
         {"upright", {90, {0, 0}, {-2, 0}, 0, 0}, 15, 150},
         {"dashed", {0, {0, 1}, {0, 2}, 0, 2}, 5 * 7 + 5 * 4, 5 * 14 + 5 * 8},
+        // dots a unit apart: segments of no length, where they fall inside
+        {"dotted", {0, {0, 1}, {0, 2}, 2, 2}, 5 * 20 + 5 * 10, 0},
         {"no spacing: one line", {90, {2, 0}, {0, 3}, 0, 0}, 1, 20},
         {"outside", {0, {0, 30}, {0, 0}, 0, 0}, 0, 0},
     };

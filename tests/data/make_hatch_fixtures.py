@@ -160,6 +160,11 @@ write("hatch_pattern.dxf", drawing([
     hatch([polyline_path(square(30, 0, 40, 10))], color=4, pattern=[(0, (30, 0), (0, 2.5), [2, -1])]),
 ]))
 
+# dots: a pattern of dashes of length 0 two apart, on lines two apart
+write("hatch_dots.dxf", drawing([
+    hatch([polyline_path(square(0, 0, 6, 4))], color=2, pattern=[(0, (1, 1), (0, 2), [0, -2])]),
+]))
+
 # a hatch on the far side of its plane (extrusion (0, 0, -1): x mirrored),
 # at elevation 2, in a block inserted at (100, 0) and turned by 90 degrees
 write("hatch_insert.dxf", drawing(

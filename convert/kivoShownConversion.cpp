@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 
 #include "convert/kivoColorBucket.h"
 #include "entities/kivoCircle.h"
@@ -75,9 +76,12 @@ void readLayerStates(const kivoDrawing& drawing, kivoList<unsigned char>& states
 bool kivoVrmlConverter::convertShownDrawing(kivoDrawing& drawing)
 {
     readLayerStates(drawing, layerStates);
+    shownDrawing = &drawing;
     referenceLayer = nullptr;
     byBlockColor = 7;
-    return drawing.traverseEntities(shownEntityCallback, this, false, false, false);
+    bool going = drawing.traverseEntities(shownEntityCallback, this, false, false, false);
+    shownDrawing = nullptr;
+    return going;
 }
 
 bool kivoVrmlConverter::shownEntityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData)
@@ -101,6 +105,13 @@ bool kivoVrmlConverter::convertShownEntity(const kivoTraversalState& state, kivo
     // would leave its entities out.
     if (id != KIVO_BLOCK_ID && !isShown(entity, layer))
         return chargeEntity(nullptr, 0);
+    if (id == KIVO_UNKNOWN_ENTITY_ID) {
+        // the kinds whose geometry is a block of their own
+        const char* name = entity->entityName();
+        bool dimension = std::strcmp(name, "DIMENSION") == 0 || std::strcmp(name, "ARC_DIMENSION") == 0;
+        if (dimension || std::strcmp(name, "ACAD_TABLE") == 0)
+            return convertShownBlockReference(entity, state, !dimension) && chargeEntity(nullptr, 0);
+    }
 
     kivoColorBucket* bucket = bucketOfColor(shownColor(entity, layer));
     bucket->setFilled(true);
@@ -119,6 +130,14 @@ bool kivoVrmlConverter::convertShown(const kivoEntity* entity, const kivoTravers
     case KIVO_UNKNOWN_ENTITY_ID: // kinds the library keeps as records
         if (std::strcmp(entity->entityName(), "HATCH") == 0) {
             convertHatch(entity, state, bucket);
+            return true;
+        }
+        if (std::strcmp(entity->entityName(), "LEADER") == 0) {
+            convertShownLeader(entity, state, bucket);
+            return true;
+        }
+        if (std::strcmp(entity->entityName(), "MESH") == 0) {
+            convertShownMesh(entity, state, bucket);
             return true;
         }
         return false;
@@ -143,6 +162,9 @@ const kivoLayer* kivoVrmlConverter::shownLayer(const kivoEntity* entity) const
 bool kivoVrmlConverter::isShown(const kivoEntity* entity, const kivoLayer* layer) const
 {
     if ((entity->entityFlags & kivoEntity::PAPER_SPACE) != 0 || (layer && layerState(layer) != 0))
+        return false;
+    // the construction points of dimensions, which CAD programs never plot
+    if (layer && entity->classId() == KIVO_POINT_ID && strcasecmp(layer->name, "DEFPOINTS") == 0)
         return false;
     kivoValue invisible;
     return !entity->findRecord(60, invisible, 0) || invisible.int16Value == 0;

@@ -108,6 +108,13 @@ public:
                                 kivoColorBucket* bucket);
     // SPLINE as its curve (kivoShownSplineConversion.cpp); always true.
     bool convertShownSpline(const kivoSpline* spline, const kivoTraversalState& state, kivoColorBucket* bucket);
+    // DIMENSION and ACAD_TABLE (kivoShownBlockReferences.cpp): the block of
+    // their group 2 drawn through convertShownBlock; false when the budget
+    // stopped the walk.
+    bool convertShownBlockReference(const kivoEntity* entity, const kivoTraversalState& state, bool isTable);
+    // LEADER and MESH from their stored records (kivoShownRecordEntities.cpp).
+    void convertShownLeader(const kivoEntity* leader, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertShownMesh(const kivoEntity* mesh, const kivoTraversalState& state, kivoColorBucket* bucket);
     // Walks block's entities as the contents of a reference (insert, or an
     // entity that carries its geometry in an anonymous block: insert null)
     // under matrix: members on layer 0 take layer, colour 0 takes color.
@@ -121,7 +128,8 @@ public:
     // reference's layer.
     const kivoLayer* shownLayer(const kivoEntity* entity) const;
     // Whether CAD shows entity on layer: not invisible (60), not in paper
-    // space (67), its layer (unless null) neither frozen nor off.
+    // space (67), its layer (unless null) neither frozen nor off, and not a
+    // POINT on layer DEFPOINTS (any case).
     bool isShown(const kivoEntity* entity, const kivoLayer* layer) const;
     // The colour number entity is drawn in on layer (0 and 256 resolved).
     int shownColor(const kivoEntity* entity, const kivoLayer* layer) const;
@@ -167,6 +175,7 @@ public:
     static const unsigned char LAYER_FROZEN = 1;
     static const unsigned char LAYER_OFF = 2;
     kivoList<unsigned char> layerStates;    // by kivoLayer::layerNumber; the default layer as layer "0"
+    kivoDrawing* shownDrawing;              // the drawing of the running -a walk, for block lookups
     const kivoLayer* referenceLayer;        // what layer 0 means inside the reference being expanded; null at the top
     int byBlockColor;                       // what colour 0 means there; 7 at the top
 

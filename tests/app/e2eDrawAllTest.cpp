@@ -61,6 +61,12 @@ TEST(E2eDrawAll, DrawsEachKindAsCadShowsIt)
         // clamped cubic from (10, 0) to (13, 0), a cubic through four fit
         // points (each a vertex) and a closed periodic quadratic
         {"shown_splines.dxf", {"-e", "0.01"}, "shown_splines.wrl"},
+        // a DIMENSION through its block moved by its clone offset (0, 10):
+        // its BYBLOCK line in its colour 3, its layer-0 line in the colour 5
+        // of its layer DIM, its defpoint left out; an ACAD_TABLE's block at
+        // (20, 0) turned to its direction (0, 1); a LEADER's strip; a MESH's
+        // quadrilateral and triangle of level 0
+        {"shown_references.dxf", {}, "shown_references.wrl"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(convertShown(c.input, c.options), kivotest::readFile(kivotest::dataPath(c.expected))) << c.input;

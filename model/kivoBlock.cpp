@@ -51,10 +51,9 @@ void kivoBlock::abandonRead(kivoDrawing* drawing)
 {
     if (drawing && blockName && drawing->findBlock(blockName) == this)
         drawing->registerBlock(blockName, nullptr);
-    if (arena) {
-        releaseArenaLists(entities.items(), entities.count());
-        entities.reserveEmpty(0);
-    }
+    // what was read so far goes with the failed read
+    destroyEntities(entities.items(), entities.count(), arena);
+    entities.reserveEmpty(0);
 }
 
 bool kivoBlock::read(kivoReader& reader)

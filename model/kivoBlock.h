@@ -38,8 +38,8 @@ public:
     kivoArena* arena;              // where the entities come from, or null
 
 private:
-    // Undoes a failed read: leaves no dictionary entry pointing here and,
-    // in an arena, no list storage that nothing would free.
+    // Undoes a failed read: leaves no dictionary entry pointing here and
+    // destroys the entities read so far (in an arena, frees their lists).
     void abandonRead(kivoDrawing* drawing);
 
     char* pendingName; // private heap copy of group 2 until the read registers it

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "base/kivoDiagnostics.h"
-#include "entities/kivoPointGroups.h"
 
 namespace {
 
@@ -57,49 +56,6 @@ int arcSteps(double sweep)
 
 // ---- CIRCLE
 
-const float* kivoCircle::realMember(int groupCode) const
-{
-    if (groupCode == 40)
-        return &radius;
-    return pointComponent(center, groupCode, 10);
-}
-
-bool kivoCircle::findRecord(int groupCode, kivoValue& out, int index) const
-{
-    return deliverReal(realMember(groupCode), out) || kivoExtrusionEntity::findRecord(groupCode, out, index);
-}
-
-bool kivoCircle::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
-{
-    // realMember names a member of this object, which is not const here.
-    return storeReal(const_cast<float*>(realMember(groupCode)), value) ||
-           kivoExtrusionEntity::takeRecord(groupCode, value, arena);
-}
-
-bool kivoCircle::write(kivoWriter& writer) const
-{
-    if (isDeleted())
-        return true;
-    writeEntityData(writer);
-    writePointGroups(writer, 10, center);
-    writer.writeGroupCode(40);
-    writer.writeDouble(radius);
-    writeExtrusionData(writer);
-    return kivoEntity::write(writer);
-}
-
-kivoEntity* kivoCircle::clone(kivoDrawing* targetDrawing) const
-{
-    if (!targetDrawing)
-        return nullptr; // no drawing to own the copy
-    kivoCircle* copy = cloneExtrusionShell(*this, targetDrawing);
-    if (copy) {
-        copy->center = center;
-        copy->radius = radius;
-    }
-    return copy;
-}
-
 void kivoCircle::print() const
 {
     kivoDiagnostics::print("CIRCLE:\n");
@@ -127,67 +83,6 @@ int kivoCircle::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& ind
 }
 
 // ---- ARC
-
-const float* kivoArc::realMember(int groupCode) const
-{
-    switch (groupCode) {
-    case 40: return &radius;
-    case 50: return &start;
-    case 51: return &end;
-    default: return pointComponent(center, groupCode, 10);
-    }
-}
-
-bool kivoArc::findRecord(int groupCode, kivoValue& out, int index) const
-{
-    return deliverReal(realMember(groupCode), out) || kivoExtrusionEntity::findRecord(groupCode, out, index);
-}
-
-bool kivoArc::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
-{
-    // The arc's own subclass marker: write() puts it back between 40 and 50.
-    if (groupCode == 100 && takeClassMarker(value, "AcDbArc"))
-        return true;
-    if (groupCode == 51)
-        hasEnd = true;
-    // realMember names a member of this object, which is not const here.
-    return storeReal(const_cast<float*>(realMember(groupCode)), value) ||
-           kivoExtrusionEntity::takeRecord(groupCode, value, arena);
-}
-
-bool kivoArc::write(kivoWriter& writer) const
-{
-    if (isDeleted())
-        return true;
-    writeEntityData(writer);
-    writePointGroups(writer, 10, center);
-    writer.writeGroupCode(40);
-    writer.writeDouble(radius);
-    writer.writeGroupCode(100);
-    writer.writeString("AcDbArc");
-    writer.writeGroupCode(50);
-    writer.writeDouble(start);
-    writer.writeGroupCode(51);
-    writer.writeDouble(hasEnd ? end : 360.0f);
-    bool extrusionWritten = writeExtrusionData(writer);
-    bool recordsWritten = kivoEntity::write(writer);
-    return extrusionWritten && recordsWritten;
-}
-
-kivoEntity* kivoArc::clone(kivoDrawing* targetDrawing) const
-{
-    if (!targetDrawing)
-        return nullptr; // no drawing to own the copy
-    kivoArc* copy = cloneExtrusionShell(*this, targetDrawing);
-    if (copy) {
-        copy->center = center;
-        copy->radius = radius;
-        copy->start = start;
-        copy->end = end;
-        copy->hasEnd = hasEnd;
-    }
-    return copy;
-}
 
 void kivoArc::print() const
 {
@@ -228,63 +123,6 @@ int kivoArc::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indice
 }
 
 // ---- ELLIPSE
-
-const float* kivoEllipse::realMember(int groupCode) const
-{
-    switch (groupCode) {
-    case 40: return &ratio;
-    case 41: return &startParam;
-    case 42: return &endParam;
-    default: {
-        const float* member = pointComponent(center, groupCode, 10);
-        return member ? member : pointComponent(majorAxisEnd, groupCode, 11);
-    }
-    }
-}
-
-bool kivoEllipse::findRecord(int groupCode, kivoValue& out, int index) const
-{
-    return deliverReal(realMember(groupCode), out) || kivoExtrusionEntity::findRecord(groupCode, out, index);
-}
-
-bool kivoEllipse::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
-{
-    // realMember names a member of this object, which is not const here.
-    return storeReal(const_cast<float*>(realMember(groupCode)), value) ||
-           kivoExtrusionEntity::takeRecord(groupCode, value, arena);
-}
-
-bool kivoEllipse::write(kivoWriter& writer) const
-{
-    if (isDeleted())
-        return true;
-    writeEntityData(writer);
-    writePointGroups(writer, 10, center);
-    writePointGroups(writer, 11, majorAxisEnd);
-    writer.writeGroupCode(40);
-    writer.writeDouble(ratio);
-    writer.writeGroupCode(41);
-    writer.writeDouble(startParam);
-    writer.writeGroupCode(42);
-    writer.writeDouble(endParam);
-    writeExtrusionData(writer);
-    return kivoEntity::write(writer);
-}
-
-kivoEntity* kivoEllipse::clone(kivoDrawing* targetDrawing) const
-{
-    if (!targetDrawing)
-        return nullptr; // no drawing to own the copy
-    kivoEllipse* copy = cloneExtrusionShell(*this, targetDrawing);
-    if (copy) {
-        copy->center = center;
-        copy->majorAxisEnd = majorAxisEnd;
-        copy->ratio = ratio;
-        copy->startParam = startParam;
-        copy->endParam = endParam;
-    }
-    return copy;
-}
 
 void kivoEllipse::print() const
 {

@@ -6,40 +6,37 @@
 #define KIVO_CIRCLE_H
 
 #include "entities/kivoExtrusionEntity.h"
+#include "entities/kivoGroupMap.h"
 
-class kivoCircle : public kivoExtrusionEntity {
+class kivoCircle : public kivoMapped<kivoCircle, kivoExtrusionEntity> {
 public:
     kivoCircle() : radius(0) {}
     int classId() const override { return KIVO_CIRCLE_ID; }
-    bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    bool write(kivoWriter& writer) const override;
-    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "CIRCLE"; }
-    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     void print() const override;
     // 16 points a sixteenth of a turn apart and the first again: a line strip
     // (2), or faces (1) when the circle has a thickness.
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
                         kivoVec3& extrusion, float& thickness) const override;
 
+    // The groups, in write order.
+    template <class Self, class Map>
+    static bool mapGroups(Self& self, Map& map)
+    {
+        return map.point(10, self.center) ||
+               map.real(40, self.radius) ||
+               mapExtrusion(self, map);
+    }
+
     kivoVec3 center; // 10, 20, 30
     float radius;    // 40; 0
-
-private:
-    // The member (or point component) a group code names, or null.
-    const float* realMember(int groupCode) const;
 };
 
-class kivoArc : public kivoExtrusionEntity {
+class kivoArc : public kivoMapped<kivoArc, kivoExtrusionEntity> {
 public:
     kivoArc() : radius(0), start(0), end(6.2831855f), hasEnd(false) {}
     int classId() const override { return KIVO_ARC_ID; }
-    bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    bool write(kivoWriter& writer) const override;
-    // Also consumes 100/"AcDbArc".
-    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "ARC"; }
-    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     void print() const override;
     // Empties both lists, then a line strip (2) of 1 to 20 steps from start
     // to end (counterclockwise; equal angles make a full turn), ending at the
@@ -47,38 +44,51 @@ public:
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
                         kivoVec3& extrusion, float& thickness) const override;
 
+    // The groups, in write order; the arc's own subclass marker is consumed
+    // and written back between 40 and 50.
+    template <class Self, class Map>
+    static bool mapGroups(Self& self, Map& map)
+    {
+        return map.point(10, self.center) ||
+               map.real(40, self.radius) ||
+               map.marker("AcDbArc") ||
+               map.real(50, self.start) ||
+               map.realOr(51, self.end, self.hasEnd, 360.0f) ||
+               mapExtrusion(self, map);
+    }
+
     kivoVec3 center; // 10, 20, 30
     float radius;    // 40; 0
     float start;     // 50, degrees; 0
     float end;       // 51, degrees; 6.2831855 when absent (not 360)
     bool hasEnd;     // a 51 was read: without one, write() gives 360, the full circle of DXF
-
-private:
-    // The member (or point component) a group code names, or null.
-    const float* realMember(int groupCode) const;
 };
 
-class kivoEllipse : public kivoExtrusionEntity {
+class kivoEllipse : public kivoMapped<kivoEllipse, kivoExtrusionEntity> {
 public:
     kivoEllipse() : majorAxisEnd(0, 0, 1), ratio(1), startParam(0), endParam(6.2831855f) {}
     int classId() const override { return KIVO_ELLIPSE_ID; }
-    bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    bool write(kivoWriter& writer) const override;
-    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "ELLIPSE"; }
-    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     // Prints "ELLIPSE:\n" only. collectGeometry is the entity's: no geometry.
     void print() const override;
+
+    // The groups, in write order.
+    template <class Self, class Map>
+    static bool mapGroups(Self& self, Map& map)
+    {
+        return map.point(10, self.center) ||
+               map.point(11, self.majorAxisEnd) ||
+               map.real(40, self.ratio) ||
+               map.real(41, self.startParam) ||
+               map.real(42, self.endParam) ||
+               mapExtrusion(self, map);
+    }
 
     kivoVec3 center;       // 10, 20, 30
     kivoVec3 majorAxisEnd; // 11, 21, 31: end of the major axis relative to the centre; (0, 0, 1)
     float ratio;           // 40: minor / major; 1
     float startParam;      // 41, radians; 0
     float endParam;        // 42, radians; 6.2831855
-
-private:
-    // The member (or point component) a group code names, or null.
-    const float* realMember(int groupCode) const;
 };
 
 #endif

@@ -1,6 +1,6 @@
 // kivoEntity: the common entity groups (layer, colour, handle, reactors,
-// subclass markers), the entity factory that maps DXF names to classes, the
-// verbatim kivoUnknownEntity, and the list helpers shared by sections, blocks,
+// subclass markers) and where they are written back, the verbatim
+// kivoUnknownEntity, and the list helpers shared by sections, blocks,
 // inserts and polylines.
 #include "entities/kivoEntity.h"
 
@@ -8,19 +8,11 @@
 
 #include "base/kivoDiagnostics.h"
 #include "base/kivoMemory.h"
-#include "entities/kivoCircle.h"
-#include "entities/kivoFaceEntity.h"
-#include "entities/kivoLWPolyline.h"
-#include "entities/kivoLine.h"
-#include "entities/kivoPolyline.h"
-#include "entities/kivoSpline.h"
-#include "entities/kivoText.h"
 #include "io/kivoReader.h"
 #include "io/kivoRecord.h"
 #include "io/kivoWriter.h"
-#include "model/kivoBlock.h"
 #include "model/kivoDrawing.h"
-#include "model/kivoInsert.h"
+#include "model/kivoEntityFactory.h"
 #include "model/kivoLayer.h"
 
 // What read() keeps on its stack while the entity's groups arrive.
@@ -41,11 +33,6 @@ uint16_t recordMark(int count)
 }
 
 } // namespace
-
-kivoEntity::kivoEntity()
-    : layer(defaultLayer()), entityFlags(0), colorNumber(256), leadRecords(0), headRecords(0), reading(nullptr)
-{
-}
 
 bool kivoEntity::isKindOf(int id) const
 {
@@ -118,19 +105,21 @@ bool kivoEntity::takeClassMarker(const kivoValue& value, const char* marker)
     return true;
 }
 
+void kivoEntity::noteCommonGroup()
+{
+    // what was stored before the first common group is written before them again
+    if (reading && reading->lead < 0)
+        reading->lead = reading->stored;
+}
+
 bool kivoEntity::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
     (void)arena;
-    // The common groups: what was stored before the first of them is
-    // written before them again.
-    bool common = groupCode == 8 || groupCode == 62 || groupCode == 67 ||
-                  (groupCode == 100 && value.stringValue && std::strcmp(value.stringValue, "AcDbEntity") == 0);
-    if (common && reading && reading->lead < 0)
-        reading->lead = reading->stored;
     switch (groupCode) {
     case 8:
         // Outside a read there is no buffer: the value is dropped.
-        if ((entityFlags & READING) && reading) {
+        if (reading) {
+            noteCommonGroup();
             const char* text = value.stringValue ? value.stringValue : "";
             size_t length = std::strlen(text);
             if (length > LAYER_NAME_SIZE - 1)
@@ -140,6 +129,7 @@ bool kivoEntity::takeRecord(int groupCode, const kivoValue& value, kivoArena* ar
         }
         return true;
     case 62:
+        noteCommonGroup();
         entityFlags |= COLOR_SET;
         colorNumber = value.int16Value;
         return true;
@@ -147,14 +137,17 @@ bool kivoEntity::takeRecord(int groupCode, const kivoValue& value, kivoArena* ar
         // model space (0) or paper space (1), written back as read; any
         // other value is kept as a stored record
         if (value.int16Value == 0 || value.int16Value == 1) {
+            noteCommonGroup();
             entityFlags |= value.int16Value ? PAPER_SPACE : MODEL_SPACE;
             return true;
         }
         break;
     case 100:
         entityFlags |= SUBCLASS_MARKER;
-        if (common)
+        if (value.stringValue && std::strcmp(value.stringValue, "AcDbEntity") == 0) {
+            noteCommonGroup();
             return true;
+        }
         // the class's own data begins at its first subclass marker
         markClassData();
         break;
@@ -254,9 +247,17 @@ bool kivoEntity::writeEntityData(kivoWriter& writer) const
     return result;
 }
 
-bool kivoEntity::write(kivoWriter& writer) const
+bool kivoEntity::writeStoredRecords(kivoWriter& writer) const
 {
     return writeRecords(records, markerRunEnd(), storedCount, writer);
+}
+
+bool kivoEntity::write(kivoWriter& writer) const
+{
+    if (isDeleted())
+        return true;
+    bool common = writeEntityData(writer);
+    return writeStoredRecords(writer) && common;
 }
 
 bool kivoEntity::writePoint(kivoWriter& writer, int groupCode, const kivoVec3& point)
@@ -288,6 +289,14 @@ bool kivoEntity::findName(const char* name, kivoValue& out)
         return false;
     out.stringValue = name;
     return true;
+}
+
+kivoEntity* kivoEntity::finishCopy(kivoEntity* copy, kivoDrawing* targetDrawing) const
+{
+    if (copyEntityData(copy, targetDrawing))
+        return copy;
+    destroyEntity(copy, targetDrawing->arena());
+    return nullptr;
 }
 
 bool kivoEntity::copyEntityData(kivoEntity* target, kivoDrawing* targetDrawing) const
@@ -325,14 +334,6 @@ kivoUnknownEntity::~kivoUnknownEntity()
     kivoFreeString(typeName, arena);
 }
 
-bool kivoUnknownEntity::write(kivoWriter& writer) const
-{
-    if (isDeleted())
-        return true;
-    writeEntityData(writer);
-    return kivoEntity::write(writer);
-}
-
 kivoEntity* kivoUnknownEntity::clone(kivoDrawing* targetDrawing) const
 {
     if (!targetDrawing)
@@ -349,104 +350,7 @@ kivoEntity* kivoUnknownEntity::clone(kivoDrawing* targetDrawing) const
     return copy;
 }
 
-// The factory and the list helpers
-
-kivoEntity* createEntity(const char* name, kivoArena* arena)
-{
-    // by the first letter, so that a name meets one or two comparisons
-    switch (name[0]) {
-    case '3':
-        if (std::strcmp(name, "3DFACE") == 0)
-            return new (arena) kivo3DFace();
-        break;
-    case 'A':
-        if (std::strcmp(name, "ARC") == 0)
-            return new (arena) kivoArc();
-        break;
-    case 'B':
-        if (std::strcmp(name, "BLOCK") == 0)
-            return new (arena) kivoBlock(arena);
-        break;
-    case 'C':
-        if (std::strcmp(name, "CIRCLE") == 0)
-            return new (arena) kivoCircle();
-        break;
-    case 'E':
-        if (std::strcmp(name, "ELLIPSE") == 0)
-            return new (arena) kivoEllipse();
-        break;
-    case 'I':
-        if (std::strcmp(name, "INSERT") == 0)
-            return new (arena) kivoInsert();
-        break;
-    case 'L':
-        if (std::strcmp(name, "LINE") == 0)
-            return new (arena) kivoLine();
-        if (std::strcmp(name, "LWPOLYLINE") == 0)
-            return new (arena) kivoLWPolyline();
-        break;
-    case 'P':
-        if (std::strcmp(name, "POLYLINE") == 0)
-            return new (arena) kivoPolyline();
-        if (std::strcmp(name, "POINT") == 0)
-            return new (arena) kivoPoint();
-        break;
-    case 'S':
-        if (std::strcmp(name, "SOLID") == 0)
-            return new (arena) kivoSolid();
-        if (std::strcmp(name, "SPLINE") == 0)
-            return new (arena) kivoSpline();
-        break;
-    case 'T':
-        if (std::strcmp(name, "TEXT") == 0)
-            return new (arena) kivoText();
-        if (std::strcmp(name, "TRACE") == 0)
-            return new (arena) kivoTrace();
-        break;
-    case 'V':
-        if (std::strcmp(name, "VERTEX") == 0)
-            return new (arena) kivoVertex();
-        break;
-    default:
-        break;
-    }
-    kivoUnknownEntity* unknown = new (arena) kivoUnknownEntity(name, arena);
-    if (unknown && !unknown->typeName)
-        return nullptr; // the arena ran out after the object itself
-    return unknown;
-}
-
-void destroyEntity(kivoEntity* entity, kivoArena* arena)
-{
-    // an arena entity is never destroyed, but its blocks' lists are heap storage
-    if (arena && entity)
-        releaseArenaLists(&entity, 1);
-    kivoDestroy(entity, arena);
-}
-
-void destroyEntities(kivoEntity* const* entities, int count, kivoArena* arena)
-{
-    for (int i = 0; i < count; ++i)
-        destroyEntity(entities[i], arena);
-}
-
-void releaseArenaLists(kivoEntity* const* entities, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        kivoEntity* entity = entities[i];
-        if (entity->classId() == KIVO_BLOCK_ID) {
-            kivoBlock* block = static_cast<kivoBlock*>(entity);
-            // a heap block frees its list itself, with its entities
-            if (!block->arena)
-                continue;
-            releaseArenaLists(block->entities.items(), block->entities.count());
-            block->entities.reserveEmpty(0);
-        } else if (entity->classId() == KIVO_INSERT_ID) {
-            kivoInsert* insert = static_cast<kivoInsert*>(entity);
-            releaseArenaLists(insert->attributes, insert->attributeCount);
-        }
-    }
-}
+// Destruction and the list helpers
 
 bool readEntities(kivoReader& reader, kivoList<kivoEntity*>& list, const char* endName)
 {
@@ -508,33 +412,7 @@ bool copyEntityList(kivoEntity* const* entities, int count, kivoDrawing* targetD
     return true;
 }
 
-kivoEntity** copyEntityArray(kivoEntity* const* entities, int& count, kivoDrawing* targetDrawing)
+kivoArena* drawingArena(const kivoDrawing* drawing)
 {
-    int total = count;
-    int kept = 0;
-    for (int i = 0; i < total; ++i)
-        if (!entities[i]->isDeleted())
-            ++kept;
-    count = kept;
-    if (kept == 0)
-        return nullptr;
-    kivoArena* targetArena = targetDrawing->arena();
-    kivoEntity** copies =
-        static_cast<kivoEntity**>(kivoAllocArray(sizeof(kivoEntity*) * static_cast<size_t>(kept), targetArena));
-    if (!copies)
-        return nullptr;
-    int made = 0;
-    for (int i = 0; i < total; ++i) {
-        if (entities[i]->isDeleted())
-            continue;
-        kivoEntity* copy = entities[i]->clone(targetDrawing);
-        if (!copy) {
-            for (int j = 0; j < made; ++j)
-                destroyEntity(copies[j], targetArena);
-            kivoFreeArray(copies, targetArena);
-            return nullptr;
-        }
-        copies[made++] = copy;
-    }
-    return copies;
+    return drawing ? drawing->arena() : nullptr;
 }

@@ -2,7 +2,35 @@
 // common DXF groups (layer 8, colour 62, a flag word recording which optional
 // groups were read), reads and writes them, offers the traversal hook and the
 // copy rules. Also here: kivoUnknownEntity, which keeps any other entity type
-// verbatim, the entity factory and the list helpers.
+// verbatim, and the list helpers.
+//
+// Adding an entity kind: derive through kivoMapped (entities/kivoGroupMap.h)
+// and list the class's groups once, in write order, in a static mapGroups
+// (its operations chained with ||, so that reading stops at the group
+// that matched):
+//
+//     class kivoCircle : public kivoMapped<kivoCircle, kivoExtrusionEntity> {
+//     public:
+//         int classId() const override { return KIVO_CIRCLE_ID; } // base/kivoBase.h
+//         const char* entityName() const override { return "CIRCLE"; }
+//         template <class Self, class Map>
+//         static bool mapGroups(Self& self, Map& map)
+//         {
+//             return map.point(10, self.center) ||
+//                    map.real(40, self.radius) ||
+//                    mapExtrusion(self, map);
+//         }
+//         kivoVec3 center; // 10, 20, 30
+//         float radius;    // 40
+//     };
+//
+// and give the name its class in createEntity (model/kivoEntityFactory.cpp,
+// where every class is seen).
+// That one list is the class's takeRecord, findRecord, write and clone; the
+// base keeps every other group as a stored record and writes it back where
+// it was read, and recordCount() counts what write() emits. A class overrides
+// an operation only for what a list cannot say (a derived value, a text of
+// its own, arrays, child entities) and calls kivoMapped's for the rest.
 #ifndef KIVO_ENTITY_H
 #define KIVO_ENTITY_H
 
@@ -16,6 +44,8 @@
 class kivoDrawing;
 struct kivoLayer;
 
+// The shared default layer "0" (model/kivoLayer.h).
+kivoLayer* defaultLayer();
 
 class kivoEntity : public kivoRecordHolder {
 public:
@@ -38,7 +68,10 @@ public:
     static constexpr int GEOMETRY_LINE_STRIP = 2;
     static constexpr int GEOMETRY_POINT = 3;
 
-    kivoEntity();
+    kivoEntity()
+        : layer(defaultLayer()), entityFlags(0), colorNumber(256), leadRecords(0), headRecords(0), reading(nullptr)
+    {
+    }
     // True for 15, 10, the own identifier and 1.
     bool isKindOf(int id) const override;
     // 8: the layer's name; 62: colorNumber; else the stored records.
@@ -49,8 +82,10 @@ public:
     // that has no drawing fails after "Cannot keep the layer of an entity
     // read without a drawing: %s\n" (without a group 8 it reads).
     bool read(kivoReader& reader) override;
-    // The stored records after the class's own members (see writeEntityData
-    // for the ones before them), in the order they were read.
+    // Nothing when DELETED; else the common groups (writeEntityData) and the
+    // stored records (writeStoredRecords): an entity without members of its
+    // own. Classes with members derive through kivoMapped
+    // (entities/kivoGroupMap.h), which writes them between the two.
     bool write(kivoWriter& writer) const override;
     // Takes 8, 62, 67 (0 or 1) and 100/"AcDbEntity"; flags 5, 6, 330, 360,
     // 100. Everything else, the 102 application groups with their contents
@@ -61,7 +96,9 @@ public:
     virtual void setLayer(kivoLayer* newLayer);
     // The DXF entity name written after group 0.
     virtual const char* entityName() const = 0;
-    // Deep copy belonging to targetDrawing (its arena when it has one); null on failure.
+    // Deep copy belonging to targetDrawing (its arena when it has one); null
+    // on failure and without a target. kivoMapped gives every mapped class
+    // its clone; classes with texts, arrays or children add their own.
     virtual kivoEntity* clone(kivoDrawing* targetDrawing) const = 0;
     // Dump of the fields to standard error (nothing here).
     virtual void print() const {}
@@ -84,9 +121,17 @@ public:
     // markers right behind it. The class's members follow, then write()'s
     // stored records. The result is that of the layer's (or colour's) write.
     bool writeEntityData(kivoWriter& writer) const;
+    // The stored records read after the class's data began (those before
+    // are writeEntityData's), in the order they were read; false at the first
+    // failing one.
+    bool writeStoredRecords(kivoWriter& writer) const;
     // Stored records (with where they are written), layer (by name in the
     // target), flags and colour into target.
     bool copyEntityData(kivoEntity* target, kivoDrawing* targetDrawing) const;
+    // For a class that takes its own subclass marker (TEXT's "AcDbText",
+    // ARC's "AcDbArc", a group map's marker): true when value is marker; the
+    // class's data begins there.
+    bool takeClassMarker(const kivoValue& value, const char* marker);
 
     kivoLayer* layer;      // not owned; never null
     uint16_t entityFlags;  // DELETED, COLOR_SET, ...
@@ -98,12 +143,13 @@ public:
     static const int LAYER_NAME_SIZE = 1024;
 
 protected:
-    // For a class that takes its own subclass marker (TEXT's "AcDbText",
-    // ARC's "AcDbArc"): true when value is marker; the class's data begins there.
-    bool takeClassMarker(const kivoValue& value, const char* marker);
     // Writes a point as three double groups: code, code + 10, code + 20.
     // The result is that of the last write.
     static bool writePoint(kivoWriter& writer, int groupCode, const kivoVec3& point);
+    // The end of every clone: copies the entity part into copy (made in the
+    // target drawing, its own members set); on failure destroys a heap copy
+    // and gives null.
+    kivoEntity* finishCopy(kivoEntity* copy, kivoDrawing* targetDrawing) const;
     // A name (BLOCK, INSERT group 2) held in a private heap copy until the
     // read swaps it for the drawing's stored copy: replaces copy with a copy
     // of value (the empty name for none) and returns it.
@@ -117,6 +163,8 @@ private:
     struct ReadState;
     // Notes that the class's own data begins at the next stored record.
     void markClassData();
+    // Notes that a common group (8, 62, 67, 100/"AcDbEntity") was read.
+    void noteCommonGroup();
     // The end of the subclass markers stored at the start of the class's
     // data: writeEntityData writes the records before it, write() the rest.
     int markerRunEnd() const;
@@ -133,9 +181,6 @@ public:
     kivoUnknownEntity(const char* name, kivoArena* arena);
     ~kivoUnknownEntity() override;
     int classId() const override { return KIVO_UNKNOWN_ENTITY_ID; }
-    // writeEntityData, then the stored records: the groups as they were
-    // read. Nothing when DELETED.
-    bool write(kivoWriter& writer) const override;
     const char* entityName() const override { return typeName; }
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
 
@@ -143,21 +188,13 @@ public:
     kivoArena* arena;
 };
 
-// A new entity of the class for name (exact), in the arena when given, else
-// on the heap; unknown names give a kivoUnknownEntity. Null when out of arena.
-kivoEntity* createEntity(const char* name, kivoArena* arena);
 // Destroys an entity unless it lives in an arena (arena given); an arena
 // entity only gives up the heap storage of its blocks' lists
-// (releaseArenaLists). Null is ignored.
+// (releaseArenaLists). Null is ignored. Defined beside the factory
+// (model/kivoEntityFactory.cpp), which knows every class.
 void destroyEntity(kivoEntity* entity, kivoArena* arena);
 // destroyEntity for each of entities[0, count).
 void destroyEntities(kivoEntity* const* entities, int count, kivoArena* arena);
-
-// Frees the heap storage of the entity lists of the BLOCKs among entities
-// and nested in them (their entities, INSERT attributes) that live in an
-// arena: their destructors never run. The owner of an arena drawing calls it
-// for its entity lists before the arena is released; harmless without one.
-void releaseArenaLists(kivoEntity* const* entities, int count);
 
 // Reads entities into list until a group 0 whose name is endName (consumed).
 // Messages: "error creating entity: %s\n", "error reading entity: %s.\n",
@@ -168,8 +205,44 @@ bool readEntities(kivoReader& reader, kivoList<kivoEntity*>& list, const char* e
 // Clones the entities that are not DELETED into targetList (storage replaced).
 bool copyEntityList(kivoEntity* const* entities, int count, kivoDrawing* targetDrawing,
                     kivoList<kivoEntity*>& targetList);
-// A new array of clones of the entities that are not DELETED; count becomes
-// their number. Null when there are none or a copy fails.
-kivoEntity** copyEntityArray(kivoEntity* const* entities, int& count, kivoDrawing* targetDrawing);
+// The arena of a drawing (null without one, or for no drawing).
+kivoArena* drawingArena(const kivoDrawing* drawing);
+
+// Clones the entities that are not DELETED into a new array of exactly that
+// many (from the target drawing's arena or the heap), copyCount their
+// number; each clone is of its source's class (a VERTEX of a VERTEX). True
+// with a null array when none is left; false when the array or a clone
+// cannot be made (the clones made so far destroyed, copies null, copyCount 0).
+template <class T>
+bool copyEntityArray(T* const* entities, int32_t count, kivoDrawing* targetDrawing, T**& copies, int32_t& copyCount)
+{
+    copies = nullptr;
+    copyCount = 0;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i)
+        kept += entities[i]->isDeleted() ? 0 : 1;
+    if (kept == 0)
+        return true;
+    kivoArena* arena = drawingArena(targetDrawing);
+    T** array = static_cast<T**>(kivoAllocArray(sizeof(T*) * static_cast<size_t>(kept), arena));
+    if (!array)
+        return false;
+    int32_t made = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (entities[i]->isDeleted())
+            continue;
+        kivoEntity* clone = entities[i]->clone(targetDrawing);
+        if (!clone) {
+            for (int32_t j = 0; j < made; ++j)
+                destroyEntity(array[j], arena);
+            kivoFreeArray(array, arena);
+            return false;
+        }
+        array[made++] = static_cast<T*>(clone);
+    }
+    copies = array;
+    copyCount = made;
+    return true;
+}
 
 #endif

@@ -5,56 +5,9 @@
 
 #include <cmath>
 
-#include "io/kivoWriter.h"
-
 bool kivoExtrusionEntity::isKindOf(int id) const
 {
     return id == KIVO_EXTRUSION_ENTITY_ID || kivoEntity::isKindOf(id);
-}
-
-bool kivoExtrusionEntity::findRecord(int groupCode, kivoValue& out, int index) const
-{
-    switch (groupCode) {
-    case 39: out.doubleValue = thickness; return true;
-    case 210: out.doubleValue = extrusionDir.x; return true;
-    case 220: out.doubleValue = extrusionDir.y; return true;
-    case 230: out.doubleValue = extrusionDir.z; return true;
-    default: return kivoEntity::findRecord(groupCode, out, index);
-    }
-}
-
-bool kivoExtrusionEntity::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
-{
-    switch (groupCode) {
-    case 39: thickness = value.doubleValue; return true;
-    case 210: extrusionDir.x = value.doubleValue; return true;
-    case 220: extrusionDir.y = value.doubleValue; return true;
-    case 230: extrusionDir.z = value.doubleValue; return true;
-    default: return kivoEntity::takeRecord(groupCode, value, arena);
-    }
-}
-
-void kivoExtrusionEntity::copyExtrusionData(kivoExtrusionEntity* target) const
-{
-    target->extrusionDir = extrusionDir;
-    target->thickness = thickness;
-}
-
-bool kivoExtrusionEntity::writeExtrusionData(kivoWriter& writer) const
-{
-    if (thickness != 0) {
-        writer.writeGroupCode(39);
-        writer.writeFloat(thickness);
-    }
-    if (hasExtrusion()) {
-        writer.writeGroupCode(210);
-        writer.writeFloat(extrusionDir.x);
-        writer.writeGroupCode(220);
-        writer.writeFloat(extrusionDir.y);
-        writer.writeGroupCode(230);
-        writer.writeFloat(extrusionDir.z);
-    }
-    return true;
 }
 
 bool kivoExtrusionEntity::hasExtrusion() const

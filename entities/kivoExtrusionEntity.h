@@ -8,18 +8,14 @@
 #include "base/kivoMatrix4.h"
 #include "entities/kivoEntity.h"
 
-
 class kivoExtrusionEntity : public kivoEntity {
 public:
     kivoExtrusionEntity() : extrusionDir(0, 0, 1), thickness(0) {}
     // True for 20, otherwise as kivoEntity.
     bool isKindOf(int id) const override;
-    bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
+    // The groups of the two members are in each class's group map
+    // (mapExtrusion, entities/kivoGroupMap.h): written after the class's own.
 
-    void copyExtrusionData(kivoExtrusionEntity* target) const;
-    // 39 when thickness is not 0; 210/220/230 when the direction is not (0, 0, 1).
-    bool writeExtrusionData(kivoWriter& writer) const;
     // True when extrusionDir is not exactly (0, 0, 1) (NaN counts as different).
     bool hasExtrusion() const;
 

@@ -8,14 +8,13 @@
 #include <cstdint>
 
 #include "entities/kivoEntity.h"
+#include "entities/kivoGroupMap.h"
 
 class kivoFaceEntity : public kivoEntity {
 public:
     kivoFaceEntity();
     // True for 19, otherwise as kivoEntity.
     bool isKindOf(int id) const override;
-    bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     // Faces (1): corners 0, 1, then 2 (triangle) or 2, 3 (3, 2 when swapped).
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
                         kivoVec3& extrusion, float& thickness) const override;
@@ -28,48 +27,63 @@ public:
     void getCorners(kivoVec3& c0, kivoVec3& c1, kivoVec3& c2, kivoVec3& c3) const;
 
     kivoVec3 coords[4]; // corner i: 10+i, 20+i, 30+i; (0, 0, 0)
-
-protected:
-    void copyCorners(const kivoFaceEntity& source);
 };
 
-class kivo3DFace : public kivoFaceEntity {
+// The four corners' groups, for the classes' group maps.
+template <class Self, class Map>
+bool mapCorners(Self& self, Map& map)
+{
+    return map.point(10, self.coords[0]) ||
+           map.point(11, self.coords[1]) ||
+           map.point(12, self.coords[2]) ||
+           map.point(13, self.coords[3]);
+}
+
+class kivo3DFace : public kivoMapped<kivo3DFace, kivoFaceEntity> {
 public:
     kivo3DFace() : flags(0) {}
     int classId() const override { return KIVO_3DFACE_ID; }
-    bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    bool write(kivoWriter& writer) const override;
-    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "3DFACE"; }
-    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     void print() const override;
+
+    // The groups, in write order.
+    template <class Self, class Map>
+    static bool mapGroups(Self& self, Map& map)
+    {
+        return mapCorners(self, map) ||
+               map.optionalInt16(70, self.flags);
+    }
 
     int16_t flags; // 70, edge visibility as read; 0
 };
 
-class kivoSolid : public kivoFaceEntity {
+class kivoSolid : public kivoMapped<kivoSolid, kivoFaceEntity> {
 public:
     kivoSolid() : extrusionDir(0, 0, 1), thickness(0) {}
     int classId() const override { return KIVO_SOLID_ID; }
-    bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    bool write(kivoWriter& writer) const override;
-    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "SOLID"; }
-    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     float faceThickness() const override { return thickness; }
     void faceExtrusionDir(kivoVec3& out) const override { out = extrusionDir; }
     bool cornersSwapped() const override { return true; }
+
+    // The groups, in write order: the corners, then thickness and extrusion
+    // as the planar entities write them.
+    template <class Self, class Map>
+    static bool mapGroups(Self& self, Map& map)
+    {
+        return mapCorners(self, map) ||
+               mapExtrusion(self, map);
+    }
 
     kivoVec3 extrusionDir; // 210, 220, 230; (0, 0, 1)
     float thickness;       // 39; 0
 };
 
-// A TRACE is a SOLID under another name.
-class kivoTrace : public kivoSolid {
+// A TRACE is a SOLID under another name (its group map is SOLID's).
+class kivoTrace : public kivoMapped<kivoTrace, kivoSolid> {
 public:
     int classId() const override { return KIVO_TRACE_ID; }
     const char* entityName() const override { return "TRACE"; }
-    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
 };
 
 #endif

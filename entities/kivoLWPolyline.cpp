@@ -152,14 +152,10 @@ bool kivoLWPolyline::takeVertexValue(int groupCode, float value, kivoArena* valu
 bool kivoLWPolyline::takeRecord(int groupCode, const kivoValue& value, kivoArena* valueArena)
 {
     switch (groupCode) {
-    case 38: elevation = value.doubleValue; return true;
-    case 43: constantWidth = value.doubleValue; return true;
-    case 70: flags = value.int16Value; return true;
-    case 90: numVertices = value.int32Value; return true;
     case 10: case 20: case 40: case 41: case 42:
         return takeVertexValue(groupCode, value.doubleValue, valueArena);
     default:
-        return kivoExtrusionEntity::takeRecord(groupCode, value, valueArena);
+        return kivoMapped::takeRecord(groupCode, value, valueArena);
     }
 }
 
@@ -167,16 +163,12 @@ bool kivoLWPolyline::findRecord(int groupCode, kivoValue& out, int index) const
 {
     const float* array;
     switch (groupCode) {
-    case 38: out.doubleValue = elevation; return true;
-    case 43: out.doubleValue = constantWidth; return true;
-    case 70: out.int16Value = flags; return true;
-    case 90: out.int32Value = numVertices; return true;
     case 10: array = xCoords; break;
     case 20: array = yCoords; break;
     case 40: array = startWidths; break;
     case 41: array = endWidths; break;
     case 42: array = bulges; break;
-    default: return kivoExtrusionEntity::findRecord(groupCode, out, index);
+    default: return kivoMapped::findRecord(groupCode, out, index);
     }
     if (!array || index < 0 || index >= filledVertices())
         return false;
@@ -189,22 +181,11 @@ bool kivoLWPolyline::write(kivoWriter& writer) const
     if (isDeleted())
         return true;
     writeEntityData(writer);
-    bool codeWritten = writer.writeGroupCode(90);
-    if (!writer.writeInt32(numVertices) || !codeWritten)
-        return false;
-    if (flags != 0) {
-        codeWritten = writer.writeGroupCode(70);
-        if (!writer.writeInt16(flags) || !codeWritten)
-            return false;
-    }
-    if (elevation != 0 && !writeReal(writer, 38, elevation))
-        return false;
-    if (constantWidth != 0 && !writeReal(writer, 43, constantWidth))
-        return false;
-    if (!writeExtrusionData(writer))
+    writeMembers(writer);
+    if (writer.hasFailed())
         return false;
     // the stored records come before the vertices
-    if (!kivoEntity::write(writer))
+    if (!writeStoredRecords(writer))
         return false;
     const int32_t n = filledVertices();
     for (int32_t i = 0; i < n; ++i) {
@@ -223,17 +204,11 @@ bool kivoLWPolyline::write(kivoWriter& writer) const
 
 kivoEntity* kivoLWPolyline::clone(kivoDrawing* targetDrawing) const
 {
-    if (!targetDrawing)
-        return nullptr; // no drawing to own the copy
-    kivoArena* targetArena = targetDrawing->arena();
-    kivoLWPolyline* copy = new (targetArena) kivoLWPolyline();
+    kivoLWPolyline* copy = static_cast<kivoLWPolyline*>(kivoMapped::clone(targetDrawing));
     if (!copy)
         return nullptr;
-    if (!copyEntityData(copy, targetDrawing)) {
-        destroyEntity(copy, targetArena);
-        return nullptr;
-    }
     // only the vertices the file gave: a copy holds what its source holds
+    kivoArena* targetArena = drawingArena(targetDrawing);
     const int32_t n = filledVertices();
     if (n > 0 && yCoords) {
         copy->arena = targetArena;
@@ -251,11 +226,6 @@ kivoEntity* kivoLWPolyline::clone(kivoDrawing* targetDrawing) const
         copy->capacity = n;
         copy->filledCount = n;
     }
-    copy->flags = flags;
-    copy->numVertices = numVertices;
-    copy->constantWidth = constantWidth;
-    copy->elevation = elevation;
-    copyExtrusionData(copy);
     return copy;
 }
 

@@ -8,8 +8,9 @@
 #include <cstdint>
 
 #include "entities/kivoExtrusionEntity.h"
+#include "entities/kivoGroupMap.h"
 
-class kivoLWPolyline : public kivoExtrusionEntity {
+class kivoLWPolyline : public kivoMapped<kivoLWPolyline, kivoExtrusionEntity> {
 public:
     kivoLWPolyline();
     // Frees the arrays (heap entities only).
@@ -38,6 +39,18 @@ public:
     // numVertices. Arrays set by program code (capacity 0) count as holding
     // numVertices entries.
     int filledVertices() const;
+
+    // The groups of the polyline itself, in write order; the vertex values
+    // (10, 20, 40, 41, 42) are the class's own, written after the stored records.
+    template <class Self, class Map>
+    static bool mapGroups(Self& self, Map& map)
+    {
+        return map.int32(90, self.numVertices) ||
+               map.optionalInt16(70, self.flags) ||
+               map.optionalReal(38, self.elevation) ||
+               map.optionalReal(43, self.constantWidth) ||
+               mapExtrusion(self, map);
+    }
 
     float constantWidth; // 43; 0
     float elevation;     // 38: z of every vertex; 0

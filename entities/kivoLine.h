@@ -5,44 +5,46 @@
 #define KIVO_LINE_H
 
 #include "entities/kivoExtrusionEntity.h"
+#include "entities/kivoGroupMap.h"
 
-class kivoLine : public kivoExtrusionEntity {
+class kivoLine : public kivoMapped<kivoLine, kivoExtrusionEntity> {
 public:
     int classId() const override { return KIVO_LINE_ID; }
-    bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    bool write(kivoWriter& writer) const override;
-    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "LINE"; }
-    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     void print() const override;
     // Line strip (2): start, end.
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
                         kivoVec3& extrusion, float& thickness) const override;
 
-    kivoVec3 coords[2]; // start 10/20/30, end 11/21/31
+    // The groups, in write order.
+    template <class Self, class Map>
+    static bool mapGroups(Self& self, Map& map)
+    {
+        return map.point(10, self.coords[0]) ||
+               map.point(11, self.coords[1]) ||
+               mapExtrusion(self, map);
+    }
 
-private:
-    // The member (or point component) a group code names, or null.
-    const float* realMember(int groupCode) const;
+    kivoVec3 coords[2]; // start 10/20/30, end 11/21/31
 };
 
-class kivoPoint : public kivoExtrusionEntity {
+class kivoPoint : public kivoMapped<kivoPoint, kivoExtrusionEntity> {
 public:
     int classId() const override { return KIVO_POINT_ID; }
-    bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    bool write(kivoWriter& writer) const override;
-    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "POINT"; }
-    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     // Single point (3).
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
                         kivoVec3& extrusion, float& thickness) const override;
 
-    kivoVec3 coords; // 10, 20, 30
+    // The groups, in write order.
+    template <class Self, class Map>
+    static bool mapGroups(Self& self, Map& map)
+    {
+        return map.point(10, self.coords) ||
+               mapExtrusion(self, map);
+    }
 
-private:
-    // The member (or point component) a group code names, or null.
-    const float* realMember(int groupCode) const;
+    kivoVec3 coords; // 10, 20, 30
 };
 
 #endif

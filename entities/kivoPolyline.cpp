@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "base/kivoDiagnostics.h"
-#include "entities/kivoPointGroups.h"
 #include "io/kivoReader.h"
+#include "model/kivoEntityFactory.h"
 
 namespace {
 
@@ -45,38 +45,6 @@ int32_t liveCount(kivoVertex* const* vertices, int32_t count)
             ++live;
     }
     return live;
-}
-
-// Clones the vertices that are not DELETED into a new array of exactly that
-// many entries in the target drawing, with copyCount their number. True with
-// a null array when none is left; false when a copy fails (the clones made
-// so far are destroyed unless they live in the arena).
-bool copyVertexArray(kivoVertex* const* source, int32_t count, kivoDrawing* targetDrawing,
-                     kivoVertex**& copy, int32_t& copyCount)
-{
-    copy = nullptr;
-    copyCount = 0;
-    int32_t kept = liveCount(source, count);
-    if (kept == 0)
-        return true;
-    kivoArena* arena = targetDrawing->arena();
-    kivoVertex** array = newVertexArray(kept, arena);
-    if (!array)
-        return false;
-    int32_t made = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (source[i]->isDeleted())
-            continue;
-        kivoEntity* clone = source[i]->clone(targetDrawing);
-        if (!clone) {
-            destroyVertexArray(array, made, arena);
-            return false;
-        }
-        array[made++] = static_cast<kivoVertex*>(clone);
-    }
-    copy = array;
-    copyCount = made;
-    return true;
 }
 
 // Appends the quadrilaterals of an m x n grid of vertex indices starting at
@@ -125,6 +93,27 @@ bool fitMesh(int32_t n, int& m, int& columns, int& sm, int& sn)
     return false;
 }
 
+// The polyline's group map written for a polyface mesh: 71 and 72 are the
+// vertices and faces it holds, 73 to 75 are left out.
+class PolyfaceGroupWriter : public kivoGroupWriter {
+public:
+    PolyfaceGroupWriter(kivoWriter& writer, int32_t vertices, int32_t faces)
+        : kivoGroupWriter(writer), vertexCount(static_cast<int16_t>(vertices)), faceCount(static_cast<int16_t>(faces))
+    {
+    }
+    bool optionalInt16(int groupCode, int16_t member)
+    {
+        if (groupCode == 71)
+            return int16(71, vertexCount);
+        if (groupCode == 72)
+            return int16(72, faceCount);
+        return (groupCode < 73 || groupCode > 75) && kivoGroupWriter::optionalInt16(groupCode, member);
+    }
+
+private:
+    int16_t vertexCount, faceCount;
+};
+
 } // namespace
 
 // ---- VERTEX
@@ -141,77 +130,6 @@ int kivoVertex::numIndices() const
     while (count < 4 && indices[count] != 0)
         ++count;
     return count;
-}
-
-bool kivoVertex::findRecord(int groupCode, kivoValue& out, int index) const
-{
-    if (const float* member = pointComponent(coords, groupCode, 10)) {
-        out.doubleValue = *member;
-        return true;
-    }
-    if (groupCode == 70) {
-        out.int16Value = flags;
-        return true;
-    }
-    if (groupCode >= 71 && groupCode <= 74) {
-        out.int16Value = indices[groupCode - 71];
-        return true;
-    }
-    return kivoEntity::findRecord(groupCode, out, index);
-}
-
-bool kivoVertex::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
-{
-    if (float* member = pointComponent(coords, groupCode, 10)) {
-        *member = value.doubleValue;
-        return true;
-    }
-    if (groupCode == 70) {
-        flags = value.int16Value;
-        return true;
-    }
-    if (groupCode >= 71 && groupCode <= 74) {
-        indices[groupCode - 71] = value.int16Value;
-        return true;
-    }
-    return kivoEntity::takeRecord(groupCode, value, arena);
-}
-
-bool kivoVertex::write(kivoWriter& writer) const
-{
-    if (isDeleted())
-        return true;
-    writeEntityData(writer);
-    writer.writeGroupCode(70);
-    writer.writeInt16(flags);
-    writePointGroups(writer, 10, coords);
-    // every index that was given, also those a face record does not use
-    // (after a 0, or on a vertex whose first index is 0)
-    for (int i = 0; i < 4; ++i) {
-        if (indices[i] == 0)
-            continue;
-        writer.writeGroupCode(71 + i);
-        writer.writeInt16(indices[i]);
-    }
-    return kivoEntity::write(writer);
-}
-
-kivoEntity* kivoVertex::clone(kivoDrawing* targetDrawing) const
-{
-    if (!targetDrawing)
-        return nullptr; // no drawing to own the copy
-    kivoArena* targetArena = targetDrawing->arena();
-    kivoVertex* copy = new (targetArena) kivoVertex();
-    if (!copy)
-        return nullptr;
-    copy->flags = flags;
-    std::memcpy(copy->indices, indices, sizeof indices);
-    copy->coords = coords;
-    if (!copyEntityData(copy, targetDrawing)) {
-        destroyEntity(copy, targetArena);
-        return nullptr;
-    }
-    return copy;
 }
 
 // ---- POLYLINE
@@ -234,43 +152,21 @@ kivoPolyline::~kivoPolyline()
 
 bool kivoPolyline::findRecord(int groupCode, kivoValue& out, int index) const
 {
-    if (const float* member = pointComponent(elevation, groupCode, 10)) {
-        out.doubleValue = *member;
-        return true;
-    }
-    switch (groupCode) {
-    case 66:
+    if (groupCode == 66) {
         out.int16Value = numCoordVertices > 0 || numFaceRecords > 0 || numFrameVertices > 0 ? 1 : 0;
         return true;
-    case 70: out.int16Value = flags; return true;
-    case 71: out.int16Value = countM; return true;
-    case 72: out.int16Value = countN; return true;
-    case 73: out.int16Value = smoothCountM; return true;
-    case 74: out.int16Value = smoothCountN; return true;
-    case 75: out.int16Value = surfaceType; return true;
-    default: return kivoExtrusionEntity::findRecord(groupCode, out, index);
     }
+    return kivoMapped::findRecord(groupCode, out, index);
 }
 
 bool kivoPolyline::takeRecord(int groupCode, const kivoValue& value, kivoArena* arena)
 {
-    if (float* member = pointComponent(elevation, groupCode, 10)) {
-        *member = value.doubleValue;
-        return true;
-    }
-    switch (groupCode) {
-    case 66:
+    if (groupCode == 66) {
         // Its value does not matter: the group alone says VERTEX entities follow.
         entityFlags |= ENTITIES_FOLLOW;
         return true;
-    case 70: flags = value.int16Value; return true;
-    case 71: countM = value.int16Value; return true;
-    case 72: countN = value.int16Value; return true;
-    case 73: smoothCountM = value.int16Value; return true;
-    case 74: smoothCountN = value.int16Value; return true;
-    case 75: surfaceType = value.int16Value; return true;
-    default: return kivoExtrusionEntity::takeRecord(groupCode, value, arena);
     }
+    return kivoMapped::takeRecord(groupCode, value, arena);
 }
 
 bool kivoPolyline::read(kivoReader& reader)
@@ -380,26 +276,15 @@ bool kivoPolyline::write(kivoWriter& writer) const
         writer.writeGroupCode(66);
         writer.writeInt16(1);
     }
-    writePointGroups(writer, 10, elevation);
-    writer.writeGroupCode(70);
-    writer.writeInt16(flags);
-    writeExtrusionData(writer);
     if (flags & POLYLINE_POLYFACE) {
         // the counts of what is held, not what the file declared
-        writer.writeGroupCode(71);
-        writer.writeInt16(static_cast<int16_t>(liveCount(coordVertices, numCoordVertices)));
-        writer.writeGroupCode(72);
-        writer.writeInt16(static_cast<int16_t>(liveCount(faceRecords, numFaceRecords)));
+        PolyfaceGroupWriter groups(writer, liveCount(coordVertices, numCoordVertices),
+                                   liveCount(faceRecords, numFaceRecords));
+        mapGroups(*this, groups);
     } else {
-        const int16_t counts[5] = {countM, countN, smoothCountM, smoothCountN, surfaceType};
-        for (int i = 0; i < 5; ++i) {
-            if (counts[i] != 0) {
-                writer.writeGroupCode(71 + i);
-                writer.writeInt16(counts[i]);
-            }
-        }
+        writeMembers(writer);
     }
-    if (!kivoEntity::write(writer))
+    if (!writeStoredRecords(writer))
         return false;
     if (!sequence)
         return true;
@@ -431,34 +316,24 @@ void kivoPolyline::setLayer(kivoLayer* newLayer)
 
 kivoEntity* kivoPolyline::clone(kivoDrawing* targetDrawing) const
 {
-    if (!targetDrawing)
-        return nullptr; // no drawing to own the copy
-    kivoArena* targetArena = targetDrawing->arena();
-    kivoPolyline* copy = new (targetArena) kivoPolyline();
+    kivoPolyline* copy = static_cast<kivoPolyline*>(kivoMapped::clone(targetDrawing));
     if (!copy)
         return nullptr;
+    kivoArena* targetArena = drawingArena(targetDrawing);
     copy->vertexArena = targetArena;
     // Each list is copied only after the one before it succeeded; the copy's
     // destructor releases what was made when a later step fails.
-    bool copied = copyVertexArray(faceRecords, numFaceRecords, targetDrawing, copy->faceRecords,
+    bool copied = copyEntityArray(faceRecords, numFaceRecords, targetDrawing, copy->faceRecords,
                                   copy->numFaceRecords) &&
-                  copyVertexArray(coordVertices, numCoordVertices, targetDrawing, copy->coordVertices,
+                  copyEntityArray(coordVertices, numCoordVertices, targetDrawing, copy->coordVertices,
                                   copy->numCoordVertices) &&
-                  copyVertexArray(frameVertices, numFrameVertices, targetDrawing, copy->frameVertices,
+                  copyEntityArray(frameVertices, numFrameVertices, targetDrawing, copy->frameVertices,
                                   copy->numFrameVertices);
-    copy->flags = flags;
-    copy->countM = countM;
-    copy->countN = countN;
-    copy->smoothCountM = smoothCountM;
-    copy->smoothCountN = smoothCountN;
-    copy->surfaceType = surfaceType;
-    copy->elevation = elevation;
-    copyExtrusionData(copy);
     if (copied && seqend) {
         copy->seqend = seqend->clone(targetDrawing);
         copied = copy->seqend != nullptr;
     }
-    if (!copied || !copyEntityData(copy, targetDrawing)) {
+    if (!copied) {
         destroyEntity(copy, targetArena);
         return nullptr;
     }

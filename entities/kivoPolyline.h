@@ -9,19 +9,27 @@
 #include <cstdint>
 
 #include "entities/kivoExtrusionEntity.h"
+#include "entities/kivoGroupMap.h"
 
-class kivoVertex : public kivoEntity {
+class kivoVertex : public kivoMapped<kivoVertex, kivoEntity> {
 public:
     kivoVertex();
     int classId() const override { return KIVO_VERTEX_ID; }
-    // 70, 71-74 as 16-bit integers, 10/20/30 as reals; other codes as kivoEntity.
-    bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    // Nothing for a DELETED vertex; else the common groups, 70, 10/20/30,
-    // each of 71-74 that is not 0 and the stored records (their result).
-    bool write(kivoWriter& writer) const override;
-    bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "VERTEX"; }
-    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+
+    // The groups, in write order: every face index given is written back,
+    // also those a face record does not use (after a 0, or on a vertex
+    // whose first index is 0).
+    template <class Self, class Map>
+    static bool mapGroups(Self& self, Map& map)
+    {
+        return map.int16(70, self.flags) ||
+               map.point(10, self.coords) ||
+               map.optionalInt16(71, self.indices[0]) ||
+               map.optionalInt16(72, self.indices[1]) ||
+               map.optionalInt16(73, self.indices[2]) ||
+               map.optionalInt16(74, self.indices[3]);
+    }
 
     // For a face record (bit 128 set, bit 64 clear, first index not 0): the
     // leading non-zero indices (at most 4); 0 for every other vertex.
@@ -34,7 +42,7 @@ public:
     kivoVec3 coords;    // 10, 20, 30
 };
 
-class kivoPolyline : public kivoExtrusionEntity {
+class kivoPolyline : public kivoMapped<kivoPolyline, kivoExtrusionEntity> {
 public:
     // Bits of flags that the system interprets.
     static constexpr int POLYLINE_CLOSED = 1;     // closed (in M for meshes)
@@ -58,6 +66,7 @@ public:
     // with the 66 also the frame, coordinate and face vertices, then the
     // SEQEND (its own when none was read).
     bool write(kivoWriter& writer) const override;
+    // 66 (vertices follow), then the group map.
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     // Also relayers every vertex (not the seqend).
     void setLayer(kivoLayer* newLayer) override;
@@ -75,6 +84,21 @@ public:
                         kivoVec3& extrusion, float& thickness) const override;
     // The polyline (answer ignored), then its vertices with TRAVERSE_VERTICES.
     bool traverse(kivoTraversalState& state, traversalCallback callback, void* userData) override;
+
+    // The groups of the polyline itself; write() puts 66 before them and
+    // gives a polyface mesh the counts of what it holds as 71 and 72.
+    template <class Self, class Map>
+    static bool mapGroups(Self& self, Map& map)
+    {
+        return map.point(10, self.elevation) ||
+               map.int16(70, self.flags) ||
+               mapExtrusion(self, map) ||
+               map.optionalInt16(71, self.countM) ||
+               map.optionalInt16(72, self.countN) ||
+               map.optionalInt16(73, self.smoothCountM) ||
+               map.optionalInt16(74, self.smoothCountN) ||
+               map.optionalInt16(75, self.surfaceType);
+    }
 
     int16_t flags;        // 70; 0
     int16_t countM;       // 71: mesh M count; polyface vertex count

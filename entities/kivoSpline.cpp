@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "base/kivoDiagnostics.h"
-#include "entities/kivoPointGroups.h"
+#include "entities/kivoGroupMap.h"
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
 
@@ -54,7 +54,7 @@ int held(const void* array, int16_t count, int16_t capacity)
 void writePoints(kivoWriter& writer, const kivoVec3* points, int count, int firstCode)
 {
     for (int i = 0; i < count; ++i)
-        writePointGroups(writer, firstCode, points[i]);
+        kivoGroupWriter(writer).point(firstCode, points[i]);
 }
 
 // A copy of an array (when it exists) into the target; false when the copy
@@ -199,13 +199,13 @@ bool kivoSpline::takeRecord(int groupCode, const kivoValue& value, kivoArena* va
         return true;
     case 10: case 20: case 30:
         if (kivoVec3* point = fillSlot(controlPoints, controlIndex, controlCapacity, numControlPoints, valueArena))
-            *pointComponent(*point, groupCode, 10) = value.doubleValue;
+            kivoGroupTaker(*this, groupCode, value).point(10, *point);
         if (groupCode == 30)
             advance(controlIndex);
         return true;
     case 11: case 21: case 31:
         if (kivoVec3* point = fillSlot(fitPoints, fitIndex, fitCapacity, numFitPoints, valueArena))
-            *pointComponent(*point, groupCode, 11) = value.doubleValue;
+            kivoGroupTaker(*this, groupCode, value).point(11, *point);
         if (groupCode == 31)
             advance(fitIndex);
         return true;
@@ -219,7 +219,7 @@ bool kivoSpline::write(kivoWriter& writer) const
     writeEntityData(writer);
     // The stored records (normal, tangents, markers) come right after the
     // common groups, before the spline's own.
-    bool result = kivoEntity::write(writer);
+    bool result = writeStoredRecords(writer);
     writer.writeGroupCode(70);
     writer.writeInt16(flags);
     writer.writeGroupCode(71);

@@ -5,9 +5,6 @@
 #include <cstring>
 
 #include "base/kivoDiagnostics.h"
-#include "entities/kivoPointGroups.h"
-#include "io/kivoWriter.h"
-#include "model/kivoDrawing.h"
 
 namespace {
 
@@ -33,31 +30,10 @@ kivoText::~kivoText()
 
 bool kivoText::findRecord(int groupCode, kivoValue& out, int index) const
 {
-    switch (groupCode) {
-    case 1:
-        if (!text)
-            return false;
-        out.stringValue = text;
-        return true;
-    case 10: out.doubleValue = origin.x; return true;
-    case 20: out.doubleValue = origin.y; return true;
-    case 30: out.doubleValue = origin.z; return true;
-    case 11: out.doubleValue = second.x; return true;
-    case 21: out.doubleValue = second.y; return true;
-    case 31: out.doubleValue = second.z; return true;
-    case 40: out.doubleValue = height; return true;
-    case 41:
-        // A factor of 0 means none was read.
-        if (widthFactor == 0)
-            return false;
-        out.doubleValue = widthFactor;
-        return true;
-    case 50: out.doubleValue = rotation; return true;
-    case 72: out.int16Value = horizJust; return true;
-    case 73: out.int16Value = vertJust; return true;
-    default:
-        return kivoExtrusionEntity::findRecord(groupCode, out, index);
-    }
+    // a factor of 0 means none was read
+    if (groupCode == 41 && widthFactor == 0)
+        return false;
+    return kivoMapped::findRecord(groupCode, out, index);
 }
 
 bool kivoText::takeRecord(int groupCode, const kivoValue& value, kivoArena* valueArena)
@@ -77,12 +53,6 @@ bool kivoText::takeRecord(int groupCode, const kivoValue& value, kivoArena* valu
             width *= widthFactor;
         return true;
     }
-    case 10: origin.x = value.doubleValue; return true;
-    case 20: origin.y = value.doubleValue; return true;
-    case 30: origin.z = value.doubleValue; return true;
-    case 11: second.x = value.doubleValue; hasSecond = true; return true;
-    case 21: second.y = value.doubleValue; hasSecond = true; return true;
-    case 31: second.z = value.doubleValue; hasSecond = true; return true;
     case 40:
         height = value.doubleValue;
         if (text)
@@ -95,79 +65,22 @@ bool kivoText::takeRecord(int groupCode, const kivoValue& value, kivoArena* valu
         if (width != 0)
             width *= widthFactor;
         return true;
-    case 50: rotation = value.doubleValue; return true;
-    case 72: horizJust = value.int16Value; return true;
-    case 73: vertJust = value.int16Value; return true;
-    case 100:
-        // Both subclass markers of a TEXT carry "AcDbText"; write() restores them.
-        if (takeClassMarker(value, "AcDbText"))
-            return true;
-        return kivoExtrusionEntity::takeRecord(groupCode, value, valueArena);
     default:
-        return kivoExtrusionEntity::takeRecord(groupCode, value, valueArena);
+        return kivoMapped::takeRecord(groupCode, value, valueArena);
     }
-}
-
-bool kivoText::write(kivoWriter& writer) const
-{
-    writeEntityData(writer);
-    writer.writeGroupCode(100);
-    writer.writeString("AcDbText");
-    // A TEXT read without group 1 writes the empty text, which reads back the same.
-    writer.writeGroupCode(1);
-    writer.writeString(text ? text : "");
-    writePointGroups(writer, 10, origin);
-    writer.writeGroupCode(40);
-    writer.writeDouble(height);
-    if (widthFactor != 0) {
-        writer.writeGroupCode(41);
-        writer.writeDouble(widthFactor);
-    }
-    if (rotation != 0) {
-        writer.writeGroupCode(50);
-        writer.writeDouble(rotation);
-    }
-    if (horizJust != 0) {
-        writer.writeGroupCode(72);
-        writer.writeInt16(horizJust);
-    }
-    if (hasSecond) {
-        writePointGroups(writer, 11, second);
-    }
-    writer.writeGroupCode(100);
-    writer.writeString("AcDbText");
-    if (vertJust != 0) {
-        writer.writeGroupCode(73);
-        writer.writeInt16(vertJust);
-    }
-    bool extrusionWritten = writeExtrusionData(writer);
-    bool recordsWritten = kivoEntity::write(writer);
-    return extrusionWritten && recordsWritten;
 }
 
 kivoEntity* kivoText::clone(kivoDrawing* targetDrawing) const
 {
-    if (!targetDrawing)
-        return nullptr; // no drawing to own the copy
-    kivoText* copy = cloneExtrusionShell(*this, targetDrawing);
+    kivoText* copy = static_cast<kivoText*>(kivoMapped::clone(targetDrawing));
     if (!copy)
         return nullptr;
-    copy->origin = origin;
-    copy->second = second;
-    copy->hasSecond = hasSecond;
-    copy->height = height;
     copy->width = width;
-    copy->rotation = rotation;
-    copy->widthFactor = widthFactor;
-    copy->horizJust = horizJust;
-    copy->vertJust = vertJust;
     if (text) {
-        kivoArena* targetArena = targetDrawing->arena();
-        copy->text = kivoCopyString(text, targetArena);
-        copy->arena = targetArena;
+        copy->arena = drawingArena(targetDrawing);
+        copy->text = kivoCopyString(text, copy->arena);
         if (!copy->text) {
-            if (!targetArena)
-                delete copy;
+            destroyEntity(copy, copy->arena);
             return nullptr;
         }
     }

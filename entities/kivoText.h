@@ -6,21 +6,43 @@
 #include <cstdint>
 
 #include "entities/kivoExtrusionEntity.h"
+#include "entities/kivoGroupMap.h"
 
-class kivoText : public kivoExtrusionEntity {
+class kivoText : public kivoMapped<kivoText, kivoExtrusionEntity> {
 public:
     kivoText();
     // Frees text (heap entities only).
     ~kivoText() override;
     int classId() const override { return KIVO_TEXT_ID; }
+    // 41 gives false while widthFactor is 0 (none was read); else the map's.
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
-    bool write(kivoWriter& writer) const override;
+    // 1 (the text, copied where the entity lives), 40 and 41 also update
+    // width; the rest as the group map says.
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "TEXT"; }
+    // The mapped members, width and a copy of the text.
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     void print() const override;
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
                         kivoVec3& extrusion, float& thickness) const override;
+
+    // The groups, in write order: both subclass markers carry "AcDbText"; a
+    // TEXT without group 1 writes the empty text, which reads back the same.
+    template <class Self, class Map>
+    static bool mapGroups(Self& self, Map& map)
+    {
+        return map.marker("AcDbText") ||
+               map.text(1, self.text) ||
+               map.point(10, self.origin) ||
+               map.real(40, self.height) ||
+               map.optionalReal(41, self.widthFactor) ||
+               map.optionalReal(50, self.rotation) ||
+               map.optionalInt16(72, self.horizJust) ||
+               map.optionalPoint(11, self.second, self.hasSecond) ||
+               map.marker("AcDbText") ||
+               map.optionalInt16(73, self.vertJust) ||
+               mapExtrusion(self, map);
+    }
 
     kivoVec3 origin;     // 10, 20, 30
     kivoVec3 second;     // 11, 21, 31: second alignment point

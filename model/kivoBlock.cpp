@@ -8,6 +8,7 @@
 #include "io/kivoReader.h"
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
+#include "model/kivoEntityFactory.h"
 
 kivoBlock::kivoBlock(kivoArena* blockArena)
     : blockFlags(0), blockName(nullptr), entities(4), endBlock(nullptr), arena(blockArena), pendingName(nullptr)
@@ -111,7 +112,7 @@ bool kivoBlock::write(kivoWriter& writer) const
     writer.writeGroupCode(70);
     writer.writeInt16(blockFlags);
     writePoint(writer, 10, basePoint);
-    if (!kivoEntity::write(writer))
+    if (!writeStoredRecords(writer))
         return false;
     for (int i = 0; i < entities.count(); ++i)
         if (!entities[i]->write(writer))

@@ -10,6 +10,7 @@
 #include "io/kivoWriter.h"
 #include "model/kivoBlock.h"
 #include "model/kivoDrawing.h"
+#include "model/kivoEntityFactory.h"
 
 kivoBlocksSection::kivoBlocksSection(kivoArena* sectionArena) : kivoSection(sectionArena), blocks(4) {}
 

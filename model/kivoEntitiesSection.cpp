@@ -10,6 +10,7 @@
 #include "io/kivoReader.h"
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
+#include "model/kivoEntityFactory.h"
 
 namespace {
 

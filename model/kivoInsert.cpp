@@ -11,6 +11,7 @@
 #include "io/kivoWriter.h"
 #include "model/kivoBlock.h"
 #include "model/kivoDrawing.h"
+#include "model/kivoEntityFactory.h"
 
 kivoInsert::kivoInsert()
     : attributesFollow(0), blockName(nullptr), extrusionDir(0, 0, 1), scale(1, 1, 1), rotation(0),
@@ -274,7 +275,7 @@ bool kivoInsert::write(kivoWriter& writer) const
         writer.writeGroupCode(45);
         writer.writeDouble(rowSpacing);
     }
-    bool result = kivoEntity::write(writer);
+    bool result = writeStoredRecords(writer);
     if (extrusionDir != kivoVec3(0, 0, 1))
         result = writePoint(writer, 210, extrusionDir);
     if (attributesFollow == 0)
@@ -301,12 +302,8 @@ kivoEntity* kivoInsert::clone(kivoDrawing* targetDrawing) const
         return nullptr;
     copy->arena = targetArena;
     bool ok = true;
-    if (attributeCount > 0) {
-        int count = attributeCount;
-        copy->attributes = copyEntityArray(attributes, count, targetDrawing);
-        copy->attributeCount = copy->attributes ? count : 0;
-        ok = copy->attributes != nullptr || count == 0;
-    }
+    if (attributeCount > 0)
+        ok = copyEntityArray(attributes, attributeCount, targetDrawing, copy->attributes, copy->attributeCount);
     copy->attributesFollow = attributesFollow;
     copy->insertionPoint = insertionPoint;
     copy->extrusionDir = extrusionDir;

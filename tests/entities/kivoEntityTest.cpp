@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entities/kivoEntityTestSupport.h"
+#include "model/kivoEntityFactory.h"
 #include "model/kivoLayer.h"
 
 using namespace entitytest;
@@ -313,8 +314,9 @@ TEST(EntityCopies, LeaveOutDeletedEntitiesAndMapLayersByName)
             EXPECT_EQ(copies[0]->entityFlags, entities[0]->entityFlags);
             EXPECT_STREQ(copies[1]->layerName(), "DOORS");
 
-            int count = entities.count();
-            kivoEntity** array = copyEntityArray(entities.list.items(), count, &target);
+            kivoEntity** array = nullptr;
+            int32_t count = -1;
+            ASSERT_TRUE(copyEntityArray(entities.list.items(), entities.count(), &target, array, count));
             ASSERT_NE(array, nullptr);
             EXPECT_EQ(count, 2);
             EXPECT_EQ(written(*array[1]), written(*entities[2]));
@@ -349,8 +351,10 @@ TEST(EntityCopies, NothingToCopyGivesAnEmptyResult)
     copies.append(nullptr);
     EXPECT_TRUE(copyEntityList(entities, 1, &target, copies));
     EXPECT_EQ(copies.count(), 0);
-    int count = 1;
-    EXPECT_EQ(copyEntityArray(entities, count, &target), nullptr);
+    kivoEntity** array = entities;
+    int32_t count = 1;
+    EXPECT_TRUE(copyEntityArray(entities, 1, &target, array, count));
+    EXPECT_EQ(array, nullptr);
     EXPECT_EQ(count, 0);
 }
 

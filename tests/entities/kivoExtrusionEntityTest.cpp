@@ -8,21 +8,22 @@
 
 #include "entities/kivoEntityTestSupport.h"
 #include "entities/kivoExtrusionEntity.h"
+#include "entities/kivoGroupMap.h"
+#include "model/kivoDrawing.h"
 
 using namespace entitytest;
 
 namespace {
 
 // The smallest concrete extrusion entity: the common groups and its own two.
-class Planar : public kivoExtrusionEntity {
+class Planar : public kivoMapped<Planar, kivoExtrusionEntity> {
 public:
     int classId() const override { return 99; }
     const char* entityName() const override { return "PLANAR"; }
-    kivoEntity* clone(kivoDrawing*) const override { return nullptr; }
-    bool write(kivoWriter& writer) const override
+    template <class Self, class Map>
+    static bool mapGroups(Self& self, Map& map)
     {
-        writeEntityData(writer);
-        return writeExtrusionData(writer);
+        return mapExtrusion(self, map);
     }
 };
 
@@ -114,10 +115,12 @@ TEST(ExtrusionEntity, TakesAndAnswersItsGroups)
     ASSERT_TRUE(entity.findRecord(62, value, 0));
     EXPECT_EQ(value.int16Value, 4);
 
-    Planar copy;
-    entity.copyExtrusionData(&copy);
-    EXPECT_EQ(copy.extrusionDir, kivoVec3(1, 2, 3));
-    EXPECT_EQ(copy.thickness, 0.5f);
+    kivoDrawing target;
+    kivoEntity* copy = entity.clone(&target);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(static_cast<Planar*>(copy)->extrusionDir, kivoVec3(1, 2, 3));
+    EXPECT_EQ(static_cast<Planar*>(copy)->thickness, 0.5f);
+    destroyEntity(copy, nullptr);
 }
 
 TEST(ExtrusionEntity, CountsAndWritesOnlyWhatDiffersFromTheDefaults)

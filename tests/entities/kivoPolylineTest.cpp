@@ -12,6 +12,7 @@
 #include "entities/kivoPolyline.h"
 #include "kivoTestSupport.h"
 #include "model/kivoEntitiesSection.h"
+#include "model/kivoEntityFactory.h"
 #include "model/kivoLayer.h"
 
 using namespace entitytest;

@@ -261,13 +261,8 @@ kivoEntity* kivoSpline::clone(kivoDrawing* targetDrawing) const
         return nullptr; // no drawing to own the copy
     kivoArena* targetArena = targetDrawing->arena();
     kivoSpline* copy = new (targetArena) kivoSpline();
-    if (!copy)
+    if (!copy || !finishCopy(copy, targetDrawing))
         return nullptr;
-    if (!copyEntityData(copy, targetDrawing)) {
-        if (!targetArena)
-            delete copy;
-        return nullptr;
-    }
     copy->flags = flags;
     copy->degree = degree;
     copy->numKnots = numKnots;
@@ -282,8 +277,7 @@ kivoEntity* kivoSpline::clone(kivoDrawing* targetDrawing) const
                   copyInto(controlPoints, controlCapacity, copy->controlPoints, copy->controlCapacity, targetArena) &&
                   copyInto(fitPoints, fitCapacity, copy->fitPoints, copy->fitCapacity, targetArena);
     if (!copied) {
-        if (!targetArena)
-            delete copy;
+        destroyEntity(copy, targetArena);
         return nullptr;
     }
     return copy;

@@ -17,16 +17,18 @@ class kivoWriter;
 class kivoRecordHolder : public kivoBase {
 public:
     kivoRecordHolder() : records(nullptr), storedCount(0), recordsInArena(false) {}
-    // Destroys every stored record and the array (heap holders only: holders
-    // in an arena are never destroyed, and the arena releases their records).
+    // Destroys every stored record and releases their block (heap holders
+    // only: holders in an arena are never destroyed, and the arena releases
+    // their records).
     ~kivoRecordHolder() override;
     // True for 10, otherwise as kivoBase.
     bool isKindOf(int id) const override;
     // The index-th (from 0) stored record with groupCode: true and its value
     // in out; false and out unchanged when there are fewer.
     virtual bool findRecord(int groupCode, kivoValue& out, int index) const;
-    // The read loop: every pair up to the next group 0 (which is put back).
-    // Prints "Unable to read record data for groupcode: %d\n" or
+    // The read loop: every pair up to the next group 0 (which is put back);
+    // the refused pairs become records at the end, in one block from the
+    // reader's arena or the heap. Prints "Unable to read record data for groupcode: %d\n" or
     // "Could not create record for group code: %d\n" and returns false on failure.
     virtual bool read(kivoReader& reader);
     // Writes the stored records that writesStoredRecord accepts; false at the
@@ -40,8 +42,9 @@ public:
     // Whether write() emits stored records of this group code.
     virtual bool writesStoredRecord(int groupCode) const;
 
-    // Gives target a copy of every stored record, in order (array from the
-    // arena or heap). False only when the array cannot be allocated.
+    // Gives target a copy of every stored record, in order, in one block
+    // (array, records, texts) from the arena or the heap. False only when
+    // the arena cannot hold the block.
     bool copyRecords(kivoRecordHolder& target, kivoArena* arena) const;
 
     kivoRecord** records; // the records kept, in reading order; null when none

@@ -298,9 +298,10 @@ bool kivoHatchData::read(const kivoRecordHolder& hatch, kivoCurveSettings& setti
     double tolerance = settings.maxError > 0 ? settings.maxError : 0;
     recordCursor cursor(hatch);
 
-    // up to the boundary paths
+    // up to the boundary paths (their count, or the first path where a
+    // writer left the count out)
     bool elevationRead = false;
-    while (!cursor.done() && !cursor.at(91)) {
+    while (!cursor.done() && !cursor.at(91) && !cursor.at(92)) {
         switch (cursor.code()) {
         case 30:
             if (!elevationRead)

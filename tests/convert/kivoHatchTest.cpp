@@ -181,6 +181,17 @@ TEST(kivoHatchData, SplitsAnEdgePathThatHoldsSeveralLoops)
     EXPECT_EQ(loopText(data, 1), "5 0, 6 0, 5 1");
 }
 
+TEST(kivoHatchData, ReadsPathsWithoutTheirCount)
+{
+    hatchDrawing drawing(std::string("70\n1\n") + SQUARE_PATH + "75\n0\n98\n0\n");
+    ASSERT_TRUE(drawing.read);
+    kivoHatchData data;
+    kivoCurveSettings settings = fixedSettings(8);
+    ASSERT_TRUE(data.read(drawing.hatch(), settings));
+    ASSERT_EQ(data.loopCount(), 1);
+    EXPECT_EQ(loopText(data, 0), "0 0, 4 0, 4 4, 0 4");
+}
+
 TEST(kivoHatchData, StopsWhenTheCurvesPassTheAllowance)
 {
     hatchDrawing drawing("70\n1\n91\n1\n92\n0\n93\n1\n72\n2\n10\n0\n20\n0\n40\n1\n50\n0\n51\n360\n73\n1\n97\n0\n");

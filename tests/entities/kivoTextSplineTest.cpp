@@ -152,6 +152,8 @@ TEST(kivoSpline, NewSplineHasItsDefaultsAndWritesThem)
     EXPECT_EQ(written(s), "  0\nSPLINE\n  8\n0\n 70\n     8\n 71\n     3\n 72\n     0\n 73\n     0\n"
                           " 74\n     0\n 42\n1e-07\n 43\n1e-07\n");
     EXPECT_EQ(s.recordCount(), 9);
+    // with fit points and no 44 read, DXF's default fit tolerance is written
+    EXPECT_EQ(s.fitTolerance, 1e-10f);
 }
 
 TEST(kivoSpline, FillsControlPointsUpToTheirCount)

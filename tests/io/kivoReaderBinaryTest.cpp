@@ -283,3 +283,24 @@ TEST(ReaderBinary, ReadsEzdxfR12AndR2000DrawingsToTheEnd)
         EXPECT_EQ(reader.lineNumber(), static_cast<int>(kivotest::readFile(path).size())) << name;
     }
 }
+
+TEST(ReaderBinary, DetectsTheCodeWidthFromAFirstComment)
+{
+    // a file may open with a 999 comment: E7 03 as a 16-bit code, FF E7 03
+    // as an escaped one-byte code
+    for (bool wide : {true, false}) {
+        BinaryDxf dxf(wide);
+        dxf.pair(999, "made by a test").pair(0, "SECTION").pair(2, "ENTITIES");
+        MemoryReader input(dxf.bytes);
+        ASSERT_TRUE(input.opened);
+        int code = -1;
+        ASSERT_TRUE(input.reader.readGroupCode(code)) << wide;
+        EXPECT_EQ(code, 999) << wide;
+        EXPECT_STREQ(input.reader.readString(), "made by a test");
+        ASSERT_TRUE(input.reader.readGroupCode(code));
+        EXPECT_EQ(code, 0) << wide;
+        EXPECT_STREQ(input.reader.readString(), "SECTION");
+        ASSERT_TRUE(input.reader.readGroupCode(code));
+        EXPECT_EQ(code, 2) << wide;
+    }
+}

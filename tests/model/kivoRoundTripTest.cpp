@@ -20,6 +20,7 @@
 #include "entities/kivoLWPolyline.h"
 #include "entities/kivoPolyline.h"
 #include "entities/kivoSpline.h"
+#include "io/kivoIoTestSupport.h"
 #include "io/kivoRecord.h"
 #include "io/kivoValue.h"
 #include "io/kivoWriter.h"
@@ -377,3 +378,24 @@ TEST_P(RoundTrip, ACopyOfEveryFixtureWritesTheSameText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, RoundTrip, testing::Bool(), kivotest::arenaName);
+
+TEST_P(RoundTrip, WritesTheCommentsFirstAndEachSectionInItsPair)
+{
+    // a binary drawing that opens with a comment, 16-bit codes and one-byte
+    for (bool wide : {true, false}) {
+        kivotest::BinaryDxf dxf(wide);
+        dxf.pair(999, "made by a test").pair(0, "SECTION").pair(2, "ENTITIES").pair(0, "LINE").pair(8, "A");
+        dxf.code(10).real(512345.67).code(20).real(4.2e-5).code(30).real(0);
+        dxf.code(11).real(1).code(21).real(2).code(31).real(3);
+        dxf.pair(0, "ENDSEC").pair(0, "EOF");
+        kivoDrawing drawing(GetParam());
+        ASSERT_TRUE(kivotest::readDrawingText(drawing, dxf.bytes).ok) << wide;
+        ASSERT_EQ(drawing.commentCount(), 1);
+        bool ok = false;
+        std::string text = writeWhole(drawing, ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(text, "999\nmade by a test\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nA\n 10\n512345.66\n"
+                        " 20\n4.2e-05\n 30\n0.0\n 11\n1.0\n 21\n2.0\n 31\n3.0\n  0\nENDSEC\n  0\nEOF\n");
+        EXPECT_EQ(drawing.recordCount(), kivotest::pairCount(text));
+    }
+}

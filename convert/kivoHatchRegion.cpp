@@ -1,6 +1,7 @@
 // kivoHatchRegion: nesting by point-in-loop tests, boxes first.
 #include "convert/kivoHatchRegion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "convert/kivoHatchData.h"
@@ -22,8 +23,8 @@ int kivoHatchRegion::classify(const kivoHatchData& data, double x, double y, int
         const kivoVec2d& s = p[b];
         const kivoVec2d& t = p[a];
         // the distance from (x, y) to the edge, where its box comes near
-        if (x >= std::fmin(s.x, t.x) - tolerance && x <= std::fmax(s.x, t.x) + tolerance &&
-            y >= std::fmin(s.y, t.y) - tolerance && y <= std::fmax(s.y, t.y) + tolerance) {
+        if (x >= std::min(s.x, t.x) - tolerance && x <= std::max(s.x, t.x) + tolerance &&
+            y >= std::min(s.y, t.y) - tolerance && y <= std::max(s.y, t.y) + tolerance) {
             double dx = t.x - s.x, dy = t.y - s.y;
             double squared = dx * dx + dy * dy;
             double u = squared > 0 ? ((x - s.x) * dx + (y - s.y) * dy) / squared : 0;
@@ -80,10 +81,10 @@ bool kivoHatchRegion::build(const kivoHatchData& data, int style, long long work
         double box[4] = {p[0].x, p[0].y, p[0].x, p[0].y};
         double twiceArea = 0;
         for (int a = 0, b = n - 1; a < n; b = a++) {
-            box[0] = std::fmin(box[0], p[a].x);
-            box[1] = std::fmin(box[1], p[a].y);
-            box[2] = std::fmax(box[2], p[a].x);
-            box[3] = std::fmax(box[3], p[a].y);
+            box[0] = std::min(box[0], p[a].x);
+            box[1] = std::min(box[1], p[a].y);
+            box[2] = std::max(box[2], p[a].x);
+            box[3] = std::max(box[3], p[a].y);
             twiceArea += (p[b].x - p[a].x) * (p[a].y + p[b].y);
         }
         for (double corner : box)

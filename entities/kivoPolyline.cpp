@@ -346,7 +346,7 @@ bool kivoPolyline::traverse(kivoTraversalState& state, traversalCallback callbac
         return true;
     // The walk goes on whatever the callback answers for the polyline itself.
     callback(state, this, userData);
-    if ((state.flags & TRAVERSE_VERTICES) == 0)
+    if ((state.flags & kivoTraversalState::TRAVERSE_VERTICES) == 0)
         return true;
     for (int32_t i = 0; i < numFrameVertices; ++i) {
         if (!frameVertices[i]->traverse(state, callback, userData))

@@ -201,7 +201,7 @@ bool kivoInsert::traverse(kivoTraversalState& state, traversalCallback callback,
     local.parent = &state;
 
     // the block once per array cell, or the INSERT itself
-    if (block && (state.flags & EXPLODE_INSERTS) && mayExpand(state)) {
+    if (block && (state.flags & kivoTraversalState::EXPLODE_INSERTS) && mayExpand(state)) {
         local.expandedBlock = block;
         local.depth = state.depth + 1;
         for (int r = 0; r < rowCount; ++r) {

@@ -11,12 +11,12 @@ class kivoBlock;
 class kivoEntity;
 class kivoInsert;
 
-// Traversal option flags.
-const int TRAVERSE_VERTICES = 0x1; // a POLYLINE also hands over its VERTEX entities
-const int EXPLODE_INSERTS = 0x2;   // an INSERT with a known block is replaced by the block's entities
-
 class kivoTraversalState {
 public:
+    // Bits of flags: the walk's options.
+    static constexpr int TRAVERSE_VERTICES = 0x1; // a POLYLINE also hands over its VERTEX entities
+    static constexpr int EXPLODE_INSERTS = 0x2;   // an INSERT with a known block is replaced by the block's entities
+
     // Identity matrix, no current INSERT, flags from the two options: the
     // state a walk starts from (kivoDiagnostics::startWalk is called).
     kivoTraversalState(bool visitPolylineVertices, bool expandBlockReferences);

@@ -293,11 +293,11 @@ TEST(TraversalState, StartsAtTheIdentityAndCopiesIndependently)
 {
     kivoTraversalState state(false, true);
     EXPECT_TRUE(state.matrix.isIdentity());
-    EXPECT_EQ(state.flags, EXPLODE_INSERTS);
+    EXPECT_EQ(state.flags, kivoTraversalState::EXPLODE_INSERTS);
     EXPECT_EQ(state.currentInsert, nullptr);
     EXPECT_EQ(state.parent, nullptr);
     EXPECT_EQ(state.depth, 0);
-    EXPECT_EQ(kivoTraversalState(true, false).flags, TRAVERSE_VERTICES);
+    EXPECT_EQ(kivoTraversalState(true, false).flags, kivoTraversalState::TRAVERSE_VERTICES);
 
     kivoTraversalState copy = state;
     kivoMatrix4 moved;

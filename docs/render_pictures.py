@@ -2,7 +2,8 @@
 """Renders the pictures of the README: the example drawing examples/house.dxf
 converted by the real kivo2vrml to VRML 2.0, photographed by view3dscene's
 screenshot mode in a virtual X server (xvfb-run); and a drawing with hatches
-from Debian's librecad-data without and with -a, beside ezdxf's rendering.
+and one with splines from Debian's librecad-data without and with -a, each
+beside ezdxf's rendering.
 
 Each picture is a small wrapper scene that adds a background, a headlight
 and a viewpoint framing the converted scene's bounding box, and inlines the
@@ -117,6 +118,16 @@ HATCH_PICTURES = [
 ]
 
 
+# a real drawing with curves the classic output leaves out: a symbol of the
+# air and water plans of Debian's librecad-data drawn with quadratic
+# SPLINEs, seen from above without and with -a
+SHOWN_DRAWING = "/usr/share/librecad/library/plan/air_water/aw21.dxf"
+SHOWN_PICTURES = [
+    ("shown-classic", ["-vrml2"], (0.0, 0.0, 1.0), "the classic output"),
+    ("shown-all", ["-vrml2", "-a"], (0.0, 0.0, 1.0), "as CAD programs show it (-a)"),
+]
+
+
 # name, drawing, kivo2vrml options, the part shown (x and y from, x and y
 # to), where the drawing comes from, and what the picture shows
 TEXT_PICTURES = [
@@ -207,16 +218,22 @@ def main():
             render_part(kivo2vrml, work, name, text_drawing, options, part, origin, what)
         else:
             print("%s is missing (%s): no picture %s" % (text_drawing, origin, name))
-    if not os.path.exists(HATCH_DRAWING):
-        print("%s is missing (Debian package librecad-data): no hatch pictures" % HATCH_DRAWING)
+    render_beside_ezdxf(kivo2vrml, work, HATCH_DRAWING, HATCH_PICTURES, "hatch-ezdxf")
+    render_beside_ezdxf(kivo2vrml, work, SHOWN_DRAWING, SHOWN_PICTURES, "shown-ezdxf")
+
+
+def render_beside_ezdxf(kivo2vrml, work, drawing, pictures, ezdxf_name):
+    """The pictures of a drawing of librecad-data, and ezdxf's own rendering
+    of it (python3 -m ezdxf draw, which needs python3-matplotlib)."""
+    if not os.path.exists(drawing):
+        print("%s is missing (Debian package librecad-data): no pictures %s" % (drawing, ezdxf_name))
         return
-    for name, options, toward_eye, what in HATCH_PICTURES:
-        render(kivo2vrml, HATCH_DRAWING, work, name, options, toward_eye, what)
-    # ezdxf's own rendering of the same drawing (needs python3-matplotlib)
-    picture = os.path.join(HERE, "hatch-ezdxf.png")
-    subprocess.run(["/usr/bin/python3", "-m", "ezdxf", "draw", "-o", picture, HATCH_DRAWING], check=True,
+    for name, options, toward_eye, what in pictures:
+        render(kivo2vrml, drawing, work, name, options, toward_eye, what)
+    picture = os.path.join(HERE, ezdxf_name + ".png")
+    subprocess.run(["/usr/bin/python3", "-m", "ezdxf", "draw", "-o", picture, drawing], check=True,
                    stdout=subprocess.DEVNULL)
-    print("%s: %s drawn by ezdxf" % (os.path.relpath(picture, ROOT), os.path.basename(HATCH_DRAWING)))
+    print("%s: %s drawn by ezdxf" % (os.path.relpath(picture, ROOT), os.path.basename(drawing)))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # bench/run.sh [DIR]: the scale benchmark. Times, side by side in one run, the
-# median of RUNS (5) runs of kivo2vrml (VRML 1.0 and 2.0, output to
-# /dev/null), the pair-scanner baseline and, when installed, assimp's X3D
+# median of RUNS (5) runs of kivo2vrml (VRML 1.0 and 2.0, and VRML 1.0 with
+# -a, output to /dev/null), the pair-scanner baseline and, when installed, assimp's X3D
 # export, taking turns run by run, on every drawing of gen_drawing.py
 # --suite (written into DIR, default /tmp/kivo-bench, when missing), with
 # the peak memory from /usr/bin/time; then prints the ratios against the
@@ -86,7 +86,7 @@ median() {
 # take turns run by run, so that a machine that slows down or speeds up
 # for a while (other tenants, clock changes) does so for all of them.
 declare -A results
-tools="kivo kivo2 scanner assimp"
+tools="kivo kivo2 kivoa scanner assimp"
 for name in $drawings; do
     for size in "" "-tenth"; do
         file="$dir/$name$size.dxf"
@@ -100,6 +100,7 @@ for name in $drawings; do
         for _ in $(seq "$n"); do
             runOnce "$key:kivo" "$kivo" "$file" -o /dev/null
             runOnce "$key:kivo2" "$kivo" "$file" -vrml2 -o /dev/null
+            runOnce "$key:kivoa" "$kivo" "$file" -a -o /dev/null
             runOnce "$key:scanner" "$scanner" "$twin"
             if [ -n "$assimp" ] && [ -z "${failed[$key:assimp]:-}" ]; then
                 runOnce "$key:assimp" "$assimp" export "$file" "$scratch/out.x3d" -jiv
@@ -128,6 +129,7 @@ label() {
     case $1 in
     kivo) echo "kivo2vrml" ;;
     kivo2) echo "kivo2vrml -vrml2" ;;
+    kivoa) echo "kivo2vrml -a" ;;
     scanner) echo "pair scanner" ;;
     assimp) echo "assimp export" ;;
     esac
@@ -187,6 +189,14 @@ for name in $drawings; do
         "$(ratio "$k" "${results["$name:assimp"]}")" "$(ratio "$k2" "${results["$name:assimp"]}")" \
         "$(ratio "$k" "${results["$name:scanner"]}")" "$(ratio "$k2" "${results["$name:scanner"]}")" \
         "$peak" "$(ratio "$k" "$kt")" "$(peakratio "$k" "$kt")"
+done
+
+echo
+echo "-a against the default run (target: <= 1.5 where the drawing has nothing more to draw: lines, terrain)"
+printf "%-20s %10s %10s\n" "drawing" "full size" "one tenth"
+for name in $drawings; do
+    printf "%-20s %10s %10s\n" "$name" "$(ratio "${results["$name:kivoa"]}" "${results["$name:kivo"]}")" \
+        "$(ratio "${results["$name-tenth:kivoa"]}" "${results["$name-tenth:kivo"]}")"
 done
 
 echo

@@ -28,6 +28,7 @@ const char* const fixtures[] = {
     "text_ansi_1251",         // a Cyrillic line
     "text_dos932",            // a Japanese line in Shift-JIS, a broken pair
     "text_utf8_r2007",        // an R2007 drawing in UTF-8 with \U+ escapes
+    "text_dimension",         // DIMENSIONs whose blocks hold their values, as MTEXT (BYBLOCK) and as TEXT (layer 0)
 };
 
 } // namespace

@@ -193,8 +193,14 @@ public:
 // (releaseArenaLists). Null is ignored. Defined beside the factory
 // (model/kivoEntityFactory.cpp), which knows every class.
 void destroyEntity(kivoEntity* entity, kivoArena* arena);
-// destroyEntity for each of entities[0, count).
-void destroyEntities(kivoEntity* const* entities, int count, kivoArena* arena);
+// destroyEntity for each of entities[0, count), an array of any entity class
+// (a polyline's kivoVertex* arrays as well as kivoEntity* lists).
+template <class T>
+void destroyEntities(T* const* entities, int count, kivoArena* arena)
+{
+    for (int i = 0; i < count; ++i)
+        destroyEntity(entities[i], arena);
+}
 
 // Reads entities into list until a group 0 whose name is endName (consumed).
 // Messages: "error creating entity: %s\n", "error reading entity: %s.\n",
@@ -233,8 +239,7 @@ bool copyEntityArray(T* const* entities, int32_t count, kivoDrawing* targetDrawi
             continue;
         kivoEntity* clone = entities[i]->clone(targetDrawing);
         if (!clone) {
-            for (int32_t j = 0; j < made; ++j)
-                destroyEntity(array[j], arena);
+            destroyEntities(array, made, arena);
             kivoFreeArray(array, arena);
             return false;
         }

@@ -16,16 +16,14 @@ namespace {
 // Destroys the vertices of a read that failed (none of them is attached).
 void destroyVertices(kivoList<kivoVertex*>& vertices, kivoArena* arena)
 {
-    for (int i = 0; i < vertices.count(); ++i)
-        destroyEntity(vertices[i], arena);
+    destroyEntities(vertices.items(), vertices.count(), arena);
     vertices.clear();
 }
 
 // Destroys one of the polyline's lists and frees its array.
 void destroyVertexArray(kivoVertex**& array, int32_t& count, kivoArena* arena)
 {
-    for (int32_t i = 0; i < count; ++i)
-        destroyEntity(array[i], arena);
+    destroyEntities(array, count, arena);
     kivoFreeArray(array, arena);
     array = nullptr;
     count = 0;

@@ -1,5 +1,5 @@
-// The entity factory and the release of arena entities' heap lists: the
-// classes by DXF name, compared exactly.
+// The entity factory (the classes by DXF name, compared exactly), the
+// release of arena entities' heap lists, and destroyEntity, which needs it.
 #include "model/kivoEntityFactory.h"
 
 #include <cstring>
@@ -105,10 +105,4 @@ void destroyEntity(kivoEntity* entity, kivoArena* arena)
     if (arena && entity)
         releaseArenaLists(&entity, 1);
     kivoDestroy(entity, arena);
-}
-
-void destroyEntities(kivoEntity* const* entities, int count, kivoArena* arena)
-{
-    for (int i = 0; i < count; ++i)
-        destroyEntity(entities[i], arena);
 }

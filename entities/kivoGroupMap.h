@@ -115,7 +115,8 @@ public:
         given = true;
         return true;
     }
-    bool text(int, char*&) { return false; }
+    template <class Text>
+    bool text(int, Text&) { return false; }
     bool marker(const char* text)
     {
         // a marker standing twice (TEXT's) is compared once
@@ -283,7 +284,8 @@ public:
         bool optionalPoint(int, kivoVec3& member, bool& given) { return copier.assign(member) || copier.assign(given); }
         bool direction(int, kivoVec3& member) { return copier.assign(member); }
         bool realOr(int, float& member, bool& given, float) { return copier.assign(member) || copier.assign(given); }
-        bool text(int, char*&) { return false; }
+        template <class Text>
+        bool text(int, Text&) { return false; }
         bool marker(const char*) { return false; }
 
     private:

@@ -22,30 +22,13 @@ kivoBlock::~kivoBlock()
     dropNameCopy(pendingName);
 }
 
-bool kivoBlock::findRecord(int groupCode, kivoValue& out, int index) const
-{
-    switch (groupCode) {
-    case 2: return findName(blockName, out);
-    case 10: out.doubleValue = basePoint.x; return true;
-    case 20: out.doubleValue = basePoint.y; return true;
-    case 30: out.doubleValue = basePoint.z; return true;
-    case 70: out.int16Value = blockFlags; return true;
-    default: return kivoEntity::findRecord(groupCode, out, index);
-    }
-}
-
 bool kivoBlock::takeRecord(int groupCode, const kivoValue& value, kivoArena* valueArena)
 {
-    switch (groupCode) {
-    case 2:
+    if (groupCode == 2) {
         blockName = keepNameCopy(pendingName, value);
         return true;
-    case 10: basePoint.x = value.doubleValue; return true;
-    case 20: basePoint.y = value.doubleValue; return true;
-    case 30: basePoint.z = value.doubleValue; return true;
-    case 70: blockFlags = value.int16Value; return true;
-    default: return kivoEntity::takeRecord(groupCode, value, valueArena);
     }
+    return kivoMapped::takeRecord(groupCode, value, valueArena);
 }
 
 void kivoBlock::abandonRead(kivoDrawing* drawing)
@@ -106,13 +89,7 @@ bool kivoBlock::write(kivoWriter& writer) const
 {
     if (isDeleted())
         return true;
-    writeEntityData(writer);
-    writer.writeGroupCode(2);
-    writer.writeString(blockName ? blockName : "");
-    writer.writeGroupCode(70);
-    writer.writeInt16(blockFlags);
-    writePoint(writer, 10, basePoint);
-    if (!writeStoredRecords(writer))
+    if (!kivoMapped::write(writer))
         return false;
     for (int i = 0; i < entities.count(); ++i)
         if (!entities[i]->write(writer))

@@ -7,14 +7,14 @@
 #include <cstdint>
 
 #include "entities/kivoEntity.h"
+#include "entities/kivoGroupMap.h"
 
-class kivoBlock : public kivoEntity {
+class kivoBlock : public kivoMapped<kivoBlock, kivoEntity> {
 public:
-    explicit kivoBlock(kivoArena* blockArena);
+    explicit kivoBlock(kivoArena* blockArena = nullptr);
     // Without an arena destroys the entities and endBlock.
     ~kivoBlock() override;
     int classId() const override { return KIVO_BLOCK_ID; }
-    bool findRecord(int groupCode, kivoValue& out, int index) const override;
     // Own groups, registration of the name, entities up to ENDBLK (read with
     // the reader's arena, which the block then records). Fails, with the
     // messages of readEntities, when blocks and attributes nest deeper than
@@ -22,6 +22,7 @@ public:
     bool read(kivoReader& reader) override;
     // Common groups, 2, 70, 10/20/30, stored records, entities, ENDBLK.
     bool write(kivoWriter& writer) const override;
+    // 2 into the private copy of the name; the rest through the map.
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "BLOCK"; }
     // A copy in the target's arena (or heap) registered there by name.
@@ -29,6 +30,15 @@ public:
     // The block itself, its entities (when the callback accepted the block), its ENDBLK.
     bool traverse(kivoTraversalState& state, traversalCallback callback, void* userData) override;
     void resolveReferences(kivoDrawing* drawing) override;
+
+    // The groups, in write order; the entities follow the stored records.
+    template <class Self, class Map>
+    static bool mapGroups(Self& self, Map& map)
+    {
+        return map.text(2, self.blockName) ||
+               map.int16(70, self.blockFlags) ||
+               map.point(10, self.basePoint);
+    }
 
     int16_t blockFlags;            // 70; 0
     const char* blockName;         // 2; the drawing's stored copy after reading

@@ -23,7 +23,8 @@ public:
     // extrusion, the stored records, then the vertices the file gave.
     // Nothing for a DELETED polyline.
     bool write(kivoWriter& writer) const override;
-    // Vertex values print "LWPOLYLINE shouldn't have any vertices, but still
+    // The scalar members through the group map; the vertex values, one group
+    // per vertex into growing arrays, here. Vertex values print "LWPOLYLINE shouldn't have any vertices, but still
     // found one!\n", "too many vertices in LWPOLYLINE!\n" or "illegal data
     // found in LWPOLYLINE.\n" when dropped.
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;

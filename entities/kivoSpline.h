@@ -8,6 +8,9 @@
 
 #include "entities/kivoEntity.h"
 
+// Not a group map (entities/kivoGroupMap.h): its stored records are written
+// before its own groups, 44 only with fit points, and most of its groups
+// fill arrays entry by entry.
 class kivoSpline : public kivoEntity {
 public:
     kivoSpline();

@@ -12,6 +12,9 @@
 
 class kivoBlock;
 
+// Not a group map (entities/kivoGroupMap.h): 210 is written after the stored
+// records, and scale, counts and spacing are left out at defaults of 1 as
+// well as 0, an order and a rule that no map operation has.
 class kivoInsert : public kivoEntity {
 public:
     kivoInsert();

@@ -39,6 +39,9 @@ public:
     kivoArena* arena;
 };
 
+// Not a group map (entities/kivoGroupMap.h), which is for entities: an entry
+// has none of their common groups and writes its 2 and 62 after its stored
+// records.
 class kivoLayerTable : public kivoTableEntry {
 public:
     explicit kivoLayerTable(kivoArena* arena);

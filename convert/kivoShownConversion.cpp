@@ -79,8 +79,12 @@ bool kivoVrmlConverter::convertShownDrawing(kivoDrawing& drawing)
     shownDrawing = &drawing;
     referenceLayer = nullptr;
     byBlockColor = 7;
+    shownRays.clear();
     bool going = drawing.traverseEntities(shownEntityCallback, this, false, false, false);
     shownDrawing = nullptr;
+    if (going && !budgetExceeded)
+        drawShownRays();
+    shownRays.clear();
     return going;
 }
 
@@ -134,6 +138,10 @@ bool kivoVrmlConverter::convertShown(const kivoEntity* entity, const kivoTravers
         }
         if (std::strcmp(entity->entityName(), "LEADER") == 0) {
             convertShownLeader(entity, state, bucket);
+            return true;
+        }
+        if (std::strcmp(entity->entityName(), "XLINE") == 0 || std::strcmp(entity->entityName(), "RAY") == 0) {
+            keepShownRay(entity, state, bucket, entity->entityName()[0] == 'X');
             return true;
         }
         if (std::strcmp(entity->entityName(), "MESH") == 0) {

@@ -115,6 +115,11 @@ public:
     // LEADER and MESH from their stored records (kivoShownRecordEntities.cpp).
     void convertShownLeader(const kivoEntity* leader, const kivoTraversalState& state, kivoColorBucket* bucket);
     void convertShownMesh(const kivoEntity* mesh, const kivoTraversalState& state, kivoColorBucket* bucket);
+    // XLINE (bothWays) and RAY (kivoShownRays.cpp): kept while the drawing
+    // is walked, then drawn where they cross the bounding box of the rest.
+    void keepShownRay(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket,
+                      bool bothWays);
+    void drawShownRays();
     // Walks block's entities as the contents of a reference (insert, or an
     // entity that carries its geometry in an anonymous block: insert null)
     // under matrix: members on layer 0 take layer, colour 0 takes color.
@@ -175,6 +180,12 @@ public:
     static const unsigned char LAYER_FROZEN = 1;
     static const unsigned char LAYER_OFF = 2;
     kivoList<unsigned char> layerStates;    // by kivoLayer::layerNumber; the default layer as layer "0"
+    struct ShownRay {
+        kivoVec3 origin, direction; // world coordinates; direction of unit length
+        int colorNumber;            // of the bucket it was drawn into
+        bool bothWays;              // XLINE: through the origin both ways; RAY: onwards only
+    };
+    kivoList<ShownRay> shownRays;           // the XLINEs and RAYs of the running -a walk
     kivoDrawing* shownDrawing;              // the drawing of the running -a walk, for block lookups
     const kivoLayer* referenceLayer;        // what layer 0 means inside the reference being expanded; null at the top
     int byBlockColor;                       // what colour 0 means there; 7 at the top

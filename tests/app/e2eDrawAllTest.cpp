@@ -67,6 +67,10 @@ TEST(E2eDrawAll, DrawsEachKindAsCadShowsIt)
         // (20, 0) turned to its direction (0, 1); a LEADER's strip; a MESH's
         // quadrilateral and triangle of level 0
         {"shown_references.dxf", {}, "shown_references.wrl"},
+        // an XLINE through (5, 0) along y and a RAY from (2, 2) along the
+        // diagonal, cut to the box of the LINE from (0, 0) to (10, 5); an
+        // XLINE that misses the box draws nothing
+        {"shown_rays.dxf", {}, "shown_rays.wrl"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(convertShown(c.input, c.options), kivotest::readFile(kivotest::dataPath(c.expected))) << c.input;

@@ -8,26 +8,12 @@
 #include <cmath>
 
 #include "base/kivoDiagnostics.h"
+#include "convert/kivoStoredPoint.h"
 #include "entities/kivoEntity.h"
 #include "entities/kivoExtrusionEntity.h"
 #include "io/kivoValue.h"
 #include "model/kivoBlock.h"
 #include "model/kivoDrawing.h"
-
-namespace {
-
-// A point of three stored groups (code, code + 10, code + 20); false when
-// its x or y is missing.
-bool storedPoint(const kivoEntity* entity, int code, kivoVec3& point)
-{
-    kivoValue x, y, z;
-    if (!entity->findRecord(code, x, 0) || !entity->findRecord(code + 10, y, 0))
-        return false;
-    point = kivoVec3(x.doubleValue, y.doubleValue, entity->findRecord(code + 20, z, 0) ? z.doubleValue : 0);
-    return true;
-}
-
-} // namespace
 
 bool kivoVrmlConverter::convertShownBlockReference(const kivoEntity* entity, const kivoTraversalState& state,
                                                    bool isTable)
@@ -54,7 +40,7 @@ bool kivoVrmlConverter::convertShownBlockReference(const kivoEntity* entity, con
     // a dimension by its clone offset (12, in object coordinates), a table
     // to its insertion point (10) and turned to its horizontal direction (11).
     kivoVec3 extrusion(0, 0, 1), offset(0, 0, 0);
-    storedPoint(entity, 210, extrusion);
+    kivoStoredPoint(entity, 210, extrusion);
     kivoMatrix4 axis;
     bool extruded = extrusion != kivoVec3(0, 0, 1);
     if (extruded)
@@ -62,8 +48,8 @@ bool kivoVrmlConverter::convertShownBlockReference(const kivoEntity* entity, con
     kivoMatrix4 m = state.matrix;
     if (isTable) {
         kivoVec3 direction(1, 0, 0);
-        storedPoint(entity, 10, offset);
-        storedPoint(entity, 11, direction);
+        kivoStoredPoint(entity, 10, offset);
+        kivoStoredPoint(entity, 11, direction);
         if (extruded)
             m.multRight(axis);
         kivoMatrix4 place;
@@ -71,7 +57,7 @@ bool kivoVrmlConverter::convertShownBlockReference(const kivoEntity* entity, con
                          3.14159265358979323846;
         place.setTransform(offset, kivoVec3(1, 1, 1), kivoVec3(0, 0, static_cast<float>(degrees)));
         m.multRight(place);
-    } else if (storedPoint(entity, 12, offset)) {
+    } else if (kivoStoredPoint(entity, 12, offset)) {
         kivoVec3 moved = offset;
         if (extruded)
             axis.transformPoint(offset, moved);

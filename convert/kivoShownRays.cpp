@@ -8,30 +8,16 @@
 
 #include "base/kivoBounds.h"
 #include "convert/kivoColorBucket.h"
+#include "convert/kivoStoredPoint.h"
 #include "entities/kivoEntity.h"
 #include "io/kivoValue.h"
-
-namespace {
-
-// A point of three stored groups (code, code + 10, code + 20); false
-// without its x or y.
-bool storedPoint(const kivoEntity* entity, int code, kivoVec3& point)
-{
-    kivoValue x, y, z;
-    if (!entity->findRecord(code, x, 0) || !entity->findRecord(code + 10, y, 0))
-        return false;
-    point = kivoVec3(x.doubleValue, y.doubleValue, entity->findRecord(code + 20, z, 0) ? z.doubleValue : 0);
-    return true;
-}
-
-} // namespace
 
 void kivoVrmlConverter::keepShownRay(const kivoEntity* entity, const kivoTraversalState& state,
                                      kivoColorBucket* bucket, bool bothWays)
 {
     // the base point (10) and the direction (11), world coordinates of the block
     kivoVec3 base, direction;
-    if (!storedPoint(entity, 10, base) || !storedPoint(entity, 11, direction))
+    if (!kivoStoredPoint(entity, 10, base) || !kivoStoredPoint(entity, 11, direction))
         return;
     ShownRay ray;
     state.matrix.transformPoint(base, ray.origin);

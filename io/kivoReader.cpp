@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "io/kivoNumberText.h"
 #include "io/kivoRecord.h"
@@ -720,38 +721,32 @@ bool kivoReader::readDouble(float& out)
     return readFloat(out);
 }
 
-bool kivoReader::readInt8(int8_t& out)
+template <class T>
+bool kivoReader::readNarrowInteger(T& out)
 {
     int32_t value = 0;
     if (binary) {
         int64_t wide = 0;
-        if (!readBinaryInteger(1, wide))
+        if (!readBinaryInteger(static_cast<int>(sizeof(T)), wide))
             return false;
         value = static_cast<int32_t>(wide);
     } else if (!readIntegerLine(value)) {
         return false;
     }
-    if (value < INT8_MIN || value > INT8_MAX)
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
         return false;
-    out = static_cast<int8_t>(value);
+    out = static_cast<T>(value);
     return true;
+}
+
+bool kivoReader::readInt8(int8_t& out)
+{
+    return readNarrowInteger(out);
 }
 
 bool kivoReader::readInt16(int16_t& out)
 {
-    int32_t value = 0;
-    if (binary) {
-        int64_t wide = 0;
-        if (!readBinaryInteger(2, wide))
-            return false;
-        value = static_cast<int32_t>(wide);
-    } else if (!readIntegerLine(value)) {
-        return false;
-    }
-    if (value < INT16_MIN || value > INT16_MAX)
-        return false;
-    out = static_cast<int16_t>(value);
-    return true;
+    return readNarrowInteger(out);
 }
 
 bool kivoReader::readInt32(int32_t& out)

@@ -170,6 +170,9 @@ private:
     const unsigned char* takeBinaryValue(unsigned char* scratch, int count);
     // A little-endian signed integer of size bytes (1 to 8).
     bool readBinaryInteger(int size, int64_t& out);
+    // readInt8 and readInt16: sizeof(T) bytes or a line, false outside T's range.
+    template <class T>
+    bool readNarrowInteger(T& out);
     // A little-endian IEEE 754 double.
     bool readBinaryReal(double& out);
 

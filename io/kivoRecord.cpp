@@ -21,10 +21,25 @@ T* makeRecord(int groupCode, kivoArena* arena)
     return new (arena) T(groupCode);
 }
 
-// A numeric record's read: the value in the kind of the record's class.
-bool readNumber(kivoReader& reader, int groupCode, kivoValueType kind, kivoValue& out)
+// A numeric record's copy: a new record of its class with its value.
+template <class T>
+kivoRecord* copyNumber(const T& source, kivoArena* arena)
 {
-    return reader.readValueAs(groupCode, kind, false, out);
+    T* record = makeRecord<T>(source.groupCode, arena);
+    if (record != nullptr)
+        record->value = source.value;
+    return record;
+}
+
+// A numeric record's read: the value in kind, the kind of the record's class.
+template <class T>
+bool readNumber(T& record, kivoReader& reader, kivoValueType kind)
+{
+    kivoValue v;
+    if (!reader.readValueAs(record.groupCode, kind, false, v))
+        return false;
+    record.T::setValue(v, nullptr);
+    return true;
 }
 
 } // namespace
@@ -121,21 +136,8 @@ bool kivoStringRecord::write(kivoWriter& writer) const
 
 void kivoFloatRecord::setValue(const kivoValue& v, kivoArena*) { value = v.floatValue; }
 void kivoFloatRecord::getValue(kivoValue& out) const { out.floatValue = value; }
-kivoRecord* kivoFloatRecord::copy(kivoArena* arena) const
-{
-    kivoFloatRecord* record = makeRecord<kivoFloatRecord>(groupCode, arena);
-    if (record != nullptr)
-        record->value = value;
-    return record;
-}
-bool kivoFloatRecord::read(kivoReader& reader)
-{
-    kivoValue v;
-    if (!readNumber(reader, groupCode, KIVO_FLOAT, v))
-        return false;
-    value = v.floatValue;
-    return true;
-}
+kivoRecord* kivoFloatRecord::copy(kivoArena* arena) const { return copyNumber(*this, arena); }
+bool kivoFloatRecord::read(kivoReader& reader) { return readNumber(*this, reader, KIVO_FLOAT); }
 bool kivoFloatRecord::write(kivoWriter& writer) const
 {
     return kivoRecord::write(writer) && writer.writeFloat(value);
@@ -143,21 +145,8 @@ bool kivoFloatRecord::write(kivoWriter& writer) const
 
 void kivoDoubleRecord::setValue(const kivoValue& v, kivoArena*) { value = v.doubleValue; }
 void kivoDoubleRecord::getValue(kivoValue& out) const { out.doubleValue = value; }
-kivoRecord* kivoDoubleRecord::copy(kivoArena* arena) const
-{
-    kivoDoubleRecord* record = makeRecord<kivoDoubleRecord>(groupCode, arena);
-    if (record != nullptr)
-        record->value = value;
-    return record;
-}
-bool kivoDoubleRecord::read(kivoReader& reader)
-{
-    kivoValue v;
-    if (!readNumber(reader, groupCode, KIVO_DOUBLE, v))
-        return false;
-    value = v.doubleValue;
-    return true;
-}
+kivoRecord* kivoDoubleRecord::copy(kivoArena* arena) const { return copyNumber(*this, arena); }
+bool kivoDoubleRecord::read(kivoReader& reader) { return readNumber(*this, reader, KIVO_DOUBLE); }
 bool kivoDoubleRecord::write(kivoWriter& writer) const
 {
     return kivoRecord::write(writer) && writer.writeDouble(value);
@@ -165,21 +154,8 @@ bool kivoDoubleRecord::write(kivoWriter& writer) const
 
 void kivoInt8Record::setValue(const kivoValue& v, kivoArena*) { value = v.int8Value; }
 void kivoInt8Record::getValue(kivoValue& out) const { out.int8Value = value; }
-kivoRecord* kivoInt8Record::copy(kivoArena* arena) const
-{
-    kivoInt8Record* record = makeRecord<kivoInt8Record>(groupCode, arena);
-    if (record != nullptr)
-        record->value = value;
-    return record;
-}
-bool kivoInt8Record::read(kivoReader& reader)
-{
-    kivoValue v;
-    if (!readNumber(reader, groupCode, KIVO_INT8, v))
-        return false;
-    value = v.int8Value;
-    return true;
-}
+kivoRecord* kivoInt8Record::copy(kivoArena* arena) const { return copyNumber(*this, arena); }
+bool kivoInt8Record::read(kivoReader& reader) { return readNumber(*this, reader, KIVO_INT8); }
 bool kivoInt8Record::write(kivoWriter& writer) const
 {
     return kivoRecord::write(writer) && writer.writeInt8(value);
@@ -187,21 +163,8 @@ bool kivoInt8Record::write(kivoWriter& writer) const
 
 void kivoInt16Record::setValue(const kivoValue& v, kivoArena*) { value = v.int16Value; }
 void kivoInt16Record::getValue(kivoValue& out) const { out.int16Value = value; }
-kivoRecord* kivoInt16Record::copy(kivoArena* arena) const
-{
-    kivoInt16Record* record = makeRecord<kivoInt16Record>(groupCode, arena);
-    if (record != nullptr)
-        record->value = value;
-    return record;
-}
-bool kivoInt16Record::read(kivoReader& reader)
-{
-    kivoValue v;
-    if (!readNumber(reader, groupCode, KIVO_INT16, v))
-        return false;
-    value = v.int16Value;
-    return true;
-}
+kivoRecord* kivoInt16Record::copy(kivoArena* arena) const { return copyNumber(*this, arena); }
+bool kivoInt16Record::read(kivoReader& reader) { return readNumber(*this, reader, KIVO_INT16); }
 bool kivoInt16Record::write(kivoWriter& writer) const
 {
     return kivoRecord::write(writer) && writer.writeInt16(value);
@@ -209,21 +172,8 @@ bool kivoInt16Record::write(kivoWriter& writer) const
 
 void kivoInt32Record::setValue(const kivoValue& v, kivoArena*) { value = v.int32Value; }
 void kivoInt32Record::getValue(kivoValue& out) const { out.int32Value = value; }
-kivoRecord* kivoInt32Record::copy(kivoArena* arena) const
-{
-    kivoInt32Record* record = makeRecord<kivoInt32Record>(groupCode, arena);
-    if (record != nullptr)
-        record->value = value;
-    return record;
-}
-bool kivoInt32Record::read(kivoReader& reader)
-{
-    kivoValue v;
-    if (!readNumber(reader, groupCode, KIVO_INT32, v))
-        return false;
-    value = v.int32Value;
-    return true;
-}
+kivoRecord* kivoInt32Record::copy(kivoArena* arena) const { return copyNumber(*this, arena); }
+bool kivoInt32Record::read(kivoReader& reader) { return readNumber(*this, reader, KIVO_INT32); }
 bool kivoInt32Record::write(kivoWriter& writer) const
 {
     return kivoRecord::write(writer) && writer.writeInt32(value);

@@ -99,8 +99,7 @@ bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEnti
     // refusal must hold for every later entity to end the walk
     if (converter->budgetExceeded)
         return false;
-    int id = entity->classId();
-    if (id == 17)
+    if (entity->classId() == KIVO_POLYLINE_ID)
         converter->currentPolyline = entity;
 
     // what BYBLOCK means here: the innermost INSERT's colour, as it stands

@@ -206,7 +206,7 @@ TEST_P(SectionTest, WritesSectionsBackAsRead)
         std::string written = writeText(*section, &ok);
         EXPECT_TRUE(ok) << section->sectionName();
         int id = section->classId();
-        if (id == 35 || id == 38 || id == 39) {
+        if (id == KIVO_UNKNOWN_SECTION_ID || id == KIVO_TABLES_SECTION_ID || id == KIVO_HEADER_SECTION_ID) {
             EXPECT_EQ(written, expected[i]) << section->sectionName();
             EXPECT_EQ(section->recordCount(), pairCount(written)) << section->sectionName();
         } else {

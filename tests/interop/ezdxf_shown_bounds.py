@@ -9,6 +9,14 @@ coordinates must agree with the extent of what ezdxf's own renderer (its
 drawing add-on, a 2D view from above) displays of the model space. Texts
 are left out on both sides: kivo2vrml writes them as text nodes.
 
+Where the two differ on purpose, the drawings keep clear of it: an INSERT on
+a frozen layer hides its whole block in CAD programs and in kivo2vrml -a,
+while ezdxf's renderer lets a frozen or switched-off layer of an INSERT hide
+only the block's entities on layer 0; so the frozen INSERT here holds
+entities on layer 0 alone. (An INSERT on a layer that is off hides exactly
+its layer-0 entities in all three.) A LINE's invisible flag (group 60) is
+not written by ezdxf 0.18 at all; the end-to-end tests cover it.
+
 Usage: /usr/bin/python3 tests/interop/ezdxf_shown_bounds.py <kivo2vrml> [scratch-dir]
 """
 import math

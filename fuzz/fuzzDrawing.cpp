@@ -1,8 +1,12 @@
 // Fuzz target: a whole drawing read with and without an arena, walked with
-// every option, and every section written back to a null stream.
+// every option, and every section written to a null stream; then the whole
+// drawing written as DXF, read back and written again, which must give the
+// same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "fuzz/fuzzInput.h"
 #include "io/kivoReader.h"
@@ -23,6 +27,68 @@ bool countEntity(const kivoTraversalState&, kivoEntity*, void* userData)
     return ++visited <= MAX_VISITS;
 }
 
+// The drawing as kivoDrawing::write gives it, in a buffer the caller frees;
+// null when the write reports a failure.
+char* writeToMemory(const kivoDrawing& drawing, size_t& size)
+{
+    char* text = nullptr;
+    size = 0;
+    FILE* stream = open_memstream(&text, &size);
+    if (!stream)
+        return nullptr;
+    kivoWriter writer(stream);
+    bool written = drawing.write(writer);
+    std::fclose(stream);
+    if (!written) {
+        std::free(text);
+        return nullptr;
+    }
+    return text;
+}
+
+// The drawing that text reads as, written again; null when it does not read
+// back (the written text is a DXF file, so that is a fault) or the write fails.
+char* rewrite(const char* text, size_t size, bool useArena, size_t& secondSize)
+{
+    FILE* stream = openFuzzInput(reinterpret_cast<const uint8_t*>(text), size);
+    kivoReader reader;
+    kivoDrawing again(useArena);
+    if (!stream || !reader.openStream(stream) || !again.read(reader)) {
+        std::fprintf(stderr, "the written drawing does not read back\n");
+        std::abort();
+    }
+    std::fclose(stream);
+    return writeToMemory(again, secondSize);
+}
+
+// A drawing reported as written reads back, and writes back to the same text.
+// The text of a binary drawing is compared from its second write on: the
+// first gives its strings as ASCII DXF reads them (leading blanks dropped).
+void roundTrip(const kivoDrawing& drawing, bool useArena, bool binary)
+{
+    size_t size = 0;
+    char* first = writeToMemory(drawing, size);
+    if (!first)
+        return;
+    if (binary) {
+        size_t normalSize = 0;
+        char* normal = rewrite(first, size, useArena, normalSize);
+        std::free(first);
+        first = normal;
+        size = normalSize;
+        if (!first)
+            return;
+    }
+    size_t secondSize = 0;
+    char* second = rewrite(first, size, useArena, secondSize);
+    if (!second || secondSize != size || std::memcmp(first, second, size) != 0) {
+        std::fprintf(stderr, "the drawing read back writes a different text\n");
+        std::abort();
+    }
+    std::free(second);
+    std::free(first);
+}
+
 void exercise(const uint8_t* data, size_t size, bool useArena, FILE* sink)
 {
     FILE* stream = openFuzzInput(data, size);
@@ -38,6 +104,7 @@ void exercise(const uint8_t* data, size_t size, bool useArena, FILE* sink)
         kivoWriter writer(sink);
         for (int i = 0; i < drawing.sectionCount(); ++i)
             drawing.sectionAt(i)->write(writer);
+        roundTrip(drawing, useArena, reader.isBinary());
     }
     std::fclose(stream);
 }

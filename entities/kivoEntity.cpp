@@ -213,7 +213,12 @@ bool writeRecords(kivoRecord* const* records, int from, int to, kivoWriter& writ
 
 int kivoEntity::markerRunEnd() const
 {
+    // the class's data cannot begin inside the lead records, which
+    // writeEntityData has written already (a subclass marker before 100/"AcDbEntity")
     int end = headRecords < storedCount ? headRecords : storedCount;
+    int lead = leadRecords < storedCount ? leadRecords : storedCount;
+    if (end < lead)
+        end = lead;
     while (end < storedCount && records[end]->groupCode == 100)
         ++end;
     return end;
@@ -222,9 +227,6 @@ int kivoEntity::markerRunEnd() const
 bool kivoEntity::writeEntityData(kivoWriter& writer) const
 {
     int lead = leadRecords < storedCount ? leadRecords : storedCount;
-    int head = headRecords < storedCount ? headRecords : storedCount;
-    if (head < lead)
-        head = lead;
     writer.writeGroupCode(0);
     writer.writeString(entityName());
     writeRecords(records, 0, lead, writer);

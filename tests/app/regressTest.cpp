@@ -2,7 +2,8 @@
 // hung or leaked, and the hazard drawings) through the real kivo2vrml and
 // through the library in this process, so that the sanitizer build sees
 // every read, conversion and write. Each must end with success or failure,
-// never with a crash, a sanitizer report or a hang past the test timeout.
+// never with a crash, a sanitizer report or a hang past the test timeout;
+// and a drawing written back as DXF must read and write the same again.
 // A drawing NAME.dxf that needs options to show its fault has them in
 // NAME.args, separated by blanks.
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include "io/kivoWriter.h"
 #include "kivoTestSupport.h"
 #include "model/kivoDrawing.h"
+#include "model/kivoDrawingReading.h"
+#include "model/kivoDrawingWriter.h"
 #include "model/kivoSection.h"
 
 namespace {
@@ -107,6 +110,42 @@ TEST_P(RegressionDrawing, LibraryReadsConvertsAndWritesWithoutFault)
         testing::internal::GetCapturedStderr();
     }
     std::fclose(sink);
+}
+
+// The drawing that text reads as, written again; ok receives whether it read
+// and was written.
+std::string rewritten(const std::string& text, bool useArena, bool& ok)
+{
+    kivoDrawing drawing(useArena);
+    ok = kivotest::readDrawingText(drawing, text).ok;
+    if (!ok)
+        return "";
+    testing::internal::CaptureStderr();
+    std::string again = kivotest::writeText(drawing, &ok);
+    testing::internal::GetCapturedStderr();
+    return again;
+}
+
+// A drawing reported as written reads back and writes the same text; a
+// binary drawing from its second write on, since its strings may keep
+// leading blanks that ASCII DXF drops.
+TEST_P(RegressionDrawing, WrittenDrawingReadsBackAndWritesTheSameText)
+{
+    std::string bytes = kivotest::readFile(path());
+    bool binary = bytes.compare(0, 18, "AutoCAD Binary DXF") == 0;
+    for (bool useArena : {false, true}) {
+        bool ok = false;
+        std::string first = rewritten(bytes, useArena, ok);
+        if (!ok)
+            continue; // a drawing that does not read, or holds what cannot be written
+        if (binary) {
+            first = rewritten(first, useArena, ok);
+            EXPECT_TRUE(ok) << "the written drawing does not read back";
+        }
+        std::string second = rewritten(first, useArena, ok);
+        EXPECT_TRUE(ok) << "the written drawing does not read back";
+        EXPECT_TRUE(second == first) << "the drawing read back writes a different text";
+    }
 }
 
 std::string nameOf(const testing::TestParamInfo<std::string>& info)

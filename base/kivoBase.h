@@ -53,7 +53,7 @@ public:
     virtual ~kivoBase() {}
     // The fixed number of the concrete class.
     virtual int classId() const = 0;
-    // True when id is classId() or 1; derived classes add their abstract bases.
+    // True when id is classId() or KIVO_BASE_ID; derived classes add their abstract bases.
     virtual bool isKindOf(int id) const;
 
     // Plain heap allocation (sections, tables, layers-free objects).

@@ -72,7 +72,8 @@ public:
         : layer(defaultLayer()), entityFlags(0), colorNumber(256), leadRecords(0), headRecords(0), reading(nullptr)
     {
     }
-    // True for 15, 10, the own identifier and 1.
+    // True for KIVO_ENTITY_ID, KIVO_RECORD_HOLDER_ID, the own identifier and
+    // KIVO_BASE_ID.
     bool isKindOf(int id) const override;
     // 8: the layer's name; 62: colorNumber; else the stored records.
     bool findRecord(int groupCode, kivoValue& out, int index) const override;

@@ -11,7 +11,7 @@
 class kivoExtrusionEntity : public kivoEntity {
 public:
     kivoExtrusionEntity() : extrusionDir(0, 0, 1), thickness(0) {}
-    // True for 20, otherwise as kivoEntity.
+    // True for KIVO_EXTRUSION_ENTITY_ID, otherwise as kivoEntity.
     bool isKindOf(int id) const override;
     // The groups of the two members are in each class's group map
     // (mapExtrusion, entities/kivoGroupMap.h): written after the class's own.

@@ -13,7 +13,7 @@
 class kivoFaceEntity : public kivoEntity {
 public:
     kivoFaceEntity();
-    // True for 19, otherwise as kivoEntity.
+    // True for KIVO_FACE_ENTITY_ID, otherwise as kivoEntity.
     bool isKindOf(int id) const override;
     // Faces (1): corners 0, 1, then 2 (triangle) or 2, 3 (3, 2 when swapped).
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,

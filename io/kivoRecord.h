@@ -18,7 +18,7 @@ class kivoRecord : public kivoBase {
 public:
     explicit kivoRecord(int code) : groupCode(code) {}
     ~kivoRecord() override {}
-    // True only for the record's own class identifier and 1.
+    // True only for the record's own class identifier and KIVO_BASE_ID.
     bool isKindOf(int id) const override;
     // Takes the value (string kinds copy the text into the arena or heap).
     virtual void setValue(const kivoValue& value, kivoArena* arena) = 0;

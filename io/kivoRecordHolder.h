@@ -21,7 +21,7 @@ public:
     // only: holders in an arena are never destroyed, and the arena releases
     // their records).
     ~kivoRecordHolder() override;
-    // True for 10, otherwise as kivoBase.
+    // True for KIVO_RECORD_HOLDER_ID, otherwise as kivoBase.
     bool isKindOf(int id) const override;
     // The index-th (from 0) stored record with groupCode: true and its value
     // in out; false and out unchanged when there are fewer.

@@ -17,7 +17,7 @@ class kivoSection : public kivoBase {
 public:
     explicit kivoSection(kivoArena* sectionArena) : arena(sectionArena) {}
     ~kivoSection() override {}
-    // True for 34, the own identifier and 1.
+    // True for KIVO_SECTION_ID, the own identifier and KIVO_BASE_ID.
     bool isKindOf(int id) const override;
     // The DXF name written after group 2.
     virtual const char* sectionName() const = 0;

@@ -13,7 +13,8 @@ struct kivoLayer;
 
 class kivoTableEntry : public kivoRecordHolder {
 public:
-    // True for 43, 10, the own identifier and 1.
+    // True for KIVO_TABLE_ENTRY_ID, KIVO_RECORD_HOLDER_ID, the own identifier
+    // and KIVO_BASE_ID.
     bool isKindOf(int id) const override;
     // Writes nothing; the concrete entries override it.
     bool write(kivoWriter& writer) const override;

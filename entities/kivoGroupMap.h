@@ -3,7 +3,8 @@
 // static template mapGroups(self, map) and derives through kivoMapped, whose
 // takeRecord, findRecord, write and clone run that one list with a map that
 // takes, finds, writes or copies. Groups that are not a fixed member (arrays,
-// child entities) stay in the class's own overrides.
+// child entities) stay in the class's own overrides. INSERT, SPLINE and the
+// LAYER table entry keep code of their own; their declarations say why.
 #ifndef KIVO_GROUP_MAP_H
 #define KIVO_GROUP_MAP_H
 

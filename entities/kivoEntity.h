@@ -194,8 +194,11 @@ public:
 // (releaseArenaLists). Null is ignored. Defined beside the factory
 // (model/kivoEntityFactory.cpp), which knows every class.
 void destroyEntity(kivoEntity* entity, kivoArena* arena);
-// destroyEntity for each of entities[0, count), an array of any entity class
-// (a polyline's kivoVertex* arrays as well as kivoEntity* lists).
+// destroyEntity for each of entities[0, count). The kivoEntity* lists of
+// sections, blocks and inserts go through the one beside destroyEntity,
+// which it inlines; the template takes arrays of a derived class (a
+// polyline's kivoVertex* arrays).
+void destroyEntities(kivoEntity* const* entities, int count, kivoArena* arena);
 template <class T>
 void destroyEntities(T* const* entities, int count, kivoArena* arena)
 {

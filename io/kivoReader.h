@@ -171,8 +171,10 @@ private:
     // A little-endian signed integer of size bytes (1 to 8).
     bool readBinaryInteger(int size, int64_t& out);
     // readInt8 and readInt16: sizeof(T) bytes or a line, false outside T's range.
+    // Kept out of line: inlined, it grows readAsciiValue, which every real
+    // passes through.
     template <class T>
-    bool readNarrowInteger(T& out);
+    [[gnu::noinline]] bool readNarrowInteger(T& out);
     // A little-endian IEEE 754 double.
     bool readBinaryReal(double& out);
 

@@ -106,3 +106,9 @@ void destroyEntity(kivoEntity* entity, kivoArena* arena)
         releaseArenaLists(&entity, 1);
     kivoDestroy(entity, arena);
 }
+
+void destroyEntities(kivoEntity* const* entities, int count, kivoArena* arena)
+{
+    for (int i = 0; i < count; ++i)
+        destroyEntity(entities[i], arena);
+}

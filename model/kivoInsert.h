@@ -13,8 +13,8 @@
 class kivoBlock;
 
 // Not a group map (entities/kivoGroupMap.h): 210 is written after the stored
-// records, and scale, counts and spacing are left out at defaults of 1 as
-// well as 0, an order and a rule that no map operation has.
+// records, and the scale and the array counts are left out when they are 1,
+// an order and a rule that no map operation has.
 class kivoInsert : public kivoEntity {
 public:
     kivoInsert();

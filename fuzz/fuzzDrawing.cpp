@@ -1,7 +1,7 @@
 // Fuzz target: a whole drawing read with and without an arena, walked with
 // every option, and every section written to a null stream; then the whole
-// drawing written as DXF, read back and written again, which must give the
-// same text.
+// drawing written as DXF, copied, read back and written again, which must
+// give the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -61,7 +61,8 @@ char* rewrite(const char* text, size_t size, bool useArena, size_t& secondSize)
     return writeToMemory(again, secondSize);
 }
 
-// A drawing reported as written reads back, and writes back to the same text.
+// A drawing reported as written reads back, and writes back to the same
+// text; so does a copy of it.
 // The text of a binary drawing is compared from its second write on: the
 // first gives its strings as ASCII DXF reads them (leading blanks dropped).
 void roundTrip(const kivoDrawing& drawing, bool useArena, bool binary)
@@ -70,6 +71,24 @@ void roundTrip(const kivoDrawing& drawing, bool useArena, bool binary)
     char* first = writeToMemory(drawing, size);
     if (!first)
         return;
+    // a copy (into the other kind of storage) writes the same text
+    kivoDrawing copy(!useArena);
+    bool copied = true;
+    for (int i = 0; copied && i < drawing.sectionCount(); ++i) {
+        kivoSection* section = drawing.sectionAt(i)->clone(&copy);
+        copied = section != nullptr;
+        if (copied)
+            copy.addSection(section);
+    }
+    if (copied) {
+        size_t copySize = 0;
+        char* copyText = writeToMemory(copy, copySize);
+        if (!copyText || copySize != size || std::memcmp(first, copyText, size) != 0) {
+            std::fprintf(stderr, "a copy of the drawing writes a different text\n");
+            std::abort();
+        }
+        std::free(copyText);
+    }
     if (binary) {
         size_t normalSize = 0;
         char* normal = rewrite(first, size, useArena, normalSize);

@@ -54,71 +54,109 @@ int arcSteps(double r, double sweep, float maxError, int numSubdivisions)
     return steps < MAX_ARC_SEGMENTS ? static_cast<int>(steps) : MAX_ARC_SEGMENTS;
 }
 
-// Draws the segment from v to w at height z: a straight one, or the arc of
-// v's bulge, as a line chain, an upright band (thickness), a band of
-// varying width, or a box. The ends of the chain (first, last) get caps.
-void addBulgeSegment(const BulgeVertex& v, const BulgeVertex& w, double z, float thickness, bool first,
-                     bool last, float maxError, int numSubdivisions, kivoColorBucket* bucket,
-                     const kivoMatrix4* matrix)
+// The shape of the segment from v to w: straight, or the arc of v's bulge
+// around (cx, cy), and the direction across it (to the band's left) at each
+// end.
+struct BulgeShape {
+    double dx, dy, length;
+    bool curved;
+    double theta, cx, cy, radius, a0;
+    int steps;
+    double startAcrossX, startAcrossY, endAcrossX, endAcrossY;
+};
+
+// False for a segment of no length, which is not drawn.
+bool bulgeShape(const BulgeVertex& v, const BulgeVertex& w, float maxError, int numSubdivisions, BulgeShape& s)
 {
-    double dx = w.x - v.x, dy = w.y - v.y;
-    double length = std::hypot(dx, dy);
-    if (!(length > 0))
-        return;
-    bool curved = v.bulge != 0 && std::isfinite(v.bulge);
-    double theta = curved ? 4 * std::atan(v.bulge) : 0;
-    double cx = 0, cy = 0, radius = 0, a0 = 0;
-    int steps = 1;
-    if (curved) {
+    s.dx = w.x - v.x;
+    s.dy = w.y - v.y;
+    s.length = std::hypot(s.dx, s.dy);
+    if (!(s.length > 0))
+        return false;
+    s.curved = v.bulge != 0 && std::isfinite(v.bulge);
+    s.theta = s.curved ? 4 * std::atan(v.bulge) : 0;
+    s.cx = s.cy = s.radius = s.a0 = 0;
+    s.steps = 1;
+    s.startAcrossX = s.endAcrossX = -s.dy / s.length;
+    s.startAcrossY = s.endAcrossY = s.dx / s.length;
+    if (s.curved) {
         // the centre lies off the chord's midpoint, to the left for a
         // positive bulge below a half circle
-        double offset = length / 2 * (1 - v.bulge * v.bulge) / (2 * v.bulge);
-        cx = (v.x + w.x) / 2 - dy / length * offset;
-        cy = (v.y + w.y) / 2 + dx / length * offset;
-        radius = std::hypot(v.x - cx, v.y - cy);
-        a0 = std::atan2(v.y - cy, v.x - cx);
-        steps = arcSteps(radius, theta, maxError, numSubdivisions);
+        double offset = s.length / 2 * (1 - v.bulge * v.bulge) / (2 * v.bulge);
+        s.cx = (v.x + w.x) / 2 - s.dy / s.length * offset;
+        s.cy = (v.y + w.y) / 2 + s.dx / s.length * offset;
+        s.radius = std::hypot(v.x - s.cx, v.y - s.cy);
+        s.a0 = std::atan2(v.y - s.cy, v.x - s.cx);
+        s.steps = arcSteps(s.radius, s.theta, maxError, numSubdivisions);
+        // towards the centre on a counterclockwise arc, away on a clockwise one
+        double sign = s.theta < 0 ? -1 : 1;
+        s.startAcrossX = sign * (s.cx - v.x) / s.radius;
+        s.startAcrossY = sign * (s.cy - v.y) / s.radius;
+        s.endAcrossX = sign * (s.cx - w.x) / s.radius;
+        s.endAcrossY = sign * (s.cy - w.y) / s.radius;
     }
+    return true;
+}
 
+// The band corners at one end of a segment where it meets its neighbour;
+// absent at the open ends of a chain, which end square.
+struct BandEnd {
+    bool joined;
+    kivoVec3 left, right;
+};
+
+// Draws the segment from v to w at height z: a straight one, or the arc of
+// v's bulge, as a line chain, an upright band (thickness), a band of
+// varying width, or a box. The ends of the chain (first, last) get caps;
+// a band's corners at a joined end are the join's.
+void addBulgeSegment(const BulgeVertex& v, const BulgeVertex& w, const BulgeShape& s, const BandEnd& startEnd,
+                     const BandEnd& endEnd, double z, float thickness, bool first, bool last,
+                     kivoColorBucket* bucket, const kivoMatrix4* matrix)
+{
     // the centre line and the direction across it at each step; the band's
     // left side lies along +across
     bool wide = v.startWidth > 0 || v.endWidth > 0;
     kivoVec3 up(0, 0, thickness);
     kivoVec3 previousLeft, previousRight, previousCentre;
-    for (int k = 0; k <= steps; ++k) {
-        double t = static_cast<double>(k) / steps;
+    for (int k = 0; k <= s.steps; ++k) {
+        double t = static_cast<double>(k) / s.steps;
         double px, py, ax, ay;
         if (k == 0) {
             px = v.x;
             py = v.y;
-        } else if (k == steps) {
+        } else if (k == s.steps) {
             px = w.x;
             py = w.y;
-        } else if (curved) {
-            double a = a0 + t * theta;
-            px = cx + radius * std::cos(a);
-            py = cy + radius * std::sin(a);
+        } else if (s.curved) {
+            double a = s.a0 + t * s.theta;
+            px = s.cx + s.radius * std::cos(a);
+            py = s.cy + s.radius * std::sin(a);
         } else {
-            px = v.x + t * dx;
-            py = v.y + t * dy;
+            px = v.x + t * s.dx;
+            py = v.y + t * s.dy;
         }
-        if (curved) {
+        if (s.curved) {
             // towards the centre on a counterclockwise arc, away on a clockwise one
-            ax = (cx - px) / radius;
-            ay = (cy - py) / radius;
-            if (theta < 0) {
+            ax = (s.cx - px) / s.radius;
+            ay = (s.cy - py) / s.radius;
+            if (s.theta < 0) {
                 ax = -ax;
                 ay = -ay;
             }
         } else {
-            ax = -dy / length;
-            ay = dx / length;
+            ax = -s.dy / s.length;
+            ay = s.dx / s.length;
         }
         double half = (v.startWidth + t * (v.endWidth - v.startWidth)) / 2;
         kivoVec3 centre(static_cast<float>(px), static_cast<float>(py), static_cast<float>(z));
         kivoVec3 left(static_cast<float>(px + ax * half), static_cast<float>(py + ay * half), static_cast<float>(z));
         kivoVec3 right(static_cast<float>(px - ax * half), static_cast<float>(py - ay * half), static_cast<float>(z));
-        if (wide && thickness != 0 && ((k == 0 && first) || (k == steps && last)))
+        const BandEnd* joint = k == 0 ? &startEnd : k == s.steps ? &endEnd : nullptr;
+        if (joint && joint->joined) {
+            left = joint->left;
+            right = joint->right;
+        }
+        if (wide && thickness != 0 && ((k == 0 && first) || (k == s.steps && last)))
             bucket->addQuad(left, right, right + up, left + up, matrix);
         if (k > 0) {
             if (!wide && thickness == 0) {
@@ -140,14 +178,116 @@ void addBulgeSegment(const BulgeVertex& v, const BulgeVertex& w, double z, float
     }
 }
 
-// Draws the chain of count vertices, closed back to the first when closed.
+// The straight segment from v to w as the classic conversion joins it.
+kivoWideSegment straightSegment(const BulgeVertex& v, const BulgeVertex& w, double z, float thickness)
+{
+    kivoWideSegment segment;
+    float elevation = static_cast<float>(z);
+    segment.init(kivoVec3(static_cast<float>(v.x), static_cast<float>(v.y), elevation),
+                 kivoVec3(static_cast<float>(w.x), static_cast<float>(w.y), elevation),
+                 static_cast<float>(v.startWidth), static_cast<float>(v.endWidth), thickness);
+    return segment;
+}
+
+// The corners on the cut line through (x, y) along (cutX, cutY) of a band
+// edge half away from the centre line whose across direction there is
+// (acrossX, acrossY): where the edge's tangent crosses the cut. False for a
+// cut nearly along the band, where they would run far off.
+bool cutCorners(double x, double y, double z, double cutX, double cutY, double acrossX, double acrossY,
+                double half, kivoVec3& left, kivoVec3& right)
+{
+    // beyond about 84 degrees between the cut and the across direction
+    const double MIN_COSINE = 0.1;
+    double cosine = cutX * acrossX + cutY * acrossY;
+    if (!(cosine > MIN_COSINE))
+        return false;
+    double reach = half / cosine;
+    left = kivoVec3(static_cast<float>(x + cutX * reach), static_cast<float>(y + cutY * reach), static_cast<float>(z));
+    right = kivoVec3(static_cast<float>(x - cutX * reach), static_cast<float>(y - cutY * reach), static_cast<float>(z));
+    return true;
+}
+
+// Joins segment a (from u to v) with segment b (from v to w) at v: two
+// straight bands as the classic conversion joins them; where an arc takes
+// part, both bands end on the bisector of their across directions at v
+// (the arc's radius where they meet tangentially), at the points where
+// their edges' tangents cross it, so that bands of one width share their
+// corners there. Joins nothing where the cut would run along a band.
+void joinBands(const BulgeVertex& u, const BulgeVertex& v, const BulgeVertex& w, const BulgeShape& a,
+               const BulgeShape& b, double z, float thickness, BandEnd& aEnd, BandEnd& bStart)
+{
+    aEnd.joined = bStart.joined = false;
+    if (!a.curved && !b.curved) {
+        kivoWideSegment first = straightSegment(u, v, z, thickness);
+        kivoWideSegment second = straightSegment(v, w, z, thickness);
+        first.joinWith(second);
+        aEnd.left = first.joinedLeftEnd;
+        aEnd.right = first.joinedRightEnd;
+        bStart.left = first.nextLeftStart;
+        bStart.right = first.nextRightStart;
+        aEnd.joined = bStart.joined = true;
+        return;
+    }
+    double cutX = a.endAcrossX + b.startAcrossX, cutY = a.endAcrossY + b.startAcrossY;
+    double length = std::hypot(cutX, cutY);
+    if (!(length > 0))
+        return;
+    cutX /= length;
+    cutY /= length;
+    if (!cutCorners(v.x, v.y, z, cutX, cutY, a.endAcrossX, a.endAcrossY, u.endWidth / 2, aEnd.left, aEnd.right))
+        return;
+    // one width on both sides: the very same corners (the bisector makes
+    // the same angle with both across directions)
+    if (u.endWidth == v.startWidth) {
+        bStart.left = aEnd.left;
+        bStart.right = aEnd.right;
+    } else if (!cutCorners(v.x, v.y, z, cutX, cutY, b.startAcrossX, b.startAcrossY, v.startWidth / 2, bStart.left,
+                           bStart.right)) {
+        return;
+    }
+    aEnd.joined = bStart.joined = true;
+}
+
+// Draws the chain of count vertices, closed back to the first when closed;
+// the bands of consecutive segments meet at their shared vertex, the
+// closing vertex of a closed chain too.
 void addBulgeChain(const BulgeVertex* vertices, int count, bool closed, double z, float thickness, float maxError,
                    int numSubdivisions, kivoColorBucket* bucket, const kivoMatrix4* matrix)
 {
+    // the segments drawn, those of no length left out
     int segments = closed ? count : count - 1;
-    for (int i = 0; i < segments; ++i)
-        addBulgeSegment(vertices[i], vertices[(i + 1) % count], z, thickness, i == 0 && !closed,
-                        i == segments - 1 && !closed, maxError, numSubdivisions, bucket, matrix);
+    kivoList<int> starts(segments);
+    kivoList<BulgeShape> shapes(segments);
+    for (int i = 0; i < segments; ++i) {
+        BulgeShape shape;
+        if (bulgeShape(vertices[i], vertices[(i + 1) % count], maxError, numSubdivisions, shape)) {
+            starts.append(i);
+            shapes.append(shape);
+        }
+    }
+    int drawn = starts.count();
+    BandEnd unjoined;
+    unjoined.joined = false;
+    kivoList<BandEnd> startEnds(drawn), endEnds(drawn);
+    for (int j = 0; j < drawn; ++j) {
+        startEnds.append(unjoined);
+        endEnds.append(unjoined);
+    }
+    int joins = closed ? drawn : drawn - 1;
+    for (int j = 0; j < joins && drawn > 1; ++j) {
+        int k = (j + 1) % drawn;
+        const BulgeVertex& u = vertices[starts[j]];
+        const BulgeVertex& v = vertices[starts[k]];
+        const BulgeVertex& w = vertices[(starts[k] + 1) % count];
+        // a segment left out between them: the bands do not meet
+        if ((starts[j] + 1) % count != starts[k])
+            continue;
+        joinBands(u, v, w, shapes[j], shapes[k], z, thickness, endEnds[j], startEnds[k]);
+    }
+    for (int j = 0; j < drawn; ++j)
+        addBulgeSegment(vertices[starts[j]], vertices[(starts[j] + 1) % count], shapes[j], startEnds[j], endEnds[j],
+                        z, thickness, starts[j] == 0 && !closed, starts[j] == segments - 1 && !closed, bucket,
+                        matrix);
 }
 
 bool hasBulge(double bulge)

@@ -56,6 +56,16 @@ TEST(E2eDrawAll, DrawsEachKindAsCadShowsIt)
         // extrusion (0, 0, -1) (turning clockwise, minor axis along -y) and
         // (1, 0, 0) (upright, minor axis along z)
         {"shown_curves.dxf", {"-s", "8"}, "shown_curves.wrl"},
+        // with 8 segments a turn, wide LWPOLYLINEs whose bands meet at every
+        // vertex: an open one of width 0.4 with a mitred straight corner at
+        // (0, 0), a half circle meeting its straight neighbours tangentially
+        // at (4, 0) and (4, 4) (corners on its radius, at y = +-0.2 and
+        // 4 +- 0.2), and a straight band meeting an arc at 15 degrees at
+        // (0, 4), both ending at (-+0.0263, 4 -+ 0.2) on the bisector; a
+        // closed one of width 0.5 whose arcs meet at (16, 2) and (14, 5) on
+        // the bisector of their radii, and whose closing corner (10, 0) is
+        // mitred like the others, at (10.25, 0.25) and (9.75, -0.25)
+        {"shown_wide_bulges.dxf", {"-s", "8"}, "shown_wide_bulges.wrl"},
         // SPLINEs at -e 0.01: a rational quadratic quarter of the unit circle
         // (every vertex at radius 1 to 3e-8, 8 chords of 0.0048 error), a
         // clamped cubic from (10, 0) to (13, 0), a cubic through four fit

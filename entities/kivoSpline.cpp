@@ -51,6 +51,15 @@ int held(const void* array, int16_t count, int16_t capacity)
     return n < capacity ? n : capacity;
 }
 
+// The count a write gives for an array of capacity entries: the count held,
+// unless it was raised after the array was made (a drawing with two 73
+// groups), when only the values the array holds are written and counted, so
+// that the text read back makes the same array and writes the same text.
+int16_t writtenCount(const void* array, int16_t count, int16_t capacity)
+{
+    return array && count > capacity ? capacity : count;
+}
+
 void writePoints(kivoWriter& writer, const kivoVec3* points, int count, int firstCode)
 {
     for (int i = 0; i < count; ++i)
@@ -102,9 +111,17 @@ int kivoSpline::fitPointsHeld() const
     return held(fitPoints, numFitPoints, fitCapacity);
 }
 
+// The 73 a write gives: weights and control points share it, so the smaller
+// of their arrays bounds it.
+static int16_t writtenControls(const kivoSpline& spline)
+{
+    int16_t points = writtenCount(spline.controlPoints, spline.numControlPoints, spline.controlCapacity);
+    return writtenCount(spline.weights, points, spline.weightCapacity);
+}
+
 bool kivoSpline::writesWeights() const
 {
-    int n = held(weights, numControlPoints, weightCapacity);
+    int n = held(weights, writtenControls(*this), weightCapacity);
     for (int i = 0; i < n; ++i) {
         if (weights[i] != 1)
             return true;
@@ -224,12 +241,13 @@ bool kivoSpline::write(kivoWriter& writer) const
     writer.writeInt16(flags);
     writer.writeGroupCode(71);
     writer.writeInt16(degree);
+    int16_t controls = writtenControls(*this);
     writer.writeGroupCode(72);
-    writer.writeInt16(numKnots);
+    writer.writeInt16(writtenCount(knots, numKnots, knotCapacity));
     writer.writeGroupCode(73);
-    writer.writeInt16(numControlPoints);
+    writer.writeInt16(controls);
     writer.writeGroupCode(74);
-    writer.writeInt16(numFitPoints);
+    writer.writeInt16(writtenCount(fitPoints, numFitPoints, fitCapacity));
     writer.writeGroupCode(42);
     writer.writeDouble(knotTolerance);
     writer.writeGroupCode(43);
@@ -244,13 +262,13 @@ bool kivoSpline::write(kivoWriter& writer) const
         writer.writeDouble(knots[i]);
     }
     if (writesWeights()) {
-        int weightCount = held(weights, numControlPoints, weightCapacity);
+        int weightCount = held(weights, controls, weightCapacity);
         for (int i = 0; i < weightCount; ++i) {
             writer.writeGroupCode(41);
             writer.writeDouble(weights[i]);
         }
     }
-    writePoints(writer, controlPoints, controlPointsHeld(), 10);
+    writePoints(writer, controlPoints, held(controlPoints, controls, controlCapacity), 10);
     writePoints(writer, fitPoints, fitPointsHeld(), 11);
     return result;
 }

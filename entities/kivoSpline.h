@@ -28,7 +28,8 @@ public:
     int knotsHeld() const;
     int controlPointsHeld() const;
     int fitPointsHeld() const;
-    // True when a weights array exists and one of its entries differs from 1.
+    // True when a weights array exists and one of the entries a write gives
+    // differs from 1.
     bool writesWeights() const;
 
     int16_t flags;            // 70; 8

@@ -168,6 +168,27 @@ void writeColor(kivoVrmlText& text, const char* prefix, int colorNumber)
     text.text(line, static_cast<size_t>(length));
 }
 
+// The opening of a coloured shape of lines or points, up to its point list:
+// VRML 1.0 a Separator with the material (emissive too when asked) and a
+// Coordinate3; VRML 2.0 a Shape of emissive colour whose geometry, named
+// geometry2, takes the coordinates.
+void writeShapeOpening(kivoVrmlText& text, bool vrml1, bool emissive1, const char* geometry2, int colorNumber)
+{
+    if (vrml1) {
+        text.text("  Separator {\n    Material {\n");
+        writeColor(text, "      diffuseColor", colorNumber);
+        if (emissive1)
+            writeColor(text, "      emissiveColor", colorNumber);
+        text.text("    }\n    Coordinate3 {\n      point [\n");
+    } else {
+        text.text("    Shape {\n      appearance Appearance {\n        material Material {\n");
+        writeColor(text, "          emissiveColor", colorNumber);
+        text.text("        }\n      }\n      geometry ");
+        text.text(geometry2);
+        text.text(" {\n        coord Coordinate {\n          point [\n");
+    }
+}
+
 } // namespace
 
 kivoColorBucket::kivoColorBucket(int color)
@@ -329,18 +350,7 @@ bool kivoColorBucket::writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d, b
     if (lineIndices.count() > 0) {
         if (lineIndices.last() != -1)
             lineIndices.append(-1);
-        if (vrml1) {
-            text.text("  Separator {\n    Material {\n");
-            writeColor(text, "      diffuseColor", colorNumber);
-            if (shown)
-                writeColor(text, "      emissiveColor", colorNumber);
-            text.text("    }\n    Coordinate3 {\n      point [\n");
-        } else {
-            text.text("    Shape {\n      appearance Appearance {\n        material Material {\n");
-            writeColor(text, "          emissiveColor", colorNumber);
-            text.text("        }\n      }\n      geometry IndexedLineSet {\n        coord Coordinate {\n"
-                      "          point [\n");
-        }
+        writeShapeOpening(text, vrml1, shown, "IndexedLineSet", colorNumber);
         writeVertices(text, lineTree, flatten2d);
         text.text("          ]\n        }\n");
         text.text(vrml1 ? "    IndexedLineSet {\n      coordIndex [\n          " : "        coordIndex [\n          ");
@@ -360,17 +370,7 @@ void kivoColorBucket::writePointSet(kivoVrmlText& text, bool vrml1, bool flatten
     kivoVertexTree tree(64, points.count());
     for (int i = 0; i < points.count(); ++i)
         tree.addVertex(points[i], nullptr);
-    if (vrml1) {
-        text.text("  Separator {\n    Material {\n");
-        writeColor(text, "      diffuseColor", colorNumber);
-        writeColor(text, "      emissiveColor", colorNumber);
-        text.text("    }\n    Coordinate3 {\n      point [\n");
-    } else {
-        text.text("    Shape {\n      appearance Appearance {\n        material Material {\n");
-        writeColor(text, "          emissiveColor", colorNumber);
-        text.text("        }\n      }\n      geometry PointSet {\n        coord Coordinate {\n"
-                  "          point [\n");
-    }
+    writeShapeOpening(text, vrml1, true, "PointSet", colorNumber);
     writeVertices(text, tree, flatten2d);
     text.text("          ]\n        }\n");
     text.text(vrml1 ? "    PointSet {\n    }\n  }\n" : "      }\n    }\n");

@@ -14,7 +14,7 @@
 #include "app/kivoOutputFile.h"
 #include "app/kivoProgress.h"
 #include "base/kivoDiagnostics.h"
-#include "convert/kivoVrmlConverter.h"
+#include "convert/walk/kivoVrmlConverter.h"
 #include "io/kivoReader.h"
 #include "model/kivoDrawing.h"
 

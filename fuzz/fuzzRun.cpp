@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "convert/kivoVrmlConverter.h"
+#include "convert/walk/kivoVrmlConverter.h"
 #include "fuzz/fuzzInput.h"
 #include "io/kivoReader.h"
 #include "model/kivoDrawing.h"

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "convert/kivoCodePage.h"
-#include "convert/kivoTextContent.h"
-#include "convert/kivoTextGroup.h"
-#include "convert/kivoVrmlText.h"
+#include "convert/text/kivoCodePage.h"
+#include "convert/text/kivoTextContent.h"
+#include "convert/text/kivoTextGroup.h"
+#include "convert/vrml/kivoVrmlText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "convert/kivoVrmlConverter.h"
+#include "convert/walk/kivoVrmlConverter.h"
 #include "io/kivoReader.h"
 #include "kivoTestSupport.h"
 #include "model/kivoDrawing.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/kivoCommandLine.h"
-#include "convert/kivoVrmlConverter.h"
+#include "convert/walk/kivoVrmlConverter.h"
 #include "io/kivoReader.h"
 #include "io/kivoWriter.h"
 #include "kivoTestSupport.h"

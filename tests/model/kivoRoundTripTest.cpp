@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/kivoVrmlConverter.h"
+#include "convert/walk/kivoVrmlConverter.h"
 #include "entities/kivoLWPolyline.h"
 #include "entities/kivoPolyline.h"
 #include "entities/kivoSpline.h"

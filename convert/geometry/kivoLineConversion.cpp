@@ -1,0 +1,46 @@
+// LINE and POINT conversion: a segment or, with a thickness, its extruded
+// face; a point or, with a thickness, its extruded segment. Both are drawn
+// in their block's coordinates: the extrusion direction only orients the
+// thickness. An elevation (38) is kept among the stored records.
+#include "convert/scene/kivoColorBucket.h"
+#include "convert/walk/kivoVrmlConverter.h"
+#include "entities/kivoLine.h"
+#include "io/kivoValue.h"
+
+namespace {
+
+// The stored elevation (group 38) replaces z when the entity has one.
+void applyElevation(const kivoEntity* entity, float& z)
+{
+    kivoValue value;
+    if (entity->findRecord(38, value, 0))
+        z = value.doubleValue;
+}
+
+} // namespace
+
+void kivoVrmlConverter::convertLine(const kivoLine* line, const kivoTraversalState& state, kivoColorBucket* bucket)
+{
+    kivoVec3 p0 = line->coords[0];
+    kivoVec3 p1 = line->coords[1];
+    applyElevation(line, p0.z);
+    applyElevation(line, p1.z);
+    const kivoMatrix4& m = state.matrix;
+    if (line->thickness == 0) {
+        bucket->addLine(p0, p1, &m);
+        return;
+    }
+    kivoVec3 v = line->extrusionDir * line->thickness;
+    bucket->addQuad(p0, p1, p1 + v, p0 + v, &m);
+}
+
+void kivoVrmlConverter::convertPoint(const kivoPoint* point, const kivoTraversalState& state, kivoColorBucket* bucket)
+{
+    kivoVec3 p = point->coords;
+    applyElevation(point, p.z);
+    const kivoMatrix4& m = state.matrix;
+    if (point->thickness == 0)
+        bucket->addPoint(p, &m);
+    else
+        bucket->addLine(p, p + point->extrusionDir * point->thickness, &m);
+}

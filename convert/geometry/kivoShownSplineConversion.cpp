@@ -1,0 +1,182 @@
+// The -a conversion of SPLINE: the NURBS curve of its control points, knots
+// and weights, or the curve through its fit points when it has no control
+// points, tessellated so that no chord strays farther than maxError from the
+// curve (or with numSubdivisions segments per knot span).
+#include "convert/walk/kivoVrmlConverter.h"
+
+#include <cmath>
+
+#include "convert/scene/kivoColorBucket.h"
+#include "convert/geometry/kivoNurbsCurve.h"
+#include "entities/kivoSpline.h"
+#include "io/kivoValue.h"
+
+namespace {
+
+// The most segments one spline is drawn with, as for every curve.
+const int MAX_SPLINE_SEGMENTS = 1 << 18;
+// Pieces of each knot span before refinement: a span of a cubic turns at
+// most twice, so a quarter of it is bowed one way.
+const int PIECES_PER_SPAN = 4;
+// Halvings of a piece at most.
+const int MAX_DEPTH = 24;
+
+double distanceToChord(const kivoNurbsCurve::Point& p, const kivoNurbsCurve::Point& a,
+                       const kivoNurbsCurve::Point& b)
+{
+    double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    double px = p.x - a.x, py = p.y - a.y, pz = p.z - a.z;
+    double length2 = dx * dx + dy * dy + dz * dz;
+    double s = length2 > 0 ? (px * dx + py * dy + pz * dz) / length2 : 0;
+    s = s < 0 ? 0 : (s > 1 ? 1 : s);
+    double ex = px - s * dx, ey = py - s * dy, ez = pz - s * dz;
+    return std::sqrt(ex * ex + ey * ey + ez * ez);
+}
+
+kivoVec3 toVec(const kivoNurbsCurve::Point& p)
+{
+    return kivoVec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+}
+
+// The tessellation of one curve into a bucket, with its own segment count.
+class SplineTessellation {
+public:
+    SplineTessellation(const kivoNurbsCurve& curve, double tolerance, kivoColorBucket* bucket,
+                       const kivoMatrix4* matrix)
+        : curve(curve), tolerance(tolerance), bucket(bucket), matrix(matrix), segments(0)
+    {
+    }
+
+    void add(const kivoNurbsCurve::Point& a, const kivoNurbsCurve::Point& b)
+    {
+        bucket->addLine(toVec(a), toVec(b), matrix);
+        ++segments;
+    }
+
+    // The piece from a (at s) to b (at t) of span, halved while one of its
+    // quarter points strays from the chord by more than the tolerance.
+    void refine(int span, double s, const kivoNurbsCurve::Point& a, double t, const kivoNurbsCurve::Point& b,
+                int depth)
+    {
+        double m = (s + t) / 2;
+        kivoNurbsCurve::Point middle = curve.evaluate(span, m);
+        bool straight = depth >= MAX_DEPTH || segments >= MAX_SPLINE_SEGMENTS - 1;
+        if (!straight) {
+            kivoNurbsCurve::Point first = curve.evaluate(span, (s + m) / 2);
+            kivoNurbsCurve::Point third = curve.evaluate(span, (m + t) / 2);
+            straight = distanceToChord(middle, a, b) <= tolerance && distanceToChord(first, a, b) <= tolerance &&
+                       distanceToChord(third, a, b) <= tolerance;
+        }
+        if (straight) {
+            add(a, b);
+            return;
+        }
+        refine(span, s, a, m, middle, depth + 1);
+        refine(span, m, middle, t, b, depth + 1);
+    }
+
+    const kivoNurbsCurve& curve;
+    double tolerance;
+    kivoColorBucket* bucket;
+    const kivoMatrix4* matrix;
+    int segments;
+};
+
+// The first count entries of a SPLINE array that were read.
+int filled(int held, int read)
+{
+    return held < read ? held : read;
+}
+
+// A tangent of the SPLINE (start 12, end 13) as a unit vector; false when absent or null.
+bool readTangent(const kivoSpline* spline, int groupCode, kivoVec3& tangent)
+{
+    kivoValue x, y, z;
+    if (!spline->findRecord(groupCode, x, 0) || !spline->findRecord(groupCode + 10, y, 0))
+        return false;
+    tangent = kivoVec3(x.doubleValue, y.doubleValue, spline->findRecord(groupCode + 20, z, 0) ? z.doubleValue : 0);
+    return tangent.normalize() > 0;
+}
+
+// The direction in which a curve through a, b and c leaves a: the chord
+// steps q1 = b - a and q2 = c - b extrapolated back to a, (3 q1 - q2) / 2;
+// reversed, for the end of a curve given from its last point.
+bool estimateTangent(const kivoVec3& a, const kivoVec3& b, const kivoVec3& c, kivoVec3& tangent, bool reversed = false)
+{
+    kivoVec3 q1 = b - a, q2 = c - b;
+    tangent = q1 * 1.5f - q2 * 0.5f;
+    if (reversed)
+        tangent = tangent * -1.0f;
+    return tangent.normalize() > 0;
+}
+
+} // namespace
+
+bool kivoVrmlConverter::convertShownSpline(const kivoSpline* spline, const kivoTraversalState& state,
+                                           kivoColorBucket* bucket)
+{
+    kivoNurbsCurve curve;
+    bool closed = (spline->flags & 3) != 0;
+    int controls = filled(spline->controlPointsHeld(), spline->controlIndex);
+    bool made = false;
+    if (controls >= 2) {
+        const float* weights = spline->weights && spline->weightIndex >= controls ? spline->weights : nullptr;
+        made = curve.setControlPoints(spline->degree, spline->controlPoints, weights, controls, spline->knots,
+                                      filled(spline->knotsHeld(), spline->knotIndex), closed);
+    } else {
+        // a spline of fit points alone passes through them, closed back to
+        // the first one when it is closed, and leaves its ends along its
+        // tangents where it has them (a closed one along the chord that
+        // spans its first point)
+        int count = filled(spline->fitPointsHeld(), spline->fitIndex);
+        if (count < 2)
+            return true;
+        kivoList<kivoVec3> points(count + 1);
+        for (int i = 0; i < count; ++i)
+            points.append(spline->fitPoints[i]);
+        kivoVec3 start, end;
+        bool hasStart = readTangent(spline, 12, start), hasEnd = readTangent(spline, 13, end);
+        if (closed && count > 2 && !(points[0] == points[count - 1])) {
+            kivoVec3 first = points[0]; // a copy: appending may move the storage
+            points.append(first);
+            if (!hasStart && !hasEnd) {
+                start = points[1] - points[count - 1];
+                hasStart = hasEnd = start.normalize() > 0;
+                end = start;
+            }
+        }
+        // the tangents CAD programs estimate where the file has none
+        int n = points.count();
+        if (!hasStart)
+            hasStart = estimateTangent(points[0], points[1], n > 2 ? points[2] : points[1], start);
+        if (!hasEnd)
+            hasEnd = estimateTangent(points[n - 1], points[n - 2], n > 2 ? points[n - 3] : points[n - 2], end, true);
+        // a spline of fit points is a cubic whatever degree it names
+        made = curve.interpolate(3, points.items(), n, hasStart ? &start : nullptr, hasEnd ? &end : nullptr);
+    }
+    if (!made)
+        return true;
+
+    // the spans between distinct knots, each in pieces refined to the tolerance
+    double tolerance = maxError > 0 ? maxError : curve.controlExtent() / 1000;
+    SplineTessellation out(curve, tolerance, bucket, &state.matrix);
+    int degree = curve.curveDegree();
+    for (int span = degree; span < curve.controlCount(); ++span) {
+        double a = curve.knot(span), b = curve.knot(span + 1);
+        if (!(a < b))
+            continue;
+        int pieces = numSubdivisions > 0 ? numSubdivisions : PIECES_PER_SPAN;
+        kivoNurbsCurve::Point p = curve.evaluate(span, a);
+        for (int k = 1; k <= pieces && out.segments < MAX_SPLINE_SEGMENTS; ++k) {
+            double s = a + (b - a) * (k - 1) / pieces;
+            double t = k == pieces ? b : a + (b - a) * k / pieces;
+            kivoNurbsCurve::Point q = curve.evaluate(span, t);
+            if (numSubdivisions > 0)
+                out.add(p, q);
+            else
+                out.refine(span, s, p, t, q, 0);
+            p = q;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,250 @@
+// kivoVrmlConverter: the walk over the drawing, colour resolution, dispatch
+// to the conversion routine of each kind, and the VRML file.
+#include "convert/walk/kivoVrmlConverter.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "base/kivoDiagnostics.h"
+#include "convert/scene/kivoColorBucket.h"
+#include "entities/kivoCircle.h"
+#include "entities/kivoEntity.h"
+#include "entities/kivoFaceEntity.h"
+#include "entities/kivoLWPolyline.h"
+#include "entities/kivoLine.h"
+#include "entities/kivoPolyline.h"
+#include "io/kivoValue.h"
+#include "model/kivoDrawing.h"
+#include "model/kivoHeaderSection.h"
+#include "model/kivoInsert.h"
+#include "model/kivoLayer.h"
+
+kivoVrmlConverter::kivoVrmlConverter()
+    : maxError(0.1f), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
+      useLayerColor(false), drawAll(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
+      referenceLayer(nullptr), byBlockColor(7), inputSize(0), geometryLimitSet(0), expansionLimitSet(0),
+      geometryItemLimit(0), visitLimit(0), hatchWork(0), visited(0), walked(0), collected(0), visitsSinceRecount(0),
+      budgetExceeded(false)
+{
+    for (kivoColorBucket*& bucket : buckets)
+        bucket = nullptr;
+    applyLimits();
+}
+
+kivoVrmlConverter::~kivoVrmlConverter()
+{
+    for (kivoColorBucket*& bucket : buckets)
+        delete bucket;
+}
+
+void kivoVrmlConverter::readHeaderSettings(const kivoDrawing& drawing)
+{
+    const kivoSection* section = drawing.findSection("HEADER");
+    if (!section || section->classId() != KIVO_HEADER_SECTION_ID)
+        return;
+    const kivoHeaderSection* header = static_cast<const kivoHeaderSection*>(section);
+    int groupCode = 0;
+    kivoValue value;
+    if (header->getVariable("$FILLMODE", &groupCode, &value, 1) == 1 && groupCode == 70)
+        fillMode = value.int16Value != 0;
+}
+
+bool kivoVrmlConverter::convert(kivoDrawing& drawing)
+{
+    for (kivoColorBucket*& bucket : buckets) {
+        delete bucket;
+        bucket = nullptr;
+    }
+    applyLimits();
+    visited = 0;
+    walked = 0;
+    hatchWork = 0;
+    collected = 0;
+    visitsSinceRecount = 0;
+    budgetExceeded = false;
+    texts.clear();
+    if (drawAll) {
+        textContent.setPage(kivoCodePage::ofDrawing(drawing));
+        return convertShownDrawing(drawing) && !budgetExceeded;
+    }
+    return drawing.traverseEntities(entityCallback, this, false, true, false) && !budgetExceeded;
+}
+
+bool kivoVrmlConverter::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
+{
+    bool written = std::fputs(vrml1 ? "#VRML V1.0 ascii\n\n" : "#VRML V2.0 utf8\n\n", stream) >= 0;
+    if (drawAll && written)
+        written = writeShownCamera(stream, vrml1, flatten2d);
+    for (kivoColorBucket*& bucket : buckets) {
+        if (!bucket)
+            continue;
+        // a failed write still lets every bucket go
+        if (written && !bucket->writeVrmlGroup(stream, vrml1, flatten2d, drawAll))
+            written = false;
+        delete bucket;
+        bucket = nullptr;
+    }
+    // the texts of -a follow the colour groups
+    if (written && !texts.writeVrml(stream, vrml1, flatten2d))
+        written = false;
+    texts.clear();
+    return written;
+}
+
+bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData)
+{
+    kivoVrmlConverter* converter = static_cast<kivoVrmlConverter*>(userData);
+    // a BLOCK refused by the callback still hands over its ENDBLK, so the
+    // refusal must hold for every later entity to end the walk
+    if (converter->budgetExceeded)
+        return false;
+    if (entity->classId() == KIVO_POLYLINE_ID)
+        converter->currentPolyline = entity;
+
+    // what BYBLOCK means here: the innermost INSERT's colour, as it stands
+    const kivoInsert* insert = state.currentInsert;
+    if (!insert)
+        converter->currentColor = 7;
+    else if (converter->useLayerColor || insert->colorNumber == 256)
+        converter->currentColor = insert->layer->colorNumber;
+    else
+        converter->currentColor = insert->colorNumber;
+
+    kivoColorBucket* bucket = converter->bucketFor(entity);
+    bucket->setFilled(true);
+    long long before = bucket->collectedCount();
+
+    converter->convertEntity(entity, state, bucket);
+    return converter->chargeEntity(bucket, before);
+}
+
+void kivoVrmlConverter::convertEntity(const kivoEntity* entity, const kivoTraversalState& state,
+                                      kivoColorBucket* bucket)
+{
+    switch (entity->classId()) {
+    case KIVO_POLYLINE_ID: {
+        const kivoPolyline* polyline = static_cast<const kivoPolyline*>(entity);
+        convertPolyline(polyline, state, bucket);
+        // a polyline's conversion walks all its vertices, whatever it draws
+        walked += static_cast<long long>(polyline->numCoordVertices) + polyline->numFaceRecords;
+        break;
+    }
+    case KIVO_3DFACE_ID: convert3DFace(static_cast<const kivoFaceEntity*>(entity), state, bucket); break;
+    case KIVO_SOLID_ID:
+    case KIVO_TRACE_ID:
+        convertSolid(static_cast<const kivoFaceEntity*>(entity), state, bucket);
+        break;
+    case KIVO_LINE_ID: convertLine(static_cast<const kivoLine*>(entity), state, bucket); break;
+    case KIVO_POINT_ID: convertPoint(static_cast<const kivoPoint*>(entity), state, bucket); break;
+    case KIVO_CIRCLE_ID: convertCircle(static_cast<const kivoCircle*>(entity), state, bucket); break;
+    case KIVO_ARC_ID: convertArc(static_cast<const kivoArc*>(entity), state, bucket); break;
+    case KIVO_LWPOLYLINE_ID: convertLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket); break;
+    case KIVO_ELLIPSE_ID: convertEllipse(static_cast<const kivoEllipse*>(entity), state, bucket); break;
+    default: break; // VERTEX, TEXT, SPLINE, unexpanded INSERT, unknown kinds: no geometry
+    }
+}
+
+bool kivoVrmlConverter::chargeEntity(const kivoColorBucket* bucket, long long before)
+{
+    ++visited;
+    if (bucket)
+        collected += bucket->collectedCount() - before;
+    // Other buckets change only for polyface faces of their own colour;
+    // recounting all of them now and then keeps the total close without a
+    // walk over 255 slots per entity.
+    if (++visitsSinceRecount >= 4096) {
+        collected = 0;
+        for (const kivoColorBucket* b : buckets)
+            if (b)
+                collected += b->collectedCount();
+        visitsSinceRecount = 0;
+    }
+    if (visited + walked > visitLimit) {
+        kivoDiagnostics::print("Conversion stopped: block references expand to more than %lld entities\n",
+                               visitLimit);
+    } else if (visited + walked + hatchWork > visitLimit) {
+        kivoDiagnostics::print("Conversion stopped: the drawing expands to more than %lld entities and hatch steps\n",
+                               visitLimit);
+    } else if (collected + textCharge() > geometryItemLimit) {
+        kivoDiagnostics::print("Conversion stopped: the geometry needs more than %lld MB of memory\n",
+                               geometryItemLimit * GEOMETRY_ITEM_BYTES >> 20);
+    } else {
+        return true;
+    }
+    budgetExceeded = true;
+    return false;
+}
+
+void kivoVrmlConverter::setInputSize(long long bytes)
+{
+    inputSize = bytes;
+    applyLimits();
+}
+
+void kivoVrmlConverter::setGeometryLimit(long long bytes)
+{
+    geometryLimitSet = bytes;
+    applyLimits();
+}
+
+void kivoVrmlConverter::setExpansionLimit(long long visits)
+{
+    expansionLimitSet = visits;
+    applyLimits();
+}
+
+void kivoVrmlConverter::applyLimits()
+{
+    geometryItemLimit = geometryLimit() / GEOMETRY_ITEM_BYTES;
+    visitLimit = expansionLimit();
+}
+
+long long kivoVrmlConverter::expansionLimit() const
+{
+    if (expansionLimitSet > 0)
+        return expansionLimitSet;
+    return EXPANSION_FLOOR + inputSize;
+}
+
+long long kivoVrmlConverter::geometryLimit() const
+{
+    if (geometryLimitSet > 0)
+        return geometryLimitSet;
+    // at most half of the machine's memory, whatever the input's size
+    long long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    long long ceiling = pages > 0 && pageSize > 0 ? pages / 2 * pageSize : GEOMETRY_FLOOR;
+    long long grown = inputSize < (ceiling - GEOMETRY_FLOOR) / GEOMETRY_PER_BYTE
+                          ? GEOMETRY_FLOOR + inputSize * GEOMETRY_PER_BYTE
+                          : ceiling;
+    return grown < ceiling ? grown : ceiling;
+}
+
+kivoColorBucket* kivoVrmlConverter::bucketFor(const kivoEntity* entity)
+{
+    // a VERTEX without its own group 62 is drawn in its POLYLINE's colour
+    const kivoEntity* source = entity;
+    if (currentPolyline && entity->classId() == KIVO_VERTEX_ID && (entity->entityFlags & kivoEntity::COLOR_SET) == 0)
+        source = currentPolyline;
+
+    int c = source->colorNumber;
+    if (useLayerColor || c == 256)
+        c = source->layer->colorNumber;
+    if (c == 0)
+        c = currentColor;
+    return bucketOfColor(c);
+}
+
+kivoColorBucket* kivoVrmlConverter::bucketOfColor(int c)
+{
+    // a negative number marks a layer switched off; the colour is its magnitude
+    int n = c < 0 ? -c : c;
+    if (n < 1 || n > 255) {
+        kivoDiagnostics::print("Illegal color number %d. Changed to 7 (white)\n", n);
+        n = 7;
+    }
+    kivoColorBucket*& slot = buckets[n - 1];
+    if (!slot)
+        slot = new kivoColorBucket(n);
+    return slot;
+}

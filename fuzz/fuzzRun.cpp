@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         kivoVrmlConverter converter;
         // the default budget takes seconds to reach; fan-out is stopped sooner
         converter.setExpansionLimit(1 << 16);
-        converter.setGeometryLimit(kivoVrmlConverter::GEOMETRY_ITEM_BYTES << 16);
+        converter.setGeometryLimit(kivoWorkBudget::GEOMETRY_ITEM_BYTES << 16);
         converter.readHeaderSettings(drawing);
         converter.maxError = errors[options & 3];
         int s = subdivisions[(options >> 2) & 3];

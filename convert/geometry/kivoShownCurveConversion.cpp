@@ -385,6 +385,6 @@ bool kivoVrmlConverter::convertShown2DPolyline(const kivoPolyline* polyline, con
     addBulgeChain(vertices.items(), n, closed, polyline->elevation.z, polyline->thickness, maxError, numSubdivisions,
                   bucket, &matrix);
     // the conversion walks every vertex, as the classic one does
-    walked += static_cast<long long>(polyline->numCoordVertices) + polyline->numFaceRecords;
+    budget.chargeVisits(static_cast<long long>(polyline->numCoordVertices) + polyline->numFaceRecords);
     return true;
 }

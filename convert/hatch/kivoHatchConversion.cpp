@@ -72,8 +72,8 @@ void kivoVrmlConverter::convertHatch(const kivoEntity* hatch, const kivoTraversa
     // expansion, and items of geometry (what one hatch adds to its bucket
     // is counted only once it is drawn, so its steps are held to the
     // geometry that is left as well).
-    long long steps = visitLimit - expansionUsed();
-    long long items = geometryItemLimit - (collected + textCharge());
+    long long steps = budget.stepsLeft();
+    long long items = budget.itemsLeft();
     long long allowance = std::max(0LL, std::min(steps, items));
     kivoCurveSettings settings = {maxError, numSubdivisions, allowance};
     kivoHatchData data;
@@ -159,9 +159,9 @@ void kivoVrmlConverter::convertHatch(const kivoEntity* hatch, const kivoTraversa
     // Past the allowance: more than the limit that bound it holds is
     // charged, so that the conversion stops with that limit's message.
     if (within)
-        hatchWork += spent;
+        budget.charge(spent);
     else if (items < steps)
-        collected += std::max(0LL, items) + 1;
+        budget.chargeGeometry(std::max(0LL, items) + 1);
     else
-        hatchWork += std::max(0LL, steps) + 1;
+        budget.charge(std::max(0LL, steps) + 1);
 }

@@ -82,7 +82,7 @@ bool kivoVrmlConverter::convertShownDrawing(kivoDrawing& drawing)
     shownRays.clear();
     bool going = drawing.traverseEntities(shownEntityCallback, this, false, false, false);
     shownDrawing = nullptr;
-    if (going && !budgetExceeded)
+    if (going && !budget.exceeded())
         drawShownRays();
     shownRays.clear();
     return going;
@@ -92,7 +92,7 @@ bool kivoVrmlConverter::shownEntityCallback(const kivoTraversalState& state, kiv
 {
     kivoVrmlConverter* converter = static_cast<kivoVrmlConverter*>(userData);
     // as in the classic walk, a refusal must hold for every later entity
-    if (converter->budgetExceeded)
+    if (converter->budget.exceeded())
         return false;
     return converter->convertShownEntity(state, entity);
 }
@@ -255,7 +255,7 @@ bool kivoVrmlConverter::convertShownBlock(const kivoTraversalState& state, kivoI
     int outerColor = byBlockColor;
     referenceLayer = layer;
     byBlockColor = color;
-    bool going = block->traverse(local, shownEntityCallback, this) && !budgetExceeded;
+    bool going = block->traverse(local, shownEntityCallback, this) && !budget.exceeded();
     referenceLayer = outerLayer;
     byBlockColor = outerColor;
     return going;

@@ -2,8 +2,6 @@
 // to the conversion routine of each kind, and the VRML file.
 #include "convert/walk/kivoVrmlConverter.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "base/kivoDiagnostics.h"
@@ -23,13 +21,10 @@
 kivoVrmlConverter::kivoVrmlConverter()
     : maxError(0.1f), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
       useLayerColor(false), drawAll(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
-      referenceLayer(nullptr), byBlockColor(7), inputSize(0), geometryLimitSet(0), expansionLimitSet(0),
-      geometryItemLimit(0), visitLimit(0), hatchWork(0), visited(0), walked(0), collected(0), visitsSinceRecount(0),
-      budgetExceeded(false)
+      referenceLayer(nullptr), byBlockColor(7), collected(0), visitsSinceRecount(0)
 {
     for (kivoColorBucket*& bucket : buckets)
         bucket = nullptr;
-    applyLimits();
 }
 
 kivoVrmlConverter::~kivoVrmlConverter()
@@ -56,19 +51,15 @@ bool kivoVrmlConverter::convert(kivoDrawing& drawing)
         delete bucket;
         bucket = nullptr;
     }
-    applyLimits();
-    visited = 0;
-    walked = 0;
-    hatchWork = 0;
+    budget.start();
     collected = 0;
     visitsSinceRecount = 0;
-    budgetExceeded = false;
     texts.clear();
     if (drawAll) {
         textContent.setPage(kivoCodePage::ofDrawing(drawing));
-        return convertShownDrawing(drawing) && !budgetExceeded;
+        return convertShownDrawing(drawing) && !budget.exceeded();
     }
-    return drawing.traverseEntities(entityCallback, this, false, true, false) && !budgetExceeded;
+    return drawing.traverseEntities(entityCallback, this, false, true, false) && !budget.exceeded();
 }
 
 bool kivoVrmlConverter::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
@@ -97,7 +88,7 @@ bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEnti
     kivoVrmlConverter* converter = static_cast<kivoVrmlConverter*>(userData);
     // a BLOCK refused by the callback still hands over its ENDBLK, so the
     // refusal must hold for every later entity to end the walk
-    if (converter->budgetExceeded)
+    if (converter->budget.exceeded())
         return false;
     if (entity->classId() == KIVO_POLYLINE_ID)
         converter->currentPolyline = entity;
@@ -127,7 +118,7 @@ void kivoVrmlConverter::convertEntity(const kivoEntity* entity, const kivoTraver
         const kivoPolyline* polyline = static_cast<const kivoPolyline*>(entity);
         convertPolyline(polyline, state, bucket);
         // a polyline's conversion walks all its vertices, whatever it draws
-        walked += static_cast<long long>(polyline->numCoordVertices) + polyline->numFaceRecords;
+        budget.chargeVisits(static_cast<long long>(polyline->numCoordVertices) + polyline->numFaceRecords);
         break;
     }
     case KIVO_3DFACE_ID: convert3DFace(static_cast<const kivoFaceEntity*>(entity), state, bucket); break;
@@ -147,7 +138,7 @@ void kivoVrmlConverter::convertEntity(const kivoEntity* entity, const kivoTraver
 
 bool kivoVrmlConverter::chargeEntity(const kivoColorBucket* bucket, long long before)
 {
-    ++visited;
+    budget.chargeVisits(1);
     if (bucket)
         collected += bucket->collectedCount() - before;
     // Other buckets change only for polyface faces of their own colour;
@@ -160,64 +151,8 @@ bool kivoVrmlConverter::chargeEntity(const kivoColorBucket* bucket, long long be
                 collected += b->collectedCount();
         visitsSinceRecount = 0;
     }
-    if (visited + walked > visitLimit) {
-        kivoDiagnostics::print("Conversion stopped: block references expand to more than %lld entities\n",
-                               visitLimit);
-    } else if (visited + walked + hatchWork > visitLimit) {
-        kivoDiagnostics::print("Conversion stopped: the drawing expands to more than %lld entities and hatch steps\n",
-                               visitLimit);
-    } else if (collected + textCharge() > geometryItemLimit) {
-        kivoDiagnostics::print("Conversion stopped: the geometry needs more than %lld MB of memory\n",
-                               geometryItemLimit * GEOMETRY_ITEM_BYTES >> 20);
-    } else {
-        return true;
-    }
-    budgetExceeded = true;
-    return false;
-}
-
-void kivoVrmlConverter::setInputSize(long long bytes)
-{
-    inputSize = bytes;
-    applyLimits();
-}
-
-void kivoVrmlConverter::setGeometryLimit(long long bytes)
-{
-    geometryLimitSet = bytes;
-    applyLimits();
-}
-
-void kivoVrmlConverter::setExpansionLimit(long long visits)
-{
-    expansionLimitSet = visits;
-    applyLimits();
-}
-
-void kivoVrmlConverter::applyLimits()
-{
-    geometryItemLimit = geometryLimit() / GEOMETRY_ITEM_BYTES;
-    visitLimit = expansionLimit();
-}
-
-long long kivoVrmlConverter::expansionLimit() const
-{
-    if (expansionLimitSet > 0)
-        return expansionLimitSet;
-    return EXPANSION_FLOOR + inputSize;
-}
-
-long long kivoVrmlConverter::geometryLimit() const
-{
-    if (geometryLimitSet > 0)
-        return geometryLimitSet;
-    // at most half of the machine's memory, whatever the input's size
-    long long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-    long long ceiling = pages > 0 && pageSize > 0 ? pages / 2 * pageSize : GEOMETRY_FLOOR;
-    long long grown = inputSize < (ceiling - GEOMETRY_FLOOR) / GEOMETRY_PER_BYTE
-                          ? GEOMETRY_FLOOR + inputSize * GEOMETRY_PER_BYTE
-                          : ceiling;
-    return grown < ceiling ? grown : ceiling;
+    budget.setSceneItems(collected + textCharge());
+    return budget.holds();
 }
 
 kivoColorBucket* kivoVrmlConverter::bucketFor(const kivoEntity* entity)

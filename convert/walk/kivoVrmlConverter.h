@@ -10,6 +10,7 @@
 #include "base/kivoList.h"
 #include "convert/text/kivoTextContent.h"
 #include "convert/text/kivoTextGroup.h"
+#include "convert/walk/kivoWorkBudget.h"
 #include "model/kivoTraversalState.h"
 
 class kivoArc;
@@ -42,7 +43,7 @@ public:
     // fillMode from the HEADER's "$FILLMODE" (group 70) when present.
     void readHeaderSettings(const kivoDrawing& drawing);
     // Empties the buckets and converts every entity; false when the walk failed
-    // or was stopped by the budget (see EXPANSION_FLOOR below).
+    // or was stopped by the budget (kivoWorkBudget).
     bool convert(kivoDrawing& drawing);
     // The header line, every bucket's group, colours 1 to 255, and the texts
     // of -a (kivoTextGroup); the buckets are deleted as they are written, the
@@ -50,10 +51,8 @@ public:
     bool writeVrml(FILE* stream, bool vrml1, bool flatten2d);
 
     // The traversal callback; userData is the converter. True unless the
-    // conversion has passed a limit of its budget: then it prints
-    // "Conversion stopped: block references expand to more than %lld entities\n"
-    // or "Conversion stopped: the geometry needs more than %lld MB of memory\n"
-    // once and refuses this and every later entity.
+    // conversion has passed a limit of its budget: then the budget prints
+    // its message once and the callback refuses this and every later entity.
     static bool entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData);
     // The bucket of the entity's resolved colour, created on first use.
     // Prints "Illegal color number %d. Changed to 7 (white)\n" for colours
@@ -149,7 +148,7 @@ public:
     bool writeShownCamera(FILE* stream, bool vrml1, bool flatten2d) const;
     // HATCH (kept as an unknown entity): solid and gradient fills as
     // triangles, patterns as their lines, in the hatch's object coordinates
-    // (kivoHatchConversion.cpp). Its work is charged to hatchWork; past
+    // (kivoHatchConversion.cpp). Its work is charged to the budget; past
     // the expansion or the geometry limit, more than that limit holds.
     void convertHatch(const kivoEntity* hatch, const kivoTraversalState& state, kivoColorBucket* bucket);
 
@@ -190,70 +189,28 @@ public:
     const kivoLayer* referenceLayer;        // what layer 0 means inside the reference being expanded; null at the top
     int byBlockColor;                       // what colour 0 means there; 7 at the top
 
-    // The budget of one conversion: it bounds amplification, not size, so
-    // that a few kilobytes of nested or arrayed INSERTs (2^40 entities), or
-    // curves drawn with millions of segments, cannot take the machine, while
-    // a drawing whose geometry is in proportion to its file converts. Two
-    // counts are kept and each has its limit:
-    // - expansion: entities visited and vertices a POLYLINE's conversion
-    //   walks, and under -a the steps of drawing a HATCH. Without INSERTs a drawing's file holds every entity and
-    //   vertex it visits, in at least six bytes each, so the limit of
-    //   EXPANSION_FLOOR plus one per byte of input is passed only by block
-    //   references (EXPANSION_FLOOR visits take about two seconds).
-    // - geometry: the memory the buckets take, estimated as
-    //   GEOMETRY_ITEM_BYTES per vertex index, single point and point left
-    //   out as non-finite (measured: 12 to 26 bytes on the benchmark
-    //   drawings, merged vertices included), and under -a a text node as 8
-    //   items (its placement takes the room of that many indices) and 1
-    //   more per 8 bytes of its lines. Its limit is GEOMETRY_FLOOR plus
-    //   GEOMETRY_PER_BYTE per byte of input, at most half of the machine's
-    //   physical memory; setGeometryLimit replaces this rule.
-    // Past a limit the callback prints one message naming it and refuses
-    // every later entity, so that convert fails.
-    static constexpr long long EXPANSION_FLOOR = 1LL << 24;
-    static constexpr long long GEOMETRY_ITEM_BYTES = 32;
-    static constexpr long long GEOMETRY_FLOOR = 256LL << 20;
-    // a CIRCLE of radius 10000 drawn to 0.1 is 700 segments, 22 KB of
-    // geometry from 60 bytes of DXF
-    static constexpr long long GEOMETRY_PER_BYTE = 512;
-
-    // The size of the input the drawing was read from, in bytes, which the
-    // default limits grow with; 0 (the initial value) leaves the floors.
-    void setInputSize(long long bytes);
-    // The most memory the geometry may take, in bytes, in place of the
-    // default rule; 0 or less brings the rule back.
-    void setGeometryLimit(long long bytes);
-    // The most entities and walked vertices one conversion may visit, in
-    // place of the default rule; 0 or less brings the rule back.
-    void setExpansionLimit(long long visits);
-    // The limits in force for the next conversion.
-    long long geometryLimit() const;
-    long long expansionLimit() const;
-    // What the last (or running) conversion used: entities visited plus
-    // vertices walked, and the estimated bytes of geometry.
-    long long expansionUsed() const { return visited + walked + hatchWork; }
-    long long geometryUsed() const { return (collected + textCharge()) * GEOMETRY_ITEM_BYTES; }
+    // The work budget of the conversion (kivoWorkBudget): past a limit the
+    // callback refuses every later entity, so that convert fails.
+    kivoWorkBudget budget;
+    // The budget's settings and figures, for the run and the tests.
+    void setInputSize(long long bytes) { budget.setInputSize(bytes); }
+    void setGeometryLimit(long long bytes) { budget.setGeometryLimit(bytes); }
+    void setExpansionLimit(long long visits) { budget.setExpansionLimit(visits); }
+    long long geometryLimit() const { return budget.geometryLimit(); }
+    long long expansionLimit() const { return budget.expansionLimit(); }
+    long long expansionUsed() const { return budget.expansionUsed(); }
+    long long geometryUsed() const { return budget.geometryUsed(); }
 
 private:
-    // Adds the entity's visit and the geometry it added to bucket (null:
-    // none); every few thousand entities recounts all buckets (a polyface
-    // face may draw into another colour's bucket). False once past a limit.
+    // Charges the entity's visit and tells the budget the geometry it added
+    // to bucket (null: none); every few thousand entities recounts all
+    // buckets (a polyface face may draw into another colour's bucket).
+    // False once past a limit.
     bool chargeEntity(const kivoColorBucket* bucket, long long before);
-    // Takes the limits in force into the running counts' limits.
-    void applyLimits();
 
-    long long inputSize;           // bytes of input the drawing came from; 0
-    long long geometryLimitSet;    // setGeometryLimit; 0: the default rule
-    long long expansionLimitSet;   // setExpansionLimit; 0: the default rule
-    long long geometryItemLimit;   // the geometry limit of the running conversion, in items
-    long long visitLimit;          // the expansion limit of the running conversion
-    long long hatchWork;           // -a: steps spent drawing HATCH entities, counted as expansion
-    long long visited;             // entities handed to the callback in the running conversion
-    long long walked;              // vertices the POLYLINEs' conversions walked
     long long collected;           // vertex indices and single points in all buckets, kept up to date
                                    // per entity from its own bucket
     int visitsSinceRecount;        // entities since collected was last recounted over every bucket
-    bool budgetExceeded;           // the message was printed; the walk is being stopped
 
     // What the kept texts count toward the geometry, in items.
     long long textCharge() const { return 8LL * texts.count() + texts.textBytes() / 8; }

@@ -63,7 +63,7 @@ Outcome convertWithin(kivoVrmlConverter& converter, kivoDrawing& drawing, long l
 }
 
 const long long MB = 1LL << 20;
-const long long ITEM = kivoVrmlConverter::GEOMETRY_ITEM_BYTES;
+const long long ITEM = kivoWorkBudget::GEOMETRY_ITEM_BYTES;
 
 std::string expansionStop(long long limit)
 {
@@ -79,7 +79,7 @@ TEST(ConversionBudget, DefaultLimitsGrowWithTheInputUpToHalfTheMemory)
 {
     kivoVrmlConverter converter;
     long long ceiling = sysconf(_SC_PHYS_PAGES) / 2 * sysconf(_SC_PAGESIZE);
-    ASSERT_GT(ceiling, 2 * kivoVrmlConverter::GEOMETRY_FLOOR);
+    ASSERT_GT(ceiling, 2 * kivoWorkBudget::GEOMETRY_FLOOR);
     EXPECT_EQ(converter.expansionLimit(), 1LL << 24);
     EXPECT_EQ(converter.geometryLimit(), 256 * MB);
     converter.setInputSize(1000000);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "base/kivoMath.h"
+
 void kivoMatrix4::makeIdentity()
 {
     for (int i = 0; i < 4; ++i)
@@ -39,12 +41,11 @@ void kivoMatrix4::setAxes(const kivoVec3& a, const kivoVec3& b, const kivoVec3& 
 
 void kivoMatrix4::setTransform(const kivoVec3& translation, const kivoVec3& scale, const kivoVec3& rotation)
 {
-    const double pi = 3.14159265358979323846;
     makeIdentity();
     setTranslation(translation);
 
     // rotation about z by degrees, sine and cosine narrowed to float
-    double angle = static_cast<double>(rotation.z) * pi / 180.0;
+    double angle = static_cast<double>(rotation.z) * kivoMath::PI / 180.0;
     float s = static_cast<float>(std::sin(angle));
     float c = static_cast<float>(std::cos(angle));
     kivoMatrix4 rotate;

@@ -7,10 +7,11 @@
 #include <cstdio>
 
 #include "base/kivoDiagnostics.h"
+#include "base/kivoMath.h"
 
 namespace {
 
-const double PI = 3.14159265358979323846;
+using kivoMath::PI;
 
 // The outline point at angle theta (radians) on the circle around center:
 // computed in double and rounded to float per coordinate.

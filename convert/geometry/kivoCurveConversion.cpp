@@ -6,14 +6,15 @@
 
 #include <cmath>
 
+#include "base/kivoMath.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "entities/kivoCircle.h"
 #include "io/kivoValue.h"
 
 namespace {
 
-const double PI = 3.14159265358979323846;
-const double TWO_PI = 2 * PI;
+using kivoMath::PI;
+using kivoMath::TWO_PI;
 
 // The most segments one curve is drawn with (1 << 18 = 262144): a count
 // beyond it (a numSubdivisions of millions, a hair-thin maxError, an ELLIPSE

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "base/kivoDiagnostics.h"
+#include "base/kivoMath.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/geometry/kivoWideSegment.h"
 #include "entities/kivoCircle.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const double PI = 3.14159265358979323846;
+using kivoMath::PI;
 
 // Whether a mesh of m by n control vertices plus an sm by sn surface grid
 // uses exactly vertexCount vertices. Negative sizes never fit, and the

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "base/kivoMath.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/geometry/kivoWideSegment.h"
 #include "entities/kivoCircle.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const double PI = 3.14159265358979323846;
+using kivoMath::PI;
 
 // The most segments one arc of a bulge is drawn with, as for every curve.
 const int MAX_ARC_SEGMENTS = 1 << 18;

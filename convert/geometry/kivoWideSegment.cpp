@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "base/kivoDiagnostics.h"
+#include "base/kivoMath.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "entities/kivoExtrusionEntity.h"
 #include "model/kivoTraversalState.h"
@@ -16,7 +17,7 @@ namespace {
 // Below this determinant two band edges count as parallel (a 32-bit float).
 const float eeps = 1e-7f;
 
-const double PI = 3.14159265358979323846;
+using kivoMath::PI;
 
 const int CORNERS_VALID = 1;
 const int JOIN_VALID = 2;

@@ -4,12 +4,13 @@
 
 #include <cmath>
 
+#include "base/kivoMath.h"
 #include "convert/geometry/kivoNurbsCurve.h"
 
 namespace {
 
-const double PI = 3.14159265358979323846;
-const double TWO_PI = 2 * PI;
+using kivoMath::PI;
+using kivoMath::TWO_PI;
 
 // The most segments one curve is cut into, as for ARC and CIRCLE.
 const int MAX_SEGMENTS = 1 << 18;

@@ -32,14 +32,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/kivoMath.h"
 #include "convert/geometry/kivoNurbsCurve.h"
 #include "io/kivoRecord.h"
 #include "io/kivoRecordHolder.h"
 
 namespace {
 
-const double PI = 3.14159265358979323846;
-const double DEGREES = PI / 180;
 
 // The stored records read one by one; a value is taken only when its group
 // code is the one asked for.
@@ -143,8 +142,10 @@ bool readEdge(recordCursor& cursor, int type, kivoList<kivoVec2d>& chain, kivoCu
         double end = cursor.take(51, 360);
         bool counterclockwise = cursor.takeInt(73, 1) != 0;
         if (counterclockwise)
-            return appendArc(chain, center, radius, start * DEGREES, positiveSweep(end - start, 360) * DEGREES, settings);
-        return appendArc(chain, center, radius, -start * DEGREES, -positiveSweep(end - start, 360) * DEGREES, settings);
+            return appendArc(chain, center, radius, start * kivoMath::DEGREE,
+                             positiveSweep(end - start, 360) * kivoMath::DEGREE, settings);
+        return appendArc(chain, center, radius, -start * kivoMath::DEGREE,
+                         -positiveSweep(end - start, 360) * kivoMath::DEGREE, settings);
     }
     case 3: {
         kivoVec2d center = cursor.point(10);
@@ -154,9 +155,10 @@ bool readEdge(recordCursor& cursor, int type, kivoList<kivoVec2d>& chain, kivoCu
         double end = cursor.take(51, 360);
         bool counterclockwise = cursor.takeInt(73, 1) != 0;
         double sign = counterclockwise ? 1 : -1;
-        double t0 = ellipseParam(sign * start * DEGREES, ratio);
-        double t1 = ellipseParam(sign * end * DEGREES, ratio);
-        double sweep = std::fmod(end - start, 360.0) == 0 ? 2 * PI : positiveSweep(sign * (t1 - t0), 2 * PI);
+        double t0 = ellipseParam(sign * start * kivoMath::DEGREE, ratio);
+        double t1 = ellipseParam(sign * end * kivoMath::DEGREE, ratio);
+        double sweep = std::fmod(end - start, 360.0) == 0 ? kivoMath::TWO_PI
+                                                          : positiveSweep(sign * (t1 - t0), kivoMath::TWO_PI);
         return appendEllipse(chain, center, major, ratio, t0, sign * sweep, settings);
     }
     case 4: {

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/kivoMath.h"
 #include "convert/hatch/kivoHatchData.h"
 
 namespace {
 
-const double DEGREES = 3.14159265358979323846 / 180;
 
 double dot(const kivoVec2d& a, const kivoVec2d& b)
 {
@@ -97,7 +97,7 @@ bool kivoHatchPattern::clip(const kivoHatchData& data, const kivoHatchPatternLin
     int edgeCount = edges.count() / 2;
     if (edgeCount == 0)
         return true;
-    kivoVec2d direction = {std::cos(line.angle * DEGREES), std::sin(line.angle * DEGREES)};
+    kivoVec2d direction = {std::cos(line.angle * kivoMath::DEGREE), std::sin(line.angle * kivoMath::DEGREE)};
     kivoVec2d normal = {-direction.y, direction.x};
     kivoVec2d offset = line.offset;
 

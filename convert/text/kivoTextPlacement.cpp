@@ -4,11 +4,12 @@
 
 #include <cmath>
 
+#include "base/kivoMath.h"
 #include "entities/kivoExtrusionEntity.h"
 
 namespace {
 
-const double PI = 3.14159265358979323846;
+using kivoMath::PI;
 // CAD's standard spacing of lines: 5/3 of the height of the capitals from
 // baseline to baseline.
 const double STANDARD_LINE_SPACING = 5.0 / 3.0;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "base/kivoDiagnostics.h"
+#include "base/kivoMath.h"
 #include "convert/geometry/kivoStoredPoint.h"
 #include "entities/kivoEntity.h"
 #include "entities/kivoExtrusionEntity.h"
@@ -53,8 +54,8 @@ bool kivoVrmlConverter::convertShownBlockReference(const kivoEntity* entity, con
         if (extruded)
             m.multRight(axis);
         kivoMatrix4 place;
-        double degrees = std::atan2(static_cast<double>(direction.y), static_cast<double>(direction.x)) * 180 /
-                         3.14159265358979323846;
+        double degrees =
+            std::atan2(static_cast<double>(direction.y), static_cast<double>(direction.x)) * 180 / kivoMath::PI;
         place.setTransform(offset, kivoVec3(1, 1, 1), kivoVec3(0, 0, static_cast<float>(degrees)));
         m.multRight(place);
     } else if (kivoStoredPoint(entity, 12, offset)) {

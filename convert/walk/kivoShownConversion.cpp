@@ -11,6 +11,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "base/kivoMath.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "entities/kivoCircle.h"
 #include "entities/kivoEntity.h"
@@ -211,7 +212,7 @@ bool kivoVrmlConverter::convertShownInsert(const kivoTraversalState& state, kivo
     // MINSERT: the array offsets run along the INSERT's rotated axes in the
     // plane of its extrusion, unscaled; moving the insertion point by the
     // offset so turned gives each cell's placement.
-    double angle = static_cast<double>(insert->rotation) * 3.14159265358979323846 / 180.0;
+    double angle = static_cast<double>(insert->rotation) * kivoMath::PI / 180.0;
     double cosine = std::cos(angle), sine = std::sin(angle);
     kivoMatrix4 axis;
     bool extruded = insert->extrusionDir != kivoVec3(0, 0, 1);

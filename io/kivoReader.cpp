@@ -484,9 +484,17 @@ bool kivoReader::readText(int& length)
             const unsigned char* p = start;
             const unsigned char* end = buffer + filled;
             int room = TEXT_SIZE - n;
-            while (p < end && room > 0 && *p != '\n' && *p != '\r' && *p != '\0') {
-                ++p;
-                --room;
+            if (binary) {
+                // a binary string ends at its zero byte only: it may hold line ends
+                while (p < end && room > 0 && *p != '\0') {
+                    ++p;
+                    --room;
+                }
+            } else {
+                while (p < end && room > 0 && *p != '\n' && *p != '\r' && *p != '\0') {
+                    ++p;
+                    --room;
+                }
             }
             int run = static_cast<int>(p - start);
             std::memcpy(text + n, start, static_cast<size_t>(run));
@@ -496,8 +504,8 @@ bool kivoReader::readText(int& length)
                 advanceCounter(run);
         }
         int c = peekByte();
-        if (c < 0 || c == '\n' || c == '\r')
-            break; // a line end stays in the input
+        if (c < 0 || (!binary && (c == '\n' || c == '\r')))
+            break; // an ASCII line end stays in the input
         dropByte();
         if (c == '\0')
             break;
@@ -516,7 +524,7 @@ void kivoReader::dropTextRest()
 {
     for (;;) {
         int c = peekByte();
-        if (c < 0 || c == '\n' || c == '\r')
+        if (c < 0 || (!binary && (c == '\n' || c == '\r')))
             return;
         dropByte();
         if (c == '\0')
@@ -529,9 +537,10 @@ const char* kivoReader::finishString(bool skipLeadingBlanks)
     if (binary && pushedBack.count() == 0 && position < filled) {
         // the whole string in the buffer, ended by its zero byte: copy it at once
         const unsigned char* start = buffer + position;
-        const unsigned char* p = findTextEnd(start);
-        size_t length = static_cast<size_t>(p - start);
-        if (p < buffer + filled && *p == '\0' && length <= static_cast<size_t>(TEXT_SIZE)) {
+        const unsigned char* p =
+            static_cast<const unsigned char*>(std::memchr(start, '\0', static_cast<size_t>(filled - position)));
+        size_t length = p ? static_cast<size_t>(p - start) : 0;
+        if (p && length <= static_cast<size_t>(TEXT_SIZE)) {
             std::memcpy(text, start, length);
             text[length] = '\0';
             position = static_cast<int>(p + 1 - buffer);
@@ -767,7 +776,14 @@ bool kivoReader::readAsciiValue(kivoValueType kind, bool keepBlanks, kivoValue& 
     switch (kind) {
     case KIVO_STRING:
     case KIVO_HEX:
-        out.stringValue = finishString(!(keepBlanks && kind == KIVO_STRING));
+        if (keepBlanks && kind == KIVO_STRING) {
+            // a value cut off by the end of input fails as a blank-skipping read does
+            if ((pushedBack.count() != 0 || position >= filled) && peekByte() < 0)
+                return false;
+            out.stringValue = finishString(false);
+        } else {
+            out.stringValue = finishString(true);
+        }
         return out.stringValue != nullptr;
     case KIVO_FLOAT: return readRealLine(out.floatValue);
     case KIVO_DOUBLE: return readRealLine(out.doubleValue);
@@ -829,10 +845,10 @@ bool kivoReader::readValueAs(int groupCode, kivoValueType kind, bool keepBlanks,
 
 bool kivoReader::readValue(int groupCode, kivoValue& out)
 {
-    // group 1 (the primary text) keeps its leading blanks
+    // a string value keeps its leading blanks; a group 0 names an object
     kivoValueType kind = groupCodeType(groupCode);
     if (!binary)
-        return readAsciiValue(kind, groupCode == 1, out);
+        return readAsciiValue(kind, groupCode != 0, out);
     if (pushedBack.count() == 0 && !swapBytes) {
         // the common binary values, whole in the buffer: a real held as a
         // real, a 16-bit integer held as one (what readValueAs does, in place)
@@ -855,7 +871,7 @@ bool kivoReader::readValue(int groupCode, kivoValue& out)
             return true;
         }
     }
-    return readValueAs(groupCode, kind, groupCode == 1, out);
+    return readValueAs(groupCode, kind, groupCode != 0, out);
 }
 
 kivoRecord* kivoReader::readRecord()

@@ -38,6 +38,8 @@ public:
 
     // The text value (leading blanks skipped), in storage that stays valid
     // until the next string read; null only when ASCII input ends first.
+    // ASCII text ends at the line end; binary text at its zero byte only,
+    // so that it may hold carriage returns and line feeds.
     const char* readString();
     // The same without skipping leading blanks.
     const char* readRawString();
@@ -53,8 +55,10 @@ public:
     bool readInt16(int16_t& out);
     bool readInt32(int32_t& out);
 
-    // The value after groupCode in the kind groupCodeType gives it (group 1
-    // keeps its leading blanks): readValueAs(groupCode, that kind, ...).
+    // The value after groupCode in the kind groupCodeType gives it (a string
+    // keeps its leading blanks, except a group 0's name; numbers and hex
+    // texts are read with blanks around them): readValueAs(groupCode, that
+    // kind, ...).
     // String values point into the reader's text storage.
     bool readValue(int groupCode, kivoValue& out);
     // The value after groupCode held in kind. ASCII: the reader operation of

@@ -119,9 +119,9 @@ bool kivoStringRecord::isEndOfFile() const
 
 bool kivoStringRecord::read(kivoReader& reader)
 {
-    // leading blanks are kept for group 1 only, as readValue keeps them
+    // leading blanks are kept as readValue keeps them (all but group 0's)
     kivoValue value;
-    if (!reader.readValueAs(groupCode, classId() == KIVO_HEX ? KIVO_HEX : KIVO_STRING, groupCode == 1, value))
+    if (!reader.readValueAs(groupCode, classId() == KIVO_HEX ? KIVO_HEX : KIVO_STRING, groupCode != 0, value))
         return false;
     setValue(value, reader.arena());
     return text != nullptr;

@@ -224,21 +224,45 @@ TEST(ReaderBinary, ClampsInfiniteRealsAndKeepsNaN)
     EXPECT_NE(values[2].doubleValue, values[2].doubleValue);
 }
 
-TEST(ReaderBinary, LineEndInsideAStringEndsIt)
+TEST(ReaderBinary, OnlyTheZeroByteEndsAString)
 {
-    BinaryDxf dxf(false);
-    dxf.code(1).str("ab");
-    dxf.bytes.back() = '\n'; // the string ends here; the line feed is group code 10
-    dxf.real(4.0);
+    // a TOLERANCE text may hold line ends: they are part of the string, and
+    // the group after it is read from its own first byte
+    for (bool wide : {false, true}) {
+        BinaryDxf dxf(wide);
+        dxf.pair(1, "{\\Fgdt;j}%%v0.1\n\r\nB").code(10).real(4.0).pair(1, "\n");
+        MemoryReader input(dxf.bytes);
+        int code = -1;
+        kivoValue value;
+        ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readValue(code, value)) << wide;
+        EXPECT_STREQ(value.stringValue, "{\\Fgdt;j}%%v0.1\n\r\nB") << wide;
+        ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readValue(code, value)) << wide;
+        EXPECT_EQ(code, 10) << wide;
+        EXPECT_EQ(value.doubleValue, 4.0f) << wide;
+        ASSERT_TRUE(input.reader.readGroupCode(code)) << wide;
+        EXPECT_STREQ(input.reader.readRawString(), "\n") << wide;
+        EXPECT_FALSE(input.reader.readGroupCode(code)) << wide;
+    }
+}
+
+TEST(ReaderBinary, AStringPastTheBufferEndsAtItsZeroByteOnly)
+{
+    // the string's line feed sits where the 64 KiB buffer is refilled
+    BinaryDxf dxf(true);
+    size_t head = dxf.bytes.size();
+    std::string filler(65536 - head - 2 - 3 - 2, 'f'); // "ab" ends the first buffer
+    dxf.pair(3, filler).code(1);
+    dxf.str("ab\ncd").code(70).int16(7);
     MemoryReader input(dxf.bytes);
     int code = -1;
-    float value = 0;
-    ASSERT_TRUE(input.reader.readGroupCode(code));
-    EXPECT_STREQ(input.reader.readRawString(), "ab");
-    ASSERT_TRUE(input.reader.readGroupCode(code));
-    EXPECT_EQ(code, 10);
-    ASSERT_TRUE(input.reader.readDouble(value));
-    EXPECT_EQ(value, 4.0f);
+    kivoValue value;
+    ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readValue(code, value));
+    ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readValue(code, value));
+    EXPECT_EQ(code, 1);
+    EXPECT_STREQ(value.stringValue, "ab\ncd");
+    ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readValue(code, value));
+    EXPECT_EQ(code, 70);
+    EXPECT_EQ(value.int16Value, 7);
 }
 
 TEST(ReaderBinary, OverlongStringIsCutAndTheNextGroupCodeIsFound)

@@ -182,10 +182,12 @@ TEST(Record, WritesItsGroupCodeAndValue)
     EXPECT_EQ(written(real), " 40\n2.5\n");
 }
 
-TEST(Record, ReadRecordKeepsBlanksOfGroupOneAsReadValueDoes)
+TEST(Record, StringValuesKeepTheirLeadingBlanksAsReadValueDoes)
 {
-    // a record written back with its blanks reads back the same
-    const std::string input = "  1\n  two blanks\n  1\n  two blanks\n  2\n  name\n";
+    // a record written back with its blanks reads back the same (a DIMPOST
+    // of " mm"); numbers and the hexadecimal ids (330) are read with blanks
+    // around them
+    const std::string input = "  1\n  two blanks\n  1\n  two blanks\n  3\n mm\n330\n  1F\n 70\n   7\n";
     MemoryReader source(input);
     kivoReader& reader = source.reader;
     kivoRecord* record = reader.readRecord();
@@ -197,7 +199,11 @@ TEST(Record, ReadRecordKeepsBlanksOfGroupOneAsReadValueDoes)
     ASSERT_TRUE(reader.readGroupCode(code) && reader.readValue(code, value));
     EXPECT_STREQ(value.stringValue, "  two blanks");
     ASSERT_TRUE(reader.readGroupCode(code) && reader.readValue(code, value));
-    EXPECT_STREQ(value.stringValue, "name");
+    EXPECT_STREQ(value.stringValue, " mm");
+    ASSERT_TRUE(reader.readGroupCode(code) && reader.readValue(code, value));
+    EXPECT_STREQ(value.stringValue, "1F");
+    ASSERT_TRUE(reader.readGroupCode(code) && reader.readValue(code, value));
+    EXPECT_EQ(value.int16Value, 7);
 }
 
 TEST(Record, ReadRecordFailsOnABadValueOrAMissingCode)

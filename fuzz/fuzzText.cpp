@@ -8,8 +8,8 @@
 
 #include "convert/text/kivoCodePage.h"
 #include "convert/text/kivoTextContent.h"
-#include "convert/text/kivoTextGroup.h"
 #include "convert/vrml/kivoVrmlText.h"
+#include "convert/vrml/kivoVrmlTextNodes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         content.appendText(text, size - 1, lines);
     kivoVrmlText out(sink);
     for (bool vrml1 : {false, true})
-        kivoTextGroup::writeString(out, lines.items(), static_cast<size_t>(lines.count()), vrml1);
+        kivoVrmlTextNodes::writeString(out, lines.items(), static_cast<size_t>(lines.count()), vrml1);
     out.flush();
     return 0;
 }

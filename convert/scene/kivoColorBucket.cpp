@@ -1,14 +1,10 @@
-// kivoColorBucket: collecting faces, strips and points of one colour, and
-// writing them as one VRML group; the palette of the 255 DXF colours.
+// kivoColorBucket: collecting faces, strips and points of one colour; the
+// palette of the 255 DXF colours.
 #include "convert/scene/kivoColorBucket.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <initializer_list>
 #include <limits>
-
-#include "convert/vrml/kivoVrmlText.h"
 
 namespace {
 
@@ -108,85 +104,6 @@ int mergedVertex(kivoVertexTree& tree, const kivoList<int>& indices, int recentE
             return tree.addVertexAgain(index);
     }
     return tree.addVertex(q, nullptr);
-}
-
-const char* const indent = "            ";
-const size_t indentLength = 12;
-
-// Vertex lines: "x y z,\n" for every vertex but the last, which ends "\n".
-// Each line is formatted in place in the text's buffer.
-void writeVertices(kivoVrmlText& text, const kivoVertexTree& tree, bool flatten2d)
-{
-    const size_t longestLine = indentLength + 3 * KIVO_REAL_TEXT_SIZE + 4;
-    int n = tree.vertexCount();
-    for (int i = 0; i < n; ++i) {
-        const kivoVec3& v = tree.vertex(i);
-        char* p = text.reserve(longestLine);
-        std::memcpy(p, indent, indentLength);
-        p = kivoFormatReal(p + indentLength, v.x);
-        *p++ = ' ';
-        p = kivoFormatReal(p, v.y);
-        *p++ = ' ';
-        if (flatten2d)
-            *p++ = '0';
-        else
-            p = kivoFormatReal(p, v.z);
-        if (i < n - 1)
-            *p++ = ',';
-        *p++ = '\n';
-        text.commit(p);
-    }
-}
-
-// Index lines: eight entries to a line, the last one without a comma.
-void writeIndices(kivoVrmlText& text, const kivoList<int>& indices)
-{
-    static const char lineBreak[] = ",\n          ";
-    int n = indices.count();
-    const int* items = indices.items();
-    for (int i = 0; i < n; ++i) {
-        char* p = kivoFormatInt(text.reserve(KIVO_REAL_TEXT_SIZE + sizeof lineBreak), items[i]);
-        if (i == n - 1) {
-            *p++ = '\n';
-        } else if ((i + 1) % 8 == 0) {
-            std::memcpy(p, lineBreak, sizeof lineBreak - 1);
-            p += sizeof lineBreak - 1;
-        } else {
-            *p++ = ',';
-        }
-        text.commit(p);
-    }
-}
-
-// A material line: the text up to "Color", then " r g b\n" as "%g".
-void writeColor(kivoVrmlText& text, const char* prefix, int colorNumber)
-{
-    float r, g, b;
-    kivoColorBucket::paletteColor(colorNumber, r, g, b);
-    char line[128];
-    int length = std::snprintf(line, sizeof line, "%s %g %g %g\n", prefix, r, g, b);
-    text.text(line, static_cast<size_t>(length));
-}
-
-// The opening of a coloured shape of lines or points, up to its point list:
-// VRML 1.0 a Separator with the material (emissive too when asked) and a
-// Coordinate3; VRML 2.0 a Shape of emissive colour whose geometry, named
-// geometry2, takes the coordinates.
-void writeShapeOpening(kivoVrmlText& text, bool vrml1, bool emissive1, const char* geometry2, int colorNumber)
-{
-    if (vrml1) {
-        text.text("  Separator {\n    Material {\n");
-        writeColor(text, "      diffuseColor", colorNumber);
-        if (emissive1)
-            writeColor(text, "      emissiveColor", colorNumber);
-        text.text("    }\n    Coordinate3 {\n      point [\n");
-    } else {
-        text.text("    Shape {\n      appearance Appearance {\n        material Material {\n");
-        writeColor(text, "          emissiveColor", colorNumber);
-        text.text("        }\n      }\n      geometry ");
-        text.text(geometry2);
-        text.text(" {\n        coord Coordinate {\n          point [\n");
-    }
 }
 
 } // namespace
@@ -314,66 +231,10 @@ void kivoColorBucket::addQuad(const kivoVec3& p0, const kivoVec3& p1, const kivo
     faceEntries.append(boundary());
 }
 
-bool kivoColorBucket::writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d, bool shown)
+void kivoColorBucket::mergePoints(kivoVertexTree& tree) const
 {
-    mergeVertices();
-    kivoList<int>& faceIndices = faceIndexList;
-    kivoList<int>& lineIndices = lineIndexList;
-    if (faceIndices.count() == 0 && lineIndices.count() == 0 && points.count() == 0)
-        return true;
-    kivoVrmlText text(stream);
-    text.text(vrml1 ? "Separator {\n" : "Group {\n  children [\n");
-
-    // face shape
-    if (faceIndices.count() > 0) {
-        if (vrml1) {
-            text.text("  Separator {\n    Material {\n");
-            writeColor(text, "      diffuseColor", colorNumber);
-            text.text("    }\n    ShapeHints {\n      creaseAngle 0.5\n      vertexOrdering COUNTERCLOCKWISE\n"
-                      "      shapeType UNKNOWN_SHAPE_TYPE\n      faceType UNKNOWN_FACE_TYPE\n    }\n"
-                      "    Coordinate3 {\n      point [\n");
-        } else {
-            text.text("    Shape {\n      appearance Appearance {\n        material Material {\n");
-            writeColor(text, "          diffuseColor", colorNumber);
-            text.text("        }\n      }\n      geometry IndexedFaceSet {\n        convex FALSE\n"
-                      "        solid FALSE\n        creaseAngle 0.5\n        coord Coordinate {\n"
-                      "          point [\n");
-        }
-        writeVertices(text, faceTree, flatten2d);
-        text.text("          ]\n        }\n");
-        text.text(vrml1 ? "    IndexedFaceSet {\n      coordIndex [\n          " : "        coordIndex [\n          ");
-        writeIndices(text, faceIndices);
-        text.text("        ]\n      }\n    }\n");
-    }
-
-    // line shape: the written list always ends with -1
-    if (lineIndices.count() > 0) {
-        if (lineIndices.last() != -1)
-            lineIndices.append(-1);
-        writeShapeOpening(text, vrml1, shown, "IndexedLineSet", colorNumber);
-        writeVertices(text, lineTree, flatten2d);
-        text.text("          ]\n        }\n");
-        text.text(vrml1 ? "    IndexedLineSet {\n      coordIndex [\n          " : "        coordIndex [\n          ");
-        writeIndices(text, lineIndices);
-        text.text("        ]\n      }\n    }\n");
-    }
-
-    if (shown && points.count() > 0)
-        writePointSet(text, vrml1, flatten2d);
-
-    text.text(vrml1 ? "}\n" : "  ]\n}\n");
-    return text.flush();
-}
-
-void kivoColorBucket::writePointSet(kivoVrmlText& text, bool vrml1, bool flatten2d) const
-{
-    kivoVertexTree tree(64, points.count());
     for (int i = 0; i < points.count(); ++i)
         tree.addVertex(points[i], nullptr);
-    writeShapeOpening(text, vrml1, true, "PointSet", colorNumber);
-    writeVertices(text, tree, flatten2d);
-    text.text("          ]\n        }\n");
-    text.text(vrml1 ? "    PointSet {\n    }\n  }\n" : "      }\n    }\n");
 }
 
 void kivoColorBucket::extendBounds(kivoBounds& box) const

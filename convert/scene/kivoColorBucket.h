@@ -1,7 +1,8 @@
-// kivoColorBucket: all geometry of one DXF colour, collected while the
-// converter walks the drawing: faces, line strips and single points, with
-// equal vertices merged into one. Writes itself as one VRML group in its
-// palette colour. Also the palette of the 255 DXF colours.
+// kivoColorBucket: a colour group of the scene (kivoScene): all geometry
+// of one DXF colour, collected while the converter walks the drawing:
+// faces, line strips and single points, with equal vertices merged into
+// one. The writers draw it in its palette colour, given here for the 255
+// DXF colours.
 //
 // Points are kept as they arrive and merged in one pass when the bucket is
 // written (or its merged lists are asked for): the result is the same as
@@ -11,15 +12,11 @@
 #ifndef KIVO_COLOR_BUCKET_H
 #define KIVO_COLOR_BUCKET_H
 
-#include <cstdio>
-
 #include "base/kivoBounds.h"
 #include "base/kivoList.h"
 #include "base/kivoMatrix4.h"
 #include "base/kivoVec3.h"
 #include "base/kivoVertexTree.h"
-
-class kivoVrmlText;
 
 class kivoColorBucket {
 public:
@@ -41,12 +38,6 @@ public:
     void addQuad(const kivoVec3& p0, const kivoVec3& p1, const kivoVec3& p2, const kivoVec3& p3,
                  const kivoMatrix4* matrix);
 
-    // The bucket's VRML group (nothing when it holds nothing). Returns false
-    // when a write to the stream failed. shown (-a) adds what CAD programs
-    // show: the line colour also as emissive colour in VRML 1.0, so that
-    // viewers without lighting of lines do not draw them black, and the
-    // single points as a PointSet.
-    bool writeVrmlGroup(FILE* stream, bool vrml1, bool flatten2d, bool shown = false);
     // Widens box by every point the bucket holds, single points included.
     void extendBounds(kivoBounds& box) const;
 
@@ -68,13 +59,16 @@ public:
     kivoList<int>& faceIndices() { mergeVertices(); return faceIndexList; }
     kivoVertexTree& lineVertices() { mergeVertices(); return lineTree; }
     kivoList<int>& lineIndices() { mergeVertices(); return lineIndexList; }
+    // The single points, each once, in the order they first arrived, added
+    // to tree (given empty).
+    void mergePoints(kivoVertexTree& tree) const;
 
     // Palette entry colorNumber (1 to 255; any other gives 7, white).
     static void paletteColor(int colorNumber, float& red, float& green, float& blue);
 
     bool filled;                 // faces (true) or outlines (false)
     int colorNumber;             // palette entry, 1 to 255
-    kivoList<kivoVec3> points;   // single points, in arrival order
+    kivoList<kivoVec3> points;   // single points, in arrival order (may repeat)
     long long droppedPoints;     // points of the segments, faces and single points left out
 
 private:
@@ -84,8 +78,6 @@ private:
     static bool isBoundary(const kivoVec3& entry) { return entry.x != entry.x; }
     // Whether the last line entry, merged or not, is the point q.
     bool lineEndsAt(const kivoVec3& q) const;
-    // The single points, each once, as a PointSet shape in the bucket's colour.
-    void writePointSet(kivoVrmlText& text, bool vrml1, bool flatten2d) const;
     // The entries as indices of tree, appended to indices; entries is emptied.
     static void merge(kivoList<kivoVec3>& entries, kivoVertexTree& tree, kivoList<int>& indices,
                       int recentEntries);

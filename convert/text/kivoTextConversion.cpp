@@ -203,6 +203,6 @@ bool kivoVrmlConverter::convertText(const kivoEntity* entity, const kivoTraversa
         }
     }
     if (placed && showsSomething(textLines))
-        texts.add(placement, colorNumber, textLines.items(), static_cast<size_t>(textLines.count()));
+        scene.texts.add(placement, colorNumber, textLines.items(), static_cast<size_t>(textLines.count()));
     return true;
 }

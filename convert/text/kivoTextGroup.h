@@ -1,17 +1,15 @@
 // kivoTextGroup: the texts of a conversion, collected as the converter walks
-// the drawing (placement, colour and lines of each), and written after the
-// colour groups as one VRML group named "kivoText" that a viewer can show
-// or hide as a whole: VRML 1.0 AsciiText nodes, VRML 2.0 Text shapes.
+// the drawing: placement, colour and lines of each, in the order they were
+// added. The scene's text nodes; the writers put them after the colour
+// groups (kivoVrmlTextNodes).
 #ifndef KIVO_TEXT_GROUP_H
 #define KIVO_TEXT_GROUP_H
 
 #include <cstddef>
-#include <cstdio>
 
 #include "base/kivoList.h"
 #include "convert/text/kivoTextPlacement.h"
 
-class kivoVrmlText;
 struct kivoBounds;
 
 class kivoTextGroup {
@@ -33,33 +31,20 @@ public:
     // stretched length), justified about their anchors.
     void extendBounds(kivoBounds& box) const;
 
-    // The group with every text, in the order they were added; nothing when
-    // there is none. VRML 1.0: a Separator of Separators, each a
-    // MatrixTransform, Material, FontStyle and AsciiText, every character
-    // beyond ASCII by its nearest ASCII spelling; VRML 2.0: a Switch over a
-    // Group of Transforms, each with a Text shape in UTF-8. A material is
-    // written once per colour and used again by name. flatten2d lays every
-    // text into the plane z = 0. False when a write to stream failed.
-    bool writeVrml(FILE* stream, bool vrml1, bool flatten2d) const;
-
-    // Writes line (length bytes of UTF-8) as a VRML string in quotes: '"'
-    // and '\\' escaped; for VRML 1.0 every character beyond ASCII replaced
-    // by its nearest ASCII spelling.
-    static void writeString(kivoVrmlText& text, const char* line, size_t length, bool vrml1);
-
-private:
-    struct entry {
+    // One kept text.
+    struct Node {
         kivoTextPlacement placement;
         int colorNumber;  // palette entry of the material
         int start;        // first byte of the lines in characters
         int length;       // bytes of the lines
     };
-    void writeVrml1(kivoVrmlText& text, const entry& e, bool flatten2d, bool* defined) const;
-    void writeVrml2(kivoVrmlText& text, const entry& e, bool flatten2d, bool* defined) const;
-    // The lines of e as a list of VRML strings: "[ "a", "b" ]".
-    void writeLines(kivoVrmlText& text, const entry& e, bool vrml1) const;
+    // Text i (0 to count() - 1), and the first of the length bytes of a
+    // text's lines, UTF-8 and separated by '\n'.
+    const Node& node(int i) const { return texts[i]; }
+    const char* lines(const Node& node) const { return characters.items() + node.start; }
 
-    kivoList<entry> texts;      // in the order added
+private:
+    kivoList<Node> texts;       // in the order added
     kivoList<char> characters;  // the lines of every text, one after the other
 };
 

@@ -35,10 +35,7 @@ void kivoVrmlConverter::drawShownRays()
 {
     if (shownRays.count() == 0)
         return;
-    kivoBounds box;
-    for (const kivoColorBucket* bucket : buckets)
-        if (bucket)
-            bucket->extendBounds(box);
+    kivoBounds box = scene.bounds(false);
     if (box.min.x > box.max.x)
         return;
     const double low[3] = {box.min.x, box.min.y, box.min.z}, high[3] = {box.max.x, box.max.y, box.max.z};

@@ -1,11 +1,12 @@
-// kivoVrmlConverter: the walk over the drawing, colour resolution, dispatch
-// to the conversion routine of each kind, and the VRML file.
+// kivoVrmlConverter: the walk over the drawing, colour resolution and
+// dispatch to the conversion routine of each kind.
 #include "convert/walk/kivoVrmlConverter.h"
 
 #include <cstdio>
 
 #include "base/kivoDiagnostics.h"
 #include "convert/scene/kivoColorBucket.h"
+#include "convert/vrml/kivoVrmlWriter.h"
 #include "entities/kivoCircle.h"
 #include "entities/kivoEntity.h"
 #include "entities/kivoFaceEntity.h"
@@ -23,15 +24,9 @@ kivoVrmlConverter::kivoVrmlConverter()
       useLayerColor(false), drawAll(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
       referenceLayer(nullptr), byBlockColor(7), collected(0), visitsSinceRecount(0)
 {
-    for (kivoColorBucket*& bucket : buckets)
-        bucket = nullptr;
 }
 
-kivoVrmlConverter::~kivoVrmlConverter()
-{
-    for (kivoColorBucket*& bucket : buckets)
-        delete bucket;
-}
+kivoVrmlConverter::~kivoVrmlConverter() = default;
 
 void kivoVrmlConverter::readHeaderSettings(const kivoDrawing& drawing)
 {
@@ -47,14 +42,12 @@ void kivoVrmlConverter::readHeaderSettings(const kivoDrawing& drawing)
 
 bool kivoVrmlConverter::convert(kivoDrawing& drawing)
 {
-    for (kivoColorBucket*& bucket : buckets) {
-        delete bucket;
-        bucket = nullptr;
-    }
+    scene.clear();
+    // -a shows the single points, lines in their own colour and a camera that frames the drawing
+    scene.pointsShown = scene.linesUnlit = scene.framed = drawAll;
     budget.start();
     collected = 0;
     visitsSinceRecount = 0;
-    texts.clear();
     if (drawAll) {
         textContent.setPage(kivoCodePage::ofDrawing(drawing));
         return convertShownDrawing(drawing) && !budget.exceeded();
@@ -64,23 +57,7 @@ bool kivoVrmlConverter::convert(kivoDrawing& drawing)
 
 bool kivoVrmlConverter::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
 {
-    bool written = std::fputs(vrml1 ? "#VRML V1.0 ascii\n\n" : "#VRML V2.0 utf8\n\n", stream) >= 0;
-    if (drawAll && written)
-        written = writeShownCamera(stream, vrml1, flatten2d);
-    for (kivoColorBucket*& bucket : buckets) {
-        if (!bucket)
-            continue;
-        // a failed write still lets every bucket go
-        if (written && !bucket->writeVrmlGroup(stream, vrml1, flatten2d, drawAll))
-            written = false;
-        delete bucket;
-        bucket = nullptr;
-    }
-    // the texts of -a follow the colour groups
-    if (written && !texts.writeVrml(stream, vrml1, flatten2d))
-        written = false;
-    texts.clear();
-    return written;
+    return kivoVrmlWriter(stream, vrml1, flatten2d).write(scene);
 }
 
 bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData)
@@ -146,8 +123,8 @@ bool kivoVrmlConverter::chargeEntity(const kivoColorBucket* bucket, long long be
     // walk over 255 slots per entity.
     if (++visitsSinceRecount >= 4096) {
         collected = 0;
-        for (const kivoColorBucket* b : buckets)
-            if (b)
+        for (int n = 1; n <= kivoScene::COLORS; ++n)
+            if (const kivoColorBucket* b = scene.group(n))
                 collected += b->collectedCount();
         visitsSinceRecount = 0;
     }
@@ -178,8 +155,5 @@ kivoColorBucket* kivoVrmlConverter::bucketOfColor(int c)
         kivoDiagnostics::print("Illegal color number %d. Changed to 7 (white)\n", n);
         n = 7;
     }
-    kivoColorBucket*& slot = buckets[n - 1];
-    if (!slot)
-        slot = new kivoColorBucket(n);
-    return slot;
+    return scene.groupOf(n);
 }

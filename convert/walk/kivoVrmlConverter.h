@@ -1,7 +1,7 @@
 // kivoVrmlConverter: walks every entity of a read drawing (INSERTs expanded),
 // resolves the colour each is drawn in, tessellates it into the colour's
-// bucket with the conversion routine of its kind, and writes the buckets as
-// VRML text in increasing colour number.
+// bucket (colour group) of its scene with the conversion routine of its
+// kind; writeVrml hands the scene to the VRML writer.
 #ifndef KIVO_VRML_CONVERTER_H
 #define KIVO_VRML_CONVERTER_H
 
@@ -9,7 +9,7 @@
 
 #include "base/kivoList.h"
 #include "convert/text/kivoTextContent.h"
-#include "convert/text/kivoTextGroup.h"
+#include "convert/scene/kivoScene.h"
 #include "convert/walk/kivoWorkBudget.h"
 #include "model/kivoTraversalState.h"
 
@@ -35,7 +35,6 @@ struct kivoVec3;
 class kivoVrmlConverter {
 public:
     kivoVrmlConverter();
-    // Deletes every bucket that still exists.
     ~kivoVrmlConverter();
     kivoVrmlConverter(const kivoVrmlConverter&) = delete;
     kivoVrmlConverter& operator=(const kivoVrmlConverter&) = delete;
@@ -45,9 +44,9 @@ public:
     // Empties the buckets and converts every entity; false when the walk failed
     // or was stopped by the budget (kivoWorkBudget).
     bool convert(kivoDrawing& drawing);
-    // The header line, every bucket's group, colours 1 to 255, and the texts
-    // of -a (kivoTextGroup); the buckets are deleted as they are written, the
-    // texts forgotten. False when a write to stream failed.
+    // The scene as a VRML file (kivoVrmlWriter::write): the buckets are
+    // deleted as they are written, the texts forgotten. False when a write
+    // to stream failed.
     bool writeVrml(FILE* stream, bool vrml1, bool flatten2d);
 
     // The traversal callback; userData is the converter. True unless the
@@ -140,12 +139,6 @@ public:
     // LAYER_FROZEN and LAYER_OFF of layer.
     unsigned char layerState(const kivoLayer* layer) const;
 
-    // The camera of an -a scene (kivoShownCamera.cpp): a VRML 2.0 Viewpoint
-    // or VRML 1.0 PerspectiveCamera that shows the bounding box of every
-    // bucket and text, looking down the z axis at a flat drawing and from
-    // above the south-east at a 3D one; nothing for an empty drawing. False
-    // when a write to stream failed.
-    bool writeShownCamera(FILE* stream, bool vrml1, bool flatten2d) const;
     // HATCH (kept as an unknown entity): solid and gradient fills as
     // triangles, patterns as their lines, in the hatch's object coordinates
     // (kivoHatchConversion.cpp). Its work is charged to the budget; past
@@ -161,7 +154,7 @@ public:
     void convert2DPolyline(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
     kivoWideSegment vertexSegment(const kivoPolyline* polyline, const kivoVertex* v, const kivoVertex* w) const;
 
-    kivoColorBucket* buckets[255]; // slot i: colour i + 1; created on first use
+    kivoScene scene;               // the buckets by colour and the texts of -a; what the writers read
     float maxError;                // largest chord error of a tessellation; 0.1
     int currentColor;              // what colour 0 (BYBLOCK) resolves to; 7
     const kivoEntity* currentPolyline; // the last POLYLINE handed to the callback
@@ -169,7 +162,6 @@ public:
     bool fillMode;                 // SOLID, TRACE, wide POLYLINE segments as faces; true
     bool useLayerColor;            // colour from the layer only; false
     bool drawAll;                  // -a: the drawing as CAD programs show it; false
-    kivoTextGroup texts;           // -a: the text nodes, written after the colour groups
     kivoTextContent textContent;   // -a: reads the strings in the drawing's code page (set by convert)
     kivoList<char> textRaw;        // -a: an MTEXT's groups 3 and 1 joined
     kivoList<char> textLines;      // -a: the lines of the text being converted
@@ -213,7 +205,7 @@ private:
     int visitsSinceRecount;        // entities since collected was last recounted over every bucket
 
     // What the kept texts count toward the geometry, in items.
-    long long textCharge() const { return 8LL * texts.count() + texts.textBytes() / 8; }
+    long long textCharge() const { return 8LL * scene.texts.count() + scene.texts.textBytes() / 8; }
 };
 
 #endif

@@ -125,10 +125,10 @@ TEST(kivoLineConversion, StoredElevationReplacesZ)
     kivoVrmlConverter converter;
     ASSERT_TRUE(converter.convert(drawing));
     // colour 1: the LINE; colour 2: the thick POINT
-    ASSERT_NE(converter.buckets[0], nullptr);
-    EXPECT_EQ(vertices(converter.buckets[0]->lineVertices()),
+    ASSERT_NE(converter.scene.group(1), nullptr);
+    EXPECT_EQ(vertices(converter.scene.group(1)->lineVertices()),
               (std::vector<kivoVec3>{kivoVec3(0, 0, 5), kivoVec3(1, 1, 5)}));
-    ASSERT_NE(converter.buckets[1], nullptr);
-    EXPECT_EQ(vertices(converter.buckets[1]->lineVertices()),
+    ASSERT_NE(converter.scene.group(2), nullptr);
+    EXPECT_EQ(vertices(converter.scene.group(2)->lineVertices()),
               (std::vector<kivoVec3>{kivoVec3(2, 2, -1), kivoVec3(2, 2, 3)}));
 }

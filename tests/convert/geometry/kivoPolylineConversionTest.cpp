@@ -48,7 +48,7 @@ struct Converted {
         err = testing::internal::GetCapturedStderr();
     }
     // The bucket of colour number (null when none was created).
-    kivoColorBucket* bucket(int color) const { return converter.buckets[color - 1]; }
+    kivoColorBucket* bucket(int color) const { return converter.scene.group(color); }
     std::vector<Shape> facesOf(int color) const
     {
         return bucket(color) ? faces(*bucket(color)) : std::vector<Shape>();

@@ -9,15 +9,27 @@
 
 #include "base/kivoMatrix4.h"
 #include "convert/scene/kivoColorBucket.h"
+#include "convert/scene/kivoScene.h"
+#include "convert/vrml/kivoVrmlText.h"
+#include "convert/vrml/kivoVrmlWriter.h"
 #include "convert/kivoStreamText.h"
 
 namespace {
+
+// The bucket's group as the VRML writer writes it in a classic scene.
+bool writeGroup(FILE* stream, kivoColorBucket& bucket, bool vrml1, bool flatten2d)
+{
+    kivoScene scene;
+    kivoVrmlText text(stream);
+    kivoVrmlWriter(stream, vrml1, flatten2d).writeGroup(text, bucket, scene);
+    return text.flush();
+}
 
 std::string groupText(kivoColorBucket& bucket, bool vrml1, bool flatten2d = false)
 {
     FILE* stream = std::tmpfile();
     EXPECT_NE(stream, nullptr);
-    EXPECT_TRUE(bucket.writeVrmlGroup(stream, vrml1, flatten2d));
+    EXPECT_TRUE(writeGroup(stream, bucket, vrml1, flatten2d));
     std::string text = streamText(stream);
     std::fclose(stream);
     return text;
@@ -371,6 +383,6 @@ TEST(kivoColorBucket, ReportsAFailedWrite)
     std::setvbuf(full, nullptr, _IONBF, 0);
     kivoColorBucket bucket(1);
     bucket.addLine(A, B, nullptr);
-    EXPECT_FALSE(bucket.writeVrmlGroup(full, true, false));
+    EXPECT_FALSE(writeGroup(full, bucket, true, false));
     std::fclose(full);
 }

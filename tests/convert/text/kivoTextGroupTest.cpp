@@ -11,13 +11,18 @@
 #include "convert/kivoStreamText.h"
 #include "convert/text/kivoTextGroup.h"
 #include "convert/vrml/kivoVrmlText.h"
+#include "convert/vrml/kivoVrmlTextNodes.h"
 
 namespace {
 
 std::string written(const kivoTextGroup& group, bool vrml1, bool flatten2d = false)
 {
     FILE* stream = std::tmpfile();
-    EXPECT_TRUE(group.writeVrml(stream, vrml1, flatten2d));
+    {
+        kivoVrmlText text(stream);
+        kivoVrmlTextNodes::write(text, group, vrml1, flatten2d);
+        EXPECT_TRUE(text.flush());
+    }
     std::string text = streamText(stream);
     std::fclose(stream);
     return text;
@@ -28,7 +33,7 @@ std::string quoted(const char* line, bool vrml1)
     FILE* stream = std::tmpfile();
     {
         kivoVrmlText text(stream);
-        kivoTextGroup::writeString(text, line, std::strlen(line), vrml1);
+        kivoVrmlTextNodes::writeString(text, line, std::strlen(line), vrml1);
         text.flush();
     }
     std::string out = streamText(stream);

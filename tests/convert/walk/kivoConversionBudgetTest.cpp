@@ -57,8 +57,8 @@ Outcome convertWithin(kivoVrmlConverter& converter, kivoDrawing& drawing, long l
     CaptureStderr();
     bool converted = converter.convert(drawing);
     Outcome outcome{converted, GetCapturedStderr(), 0};
-    if (converter.buckets[6])
-        outcome.indices = converter.buckets[6]->indexCount();
+    if (converter.scene.group(7))
+        outcome.indices = converter.scene.group(7)->indexCount();
     return outcome;
 }
 
@@ -193,8 +193,8 @@ TEST(ConversionBudget, GeometryInOtherBucketsIsCountedToo)
     Outcome whole = convertWithin(converter, drawing, 15005, 50000 * ITEM);
     ASSERT_TRUE(whole.converted) << whole.err;
     long long indices = 0;
-    for (const kivoColorBucket* bucket : converter.buckets)
-        if (bucket)
+    for (int n = 1; n <= kivoScene::COLORS; ++n)
+        if (const kivoColorBucket* bucket = converter.scene.group(n))
             indices += bucket->indexCount();
     EXPECT_EQ(indices, 10000 * 5);
     EXPECT_EQ(converter.expansionUsed(), 15005);
@@ -227,7 +227,7 @@ TEST(ConversionBudget, WorkThatKeepsNothingCountsToo)
     Outcome whole = convertWithin(converter, drawing, 0, 0);
     EXPECT_TRUE(whole.converted) << whole.err;
     EXPECT_EQ(whole.indices, 0);
-    EXPECT_EQ(converter.buckets[6]->droppedPoints, 10 * 200000);
+    EXPECT_EQ(converter.scene.group(7)->droppedPoints, 10 * 200000);
     EXPECT_EQ(converter.geometryUsed(), 10 * 200000 * ITEM);
     Outcome stopped = convertWithin(converter, drawing, 0, 20 * MB);
     EXPECT_FALSE(stopped.converted);

@@ -34,7 +34,7 @@ Resolution resolve(kivoVrmlConverter& converter, const kivoEntity& entity)
     CaptureStderr();
     kivoColorBucket* bucket = converter.bucketFor(&entity);
     Resolution result{bucket ? bucket->colorNumber : -1, GetCapturedStderr()};
-    EXPECT_EQ(bucket, converter.buckets[result.color - 1]);
+    EXPECT_EQ(bucket, converter.scene.group(result.color));
     return result;
 }
 
@@ -43,16 +43,13 @@ Resolution visit(kivoVrmlConverter& converter, kivoEntity& entity, kivoInsert* i
 {
     kivoTraversalState state(false, true);
     state.currentInsert = insert;
-    for (kivoColorBucket*& bucket : converter.buckets) {
-        delete bucket;
-        bucket = nullptr;
-    }
+    converter.scene.clear();
     CaptureStderr();
     EXPECT_TRUE(kivoVrmlConverter::entityCallback(state, &entity, &converter));
     Resolution result{-1, GetCapturedStderr()};
-    for (int i = 0; i < 255; ++i)
-        if (converter.buckets[i])
-            result.color = i + 1;
+    for (int n = 1; n <= kivoScene::COLORS; ++n)
+        if (converter.scene.group(n))
+            result.color = n;
     return result;
 }
 
@@ -68,8 +65,8 @@ const char* illegal(int n)
 TEST(kivoVrmlConverter, StartsWithItsDefaults)
 {
     kivoVrmlConverter converter;
-    for (kivoColorBucket* bucket : converter.buckets)
-        EXPECT_EQ(bucket, nullptr);
+    for (int n = 1; n <= kivoScene::COLORS; ++n)
+        EXPECT_EQ(converter.scene.group(n), nullptr);
     EXPECT_EQ(converter.maxError, 0.1f);
     EXPECT_EQ(converter.currentColor, 7);
     EXPECT_EQ(converter.currentPolyline, nullptr);
@@ -189,9 +186,9 @@ TEST(kivoVrmlConverter, CallbackMakesTheBucketOfEveryKindAndResetsFilled)
     bucket->setFilled(false);
     Resolution r = visit(converter, text, nullptr);
     EXPECT_EQ(r.color, 9);
-    ASSERT_NE(converter.buckets[8], nullptr);
-    EXPECT_TRUE(converter.buckets[8]->isFilled());
-    EXPECT_EQ(converter.buckets[8]->indexCount(), 0);
+    ASSERT_NE(converter.scene.group(9), nullptr);
+    EXPECT_TRUE(converter.scene.group(9)->isFilled());
+    EXPECT_EQ(converter.scene.group(9)->indexCount(), 0);
 }
 
 TEST(kivoVrmlConverter, WritesTheHeaderAndTheGroupsInColourOrder)
@@ -212,8 +209,8 @@ TEST(kivoVrmlConverter, WritesTheHeaderAndTheGroupsInColourOrder)
     FILE* stream = std::tmpfile();
     ASSERT_NE(stream, nullptr);
     EXPECT_TRUE(converter.writeVrml(stream, false, false));
-    for (kivoColorBucket* bucket : converter.buckets)
-        EXPECT_EQ(bucket, nullptr);
+    for (int n = 1; n <= kivoScene::COLORS; ++n)
+        EXPECT_EQ(converter.scene.group(n), nullptr);
     std::string text = streamText(stream);
     EXPECT_EQ(text.substr(0, 17), "#VRML V2.0 utf8\n\n");
     size_t redAt = text.find("emissiveColor 1 0 0\n");
@@ -244,8 +241,8 @@ TEST(kivoVrmlConverter, ReportsAFailedWriteAndStillEmptiesItsBuckets)
     converter.bucketFor(&a)->addLine(kivoVec3(0, 0, 0), kivoVec3(1, 0, 0), nullptr);
     converter.bucketFor(&b)->addLine(kivoVec3(0, 0, 0), kivoVec3(1, 0, 0), nullptr);
     EXPECT_FALSE(converter.writeVrml(full, true, false));
-    for (kivoColorBucket* bucket : converter.buckets)
-        EXPECT_EQ(bucket, nullptr);
+    for (int n = 1; n <= kivoScene::COLORS; ++n)
+        EXPECT_EQ(converter.scene.group(n), nullptr);
     std::fclose(full);
 }
 
@@ -293,7 +290,7 @@ TEST(kivoVrmlConverter, ConvertStartsFromEmptyBuckets)
     stray.colorNumber = 200;
     converter.bucketFor(&stray)->addLine(kivoVec3(0, 0, 0), kivoVec3(1, 0, 0), nullptr);
     EXPECT_TRUE(converter.convert(drawing));
-    EXPECT_EQ(converter.buckets[199], nullptr);
-    ASSERT_NE(converter.buckets[0], nullptr); // the drawing's red LINE
-    EXPECT_EQ(converter.buckets[0]->lineIndices().count(), 2);
+    EXPECT_EQ(converter.scene.group(200), nullptr);
+    ASSERT_NE(converter.scene.group(1), nullptr); // the drawing's red LINE
+    EXPECT_EQ(converter.scene.group(1)->lineIndices().count(), 2);
 }

@@ -1,19 +1,14 @@
-// The camera of an -a scene. Viewers place their default camera on the z
-// axis with a fixed field of view, which crops tall plans and looks at 3D
-// models edge-on; this one frames the drawing's bounding box the way a CAD
-// program's "zoom extents" does.
-#include "convert/walk/kivoVrmlConverter.h"
+// kivoSceneCamera: framing a box. Viewers place their default camera on the
+// z axis with a fixed field of view, which crops tall plans and looks at 3D
+// models edge-on; this camera sees the whole box.
+#include "convert/scene/kivoSceneCamera.h"
 
 #include <cmath>
 
-#include "base/kivoBounds.h"
-#include "convert/scene/kivoColorBucket.h"
-#include "convert/vrml/kivoVrmlText.h"
+const double kivoSceneCamera::FIELD_OF_VIEW = 0.785398;
 
 namespace {
 
-// The viewers' default field of view, kept so that the framing holds for them.
-const double FIELD_OF_VIEW = 0.785398;
 // The room left around the box, as a share of the fitted distance.
 const double MARGIN = 1.1;
 // A drawing is flat when its z extent is below this share of its x and y extent.
@@ -50,29 +45,12 @@ void orientationFor(const Direction& back, double axis[3], double& angle)
     axis[2] = a.z;
 }
 
-void writeLine(kivoVrmlText& text, const char* prefix, const double* values, int count)
-{
-    text.text(prefix);
-    for (int i = 0; i < count; ++i) {
-        text.text(" ");
-        text.real(values[i]);
-    }
-    text.text("\n");
-}
-
 } // namespace
 
-bool kivoVrmlConverter::writeShownCamera(FILE* stream, bool vrml1, bool flatten2d) const
+bool kivoSceneCamera::frame(const kivoBounds& box)
 {
-    kivoBounds box;
-    for (const kivoColorBucket* bucket : buckets)
-        if (bucket)
-            bucket->extendBounds(box);
-    texts.extendBounds(box);
     if (box.min.x > box.max.x)
-        return true;
-    if (flatten2d)
-        box.min.z = box.max.z = 0;
+        return false;
 
     double center[3] = {(static_cast<double>(box.min.x) + box.max.x) / 2,
                         (static_cast<double>(box.min.y) + box.max.y) / 2,
@@ -80,9 +58,10 @@ bool kivoVrmlConverter::writeShownCamera(FILE* stream, bool vrml1, bool flatten2
     double dx = static_cast<double>(box.max.x) - box.min.x;
     double dy = static_cast<double>(box.max.y) - box.min.y;
     double dz = static_cast<double>(box.max.z) - box.min.z;
-    double position[3];
-    double orientation[4] = {0, 0, 1, 0};
-    double distance;
+    orientation[0] = 0;
+    orientation[1] = 0;
+    orientation[2] = 1;
+    orientation[3] = 0;
     if (dz <= FLATNESS * std::fmax(dx, dy)) {
         // from above: the larger side fills the field of view
         double half = std::fmax(dx, dy) / 2;
@@ -102,17 +81,5 @@ bool kivoVrmlConverter::writeShownCamera(FILE* stream, bool vrml1, bool flatten2
         orientationFor(back, orientation, orientation[3]);
     }
 
-    kivoVrmlText text(stream);
-    text.text(vrml1 ? "PerspectiveCamera {\n" : "Viewpoint {\n");
-    writeLine(text, "  position", position, 3);
-    writeLine(text, "  orientation", orientation, 4);
-    if (vrml1) {
-        writeLine(text, "  focalDistance", &distance, 1);
-        writeLine(text, "  heightAngle", &FIELD_OF_VIEW, 1);
-    } else {
-        writeLine(text, "  fieldOfView", &FIELD_OF_VIEW, 1);
-        text.text("  description \"Drawing\"\n");
-    }
-    text.text("}\n");
-    return text.flush();
+    return true;
 }

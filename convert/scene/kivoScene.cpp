@@ -1,0 +1,48 @@
+// kivoScene: the colour groups by colour number, the texts, and their box.
+#include "convert/scene/kivoScene.h"
+
+#include "convert/scene/kivoColorBucket.h"
+
+kivoScene::kivoScene() : pointsShown(false), linesUnlit(false), framed(false)
+{
+    for (kivoColorBucket*& slot : groups)
+        slot = nullptr;
+}
+
+kivoScene::~kivoScene()
+{
+    for (kivoColorBucket*& slot : groups)
+        delete slot;
+}
+
+kivoColorBucket* kivoScene::groupOf(int colorNumber)
+{
+    kivoColorBucket*& slot = groups[colorNumber - 1];
+    if (!slot)
+        slot = new kivoColorBucket(colorNumber);
+    return slot;
+}
+
+void kivoScene::releaseGroup(int colorNumber)
+{
+    delete groups[colorNumber - 1];
+    groups[colorNumber - 1] = nullptr;
+}
+
+void kivoScene::clear()
+{
+    for (int n = 1; n <= COLORS; ++n)
+        releaseGroup(n);
+    texts.clear();
+}
+
+kivoBounds kivoScene::bounds(bool withTexts) const
+{
+    kivoBounds box;
+    for (const kivoColorBucket* slot : groups)
+        if (slot)
+            slot->extendBounds(box);
+    if (withTexts)
+        texts.extendBounds(box);
+    return box;
+}

@@ -1,0 +1,54 @@
+// kivoScene: what a conversion hands to the writers: one colour group
+// (kivoColorBucket) per used DXF colour, the text nodes, and how the scene
+// is to be shown. Writers read colour groups in increasing colour number
+// and may release each as soon as it is written, so that one group's
+// merged vertices exist at a time; each group is complete on its own.
+#ifndef KIVO_SCENE_H
+#define KIVO_SCENE_H
+
+#include "base/kivoBounds.h"
+#include "convert/text/kivoTextGroup.h"
+
+class kivoColorBucket;
+
+class kivoScene {
+public:
+    // The DXF colour numbers a colour group can have: 1 to COLORS.
+    static const int COLORS = 255;
+
+    // An empty scene without groups, texts or presentation flags.
+    kivoScene();
+    // Deletes every group that still exists.
+    ~kivoScene();
+    kivoScene(const kivoScene&) = delete;
+    kivoScene& operator=(const kivoScene&) = delete;
+
+    // The group of colorNumber (1 to COLORS), or null when it has none.
+    kivoColorBucket* group(int colorNumber) const { return groups[colorNumber - 1]; }
+    // The group of colorNumber (1 to COLORS), created empty on first use.
+    kivoColorBucket* groupOf(int colorNumber);
+    // Deletes the group of colorNumber (1 to COLORS) when there is one.
+    void releaseGroup(int colorNumber);
+    // Deletes every group, forgets every text; the flags stay.
+    void clear();
+
+    // The box of every point of the colour groups, single points included
+    // (empty when they hold none); with texts also the texts' rough extent
+    // (kivoTextGroup::extendBounds). The one box a framing camera and the
+    // lines clipped to the drawing's extent are taken from.
+    kivoBounds bounds(bool withTexts) const;
+
+    // The text nodes, written after the colour groups.
+    kivoTextGroup texts;
+
+    // How the scene is shown; all false for the classic conversion, all
+    // true for the drawing as CAD programs show it.
+    bool pointsShown;  // single points are drawn; otherwise they only count for bounds
+    bool linesUnlit;   // lines show their colour without lighting wherever a format can say so
+    bool framed;       // a camera frames bounds(true) (kivoSceneCamera)
+
+private:
+    kivoColorBucket* groups[COLORS]; // slot i: colour i + 1; created on first use
+};
+
+#endif

@@ -1,0 +1,220 @@
+// kivoVrmlWriter: the file, the colour groups and the camera in VRML.
+#include "convert/vrml/kivoVrmlWriter.h"
+
+#include <cstring>
+
+#include "base/kivoList.h"
+#include "base/kivoVertexTree.h"
+#include "convert/scene/kivoColorBucket.h"
+#include "convert/scene/kivoScene.h"
+#include "convert/scene/kivoSceneCamera.h"
+#include "convert/vrml/kivoVrmlText.h"
+#include "convert/vrml/kivoVrmlTextNodes.h"
+
+namespace {
+
+const char* const indent = "            ";
+const size_t indentLength = 12;
+
+// Vertex lines: "x y z,\n" for every vertex but the last, which ends "\n".
+// Each line is formatted in place in the text's buffer.
+void writeVertices(kivoVrmlText& text, const kivoVertexTree& tree, bool flatten2d)
+{
+    const size_t longestLine = indentLength + 3 * KIVO_REAL_TEXT_SIZE + 4;
+    int n = tree.vertexCount();
+    for (int i = 0; i < n; ++i) {
+        const kivoVec3& v = tree.vertex(i);
+        char* p = text.reserve(longestLine);
+        std::memcpy(p, indent, indentLength);
+        p = kivoFormatReal(p + indentLength, v.x);
+        *p++ = ' ';
+        p = kivoFormatReal(p, v.y);
+        *p++ = ' ';
+        if (flatten2d)
+            *p++ = '0';
+        else
+            p = kivoFormatReal(p, v.z);
+        if (i < n - 1)
+            *p++ = ',';
+        *p++ = '\n';
+        text.commit(p);
+    }
+}
+
+// Index lines: eight entries to a line, the last one without a comma. With
+// endStrip a -1 follows the list's entries when it does not end with one
+// (line strips are written ended, as face runs are).
+void writeIndices(kivoVrmlText& text, const kivoList<int>& indices, bool endStrip)
+{
+    static const char lineBreak[] = ",\n          ";
+    int n = indices.count();
+    const int* items = indices.items();
+    bool ended = endStrip && n > 0 && items[n - 1] != -1;
+    int last = ended ? n : n - 1;
+    for (int i = 0; i <= last; ++i) {
+        char* p = kivoFormatInt(text.reserve(KIVO_REAL_TEXT_SIZE + sizeof lineBreak), i < n ? items[i] : -1);
+        if (i == last) {
+            *p++ = '\n';
+        } else if ((i + 1) % 8 == 0) {
+            std::memcpy(p, lineBreak, sizeof lineBreak - 1);
+            p += sizeof lineBreak - 1;
+        } else {
+            *p++ = ',';
+        }
+        text.commit(p);
+    }
+}
+
+// A material line: the text up to "Color", then " r g b\n" as "%g".
+void writeColor(kivoVrmlText& text, const char* prefix, int colorNumber)
+{
+    float r, g, b;
+    kivoColorBucket::paletteColor(colorNumber, r, g, b);
+    char line[128];
+    int length = std::snprintf(line, sizeof line, "%s %g %g %g\n", prefix, r, g, b);
+    text.text(line, static_cast<size_t>(length));
+}
+
+// The opening of a coloured shape of lines or points, up to its point list:
+// VRML 1.0 a Separator with the material (emissive too when asked) and a
+// Coordinate3; VRML 2.0 a Shape of emissive colour whose geometry, named
+// geometry2, takes the coordinates.
+void writeShapeOpening(kivoVrmlText& text, bool vrml1, bool emissive1, const char* geometry2, int colorNumber)
+{
+    if (vrml1) {
+        text.text("  Separator {\n    Material {\n");
+        writeColor(text, "      diffuseColor", colorNumber);
+        if (emissive1)
+            writeColor(text, "      emissiveColor", colorNumber);
+        text.text("    }\n    Coordinate3 {\n      point [\n");
+    } else {
+        text.text("    Shape {\n      appearance Appearance {\n        material Material {\n");
+        writeColor(text, "          emissiveColor", colorNumber);
+        text.text("        }\n      }\n      geometry ");
+        text.text(geometry2);
+        text.text(" {\n        coord Coordinate {\n          point [\n");
+    }
+}
+
+void writeLine(kivoVrmlText& text, const char* prefix, const double* values, int count)
+{
+    text.text(prefix);
+    for (int i = 0; i < count; ++i) {
+        text.text(" ");
+        text.real(values[i]);
+    }
+    text.text("\n");
+}
+
+} // namespace
+
+kivoVrmlWriter::kivoVrmlWriter(FILE* stream, bool vrml1, bool flatten2d)
+    : stream(stream), vrml1(vrml1), flatten2d(flatten2d)
+{
+}
+
+bool kivoVrmlWriter::write(kivoScene& scene)
+{
+    bool written = std::fputs(vrml1 ? "#VRML V1.0 ascii\n\n" : "#VRML V2.0 utf8\n\n", stream) >= 0;
+    if (scene.framed && written) {
+        kivoBounds box = scene.bounds(true);
+        if (flatten2d)
+            box.min.z = box.max.z = 0;
+        kivoSceneCamera camera;
+        if (camera.frame(box)) {
+            kivoVrmlText text(stream);
+            writeCamera(text, camera);
+            written = text.flush();
+        }
+    }
+    for (int n = 1; n <= kivoScene::COLORS; ++n) {
+        kivoColorBucket* group = scene.group(n);
+        if (!group)
+            continue;
+        // a failed write still lets every group go
+        if (written) {
+            kivoVrmlText text(stream);
+            writeGroup(text, *group, scene);
+            written = text.flush();
+        }
+        scene.releaseGroup(n);
+    }
+    // the texts follow the colour groups
+    if (written && scene.texts.count() > 0) {
+        kivoVrmlText text(stream);
+        kivoVrmlTextNodes::write(text, scene.texts, vrml1, flatten2d);
+        written = text.flush();
+    }
+    scene.texts.clear();
+    return written;
+}
+
+void kivoVrmlWriter::writeGroup(kivoVrmlText& text, kivoColorBucket& group, const kivoScene& scene) const
+{
+    group.mergeVertices();
+    const kivoList<int>& faceIndices = group.faceIndices();
+    const kivoList<int>& lineIndices = group.lineIndices();
+    const bool pointsShown = scene.pointsShown && group.points.count() > 0;
+    if (faceIndices.count() == 0 && lineIndices.count() == 0 && group.points.count() == 0)
+        return;
+    text.text(vrml1 ? "Separator {\n" : "Group {\n  children [\n");
+
+    // face shape
+    if (faceIndices.count() > 0) {
+        if (vrml1) {
+            text.text("  Separator {\n    Material {\n");
+            writeColor(text, "      diffuseColor", group.colorNumber);
+            text.text("    }\n    ShapeHints {\n      creaseAngle 0.5\n      vertexOrdering COUNTERCLOCKWISE\n"
+                      "      shapeType UNKNOWN_SHAPE_TYPE\n      faceType UNKNOWN_FACE_TYPE\n    }\n"
+                      "    Coordinate3 {\n      point [\n");
+        } else {
+            text.text("    Shape {\n      appearance Appearance {\n        material Material {\n");
+            writeColor(text, "          diffuseColor", group.colorNumber);
+            text.text("        }\n      }\n      geometry IndexedFaceSet {\n        convex FALSE\n"
+                      "        solid FALSE\n        creaseAngle 0.5\n        coord Coordinate {\n"
+                      "          point [\n");
+        }
+        writeVertices(text, group.faceVertices(), flatten2d);
+        text.text("          ]\n        }\n");
+        text.text(vrml1 ? "    IndexedFaceSet {\n      coordIndex [\n          " : "        coordIndex [\n          ");
+        writeIndices(text, faceIndices, false);
+        text.text("        ]\n      }\n    }\n");
+    }
+
+    // line shape: the written list always ends with -1
+    if (lineIndices.count() > 0) {
+        writeShapeOpening(text, vrml1, scene.linesUnlit, "IndexedLineSet", group.colorNumber);
+        writeVertices(text, group.lineVertices(), flatten2d);
+        text.text("          ]\n        }\n");
+        text.text(vrml1 ? "    IndexedLineSet {\n      coordIndex [\n          " : "        coordIndex [\n          ");
+        writeIndices(text, lineIndices, true);
+        text.text("        ]\n      }\n    }\n");
+    }
+
+    // point shape: lit by its own colour, since points have no faces to light
+    if (pointsShown) {
+        kivoVertexTree points(64, group.points.count());
+        group.mergePoints(points);
+        writeShapeOpening(text, vrml1, true, "PointSet", group.colorNumber);
+        writeVertices(text, points, flatten2d);
+        text.text("          ]\n        }\n");
+        text.text(vrml1 ? "    PointSet {\n    }\n  }\n" : "      }\n    }\n");
+    }
+
+    text.text(vrml1 ? "}\n" : "  ]\n}\n");
+}
+
+void kivoVrmlWriter::writeCamera(kivoVrmlText& text, const kivoSceneCamera& camera) const
+{
+    text.text(vrml1 ? "PerspectiveCamera {\n" : "Viewpoint {\n");
+    writeLine(text, "  position", camera.position, 3);
+    writeLine(text, "  orientation", camera.orientation, 4);
+    if (vrml1) {
+        writeLine(text, "  focalDistance", &camera.distance, 1);
+        writeLine(text, "  heightAngle", &kivoSceneCamera::FIELD_OF_VIEW, 1);
+    } else {
+        writeLine(text, "  fieldOfView", &kivoSceneCamera::FIELD_OF_VIEW, 1);
+        text.text("  description \"Drawing\"\n");
+    }
+    text.text("}\n");
+}

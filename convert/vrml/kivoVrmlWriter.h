@@ -1,0 +1,43 @@
+// kivoVrmlWriter: a scene as a VRML 1.0 or 2.0 file: the header line, the
+// camera of a framed scene, one group per colour in increasing colour
+// number, then the text nodes (kivoVrmlTextNodes). It reads the scene and
+// nothing else; all text goes through kivoVrmlText.
+#ifndef KIVO_VRML_WRITER_H
+#define KIVO_VRML_WRITER_H
+
+#include <cstdio>
+
+class kivoColorBucket;
+class kivoScene;
+class kivoVrmlText;
+struct kivoSceneCamera;
+
+class kivoVrmlWriter {
+public:
+    // A writer of VRML 1.0 (vrml1) or 2.0 to stream (not owned, never
+    // closed here); flatten2d writes every z as 0.
+    kivoVrmlWriter(FILE* stream, bool vrml1, bool flatten2d);
+
+    // The whole file. Every colour group is released as soon as it has been
+    // written, and the texts are forgotten after them, also when a write
+    // failed: the scene is left without groups and texts. False when a
+    // write to the stream failed.
+    bool write(kivoScene& scene);
+
+    // One colour group as scene shows it, its vertices merged first;
+    // nothing when it holds nothing. VRML 1.0: a Separator; VRML 2.0: a
+    // Group. Inside, an indexed face set, an indexed line set (lit by its
+    // diffuse colour in VRML 1.0 unless the scene's lines are unlit, by its
+    // emissive colour in VRML 2.0), and the single points, each once, as a
+    // PointSet when the scene shows them. Only points: an empty group.
+    void writeGroup(kivoVrmlText& text, kivoColorBucket& group, const kivoScene& scene) const;
+    // The camera node: a VRML 1.0 PerspectiveCamera or a VRML 2.0 Viewpoint.
+    void writeCamera(kivoVrmlText& text, const kivoSceneCamera& camera) const;
+
+private:
+    FILE* stream;    // where the file goes
+    bool vrml1;      // VRML 1.0; otherwise 2.0
+    bool flatten2d;  // every z written as 0
+};
+
+#endif

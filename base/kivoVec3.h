@@ -4,6 +4,20 @@
 #ifndef KIVO_VEC3_H
 #define KIVO_VEC3_H
 
+#include <cfloat>
+
+// A real of the model (a double) as the float geometry computes with it:
+// the nearest float, magnitudes past FLT_MAX clamped to it, NaN kept. A
+// double read from DXF text narrows to the float that text has always given.
+inline float kivoToFloat(double value)
+{
+    if (value > FLT_MAX)
+        return FLT_MAX;
+    if (value < -FLT_MAX)
+        return -FLT_MAX;
+    return static_cast<float>(value);
+}
+
 // A point or direction of three 32-bit floats.
 struct kivoVec3 {
     float x, y, z;

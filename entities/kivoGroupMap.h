@@ -132,7 +132,7 @@ private:
     {
         if (code != groupCode)
             return false;
-        member = value.doubleValue;
+        member = kivoToFloat(value.doubleValue);
         return true;
     }
 

@@ -153,7 +153,7 @@ bool kivoLWPolyline::takeRecord(int groupCode, const kivoValue& value, kivoArena
 {
     switch (groupCode) {
     case 10: case 20: case 40: case 41: case 42:
-        return takeVertexValue(groupCode, value.doubleValue, valueArena);
+        return takeVertexValue(groupCode, kivoToFloat(value.doubleValue), valueArena);
     default:
         return kivoMapped::takeRecord(groupCode, value, valueArena);
     }

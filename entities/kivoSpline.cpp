@@ -199,19 +199,19 @@ bool kivoSpline::takeRecord(int groupCode, const kivoValue& value, kivoArena* va
     case 72: numKnots = value.int16Value; return true;
     case 73: numControlPoints = value.int16Value; return true;
     case 74: numFitPoints = value.int16Value; return true;
-    case 42: knotTolerance = value.doubleValue; return true;
-    case 43: controlTolerance = value.doubleValue; return true;
-    case 44: fitTolerance = value.doubleValue; return true;
+    case 42: knotTolerance = kivoToFloat(value.doubleValue); return true;
+    case 43: controlTolerance = kivoToFloat(value.doubleValue); return true;
+    case 44: fitTolerance = kivoToFloat(value.doubleValue); return true;
     // The array values fill the slot of the entry being read, if any; a
     // point ends with its z value, whatever order x and y came in.
     case 40:
         if (float* knot = fillSlot(knots, knotIndex, knotCapacity, numKnots, valueArena))
-            *knot = value.doubleValue;
+            *knot = kivoToFloat(value.doubleValue);
         advance(knotIndex);
         return true;
     case 41:
         if (float* weight = fillSlot(weights, weightIndex, weightCapacity, numControlPoints, valueArena))
-            *weight = value.doubleValue;
+            *weight = kivoToFloat(value.doubleValue);
         advance(weightIndex);
         return true;
     case 10: case 20: case 30:

@@ -54,14 +54,14 @@ bool kivoText::takeRecord(int groupCode, const kivoValue& value, kivoArena* valu
         return true;
     }
     case 40:
-        height = value.doubleValue;
+        height = kivoToFloat(value.doubleValue);
         if (text)
             width = textWidth(text, height);
         if (widthFactor != 0)
             width *= widthFactor;
         return true;
     case 41:
-        widthFactor = value.doubleValue;
+        widthFactor = kivoToFloat(value.doubleValue);
         if (width != 0)
             width *= widthFactor;
         return true;

@@ -1,7 +1,7 @@
 // kivoNumberText: the text forms of DXF numbers in ASCII input. The integer
 // and real grammars, scanned through a cursor (straight over a buffered line
 // or byte by byte through the reader), and their conversion exactly as the
-// C library's strtol (base detection) and strtod narrowed to float give it.
+// C library's strtol (base detection) and strtod give it.
 // One route per kind: scanInteger, and scanReal with convertReal. Each has
 // one short path in front of it, for the lines nearly every drawing is made
 // of; the bench measured what each saves (callgrind instructions, one-tenth
@@ -59,22 +59,22 @@ inline int32_t saturate(bool negative, uint64_t magnitude)
     return magnitude > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(magnitude);
 }
 
-// A double narrowed to float with infinities clamped to the largest finite
-// float; NaN stays NaN. Magnitudes past FLT_MAX round to infinity (or to
-// FLT_MAX itself) and so clamp to FLT_MAX either way.
-inline float narrowReal(double value)
+// A double as the model holds it: infinities clamp to the largest finite
+// double; NaN stays NaN. Narrowed to float (kivoToFloat) it is the float the
+// text has always given, FLT_MAX for every magnitude past it.
+inline double holdableReal(double value)
 {
-    if (value > FLT_MAX)
-        return FLT_MAX;
-    if (value < -FLT_MAX)
-        return -FLT_MAX;
-    return static_cast<float>(value);
+    if (value > DBL_MAX)
+        return DBL_MAX;
+    if (value < -DBL_MAX)
+        return -DBL_MAX;
+    return value;
 }
 
 // A real token (already checked against the real grammar) as the C
 // library's text-to-double gives it. from_chars rounds the same way; only
 // its range errors (overflow, underflow to zero) take the strtod road.
-inline float convertReal(const char* token, int length)
+inline double convertReal(const char* token, int length)
 {
     const char* first = token;
     const char* last = token + length;
@@ -88,7 +88,7 @@ inline float convertReal(const char* token, int length)
         copy[length] = '\0';
         value = std::strtod(copy, nullptr);
     }
-    return narrowReal(value);
+    return holdableReal(value);
 }
 
 // The short integer line at p, inside the buffer whose valid bytes end at
@@ -130,7 +130,7 @@ const double EXACT_POWERS[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
 // single rounding gives what strtod gives. True with the value and next
 // where the token stops; false, and nothing read, for every other text,
 // which scanReal and convertReal take.
-inline bool parseShortReal(const char* p, const char*& next, float& out)
+inline bool parseShortReal(const char* p, const char*& next, double& out)
 {
     const char* q = p;
     bool negative = *q == '-';
@@ -155,7 +155,7 @@ inline bool parseShortReal(const char* p, const char*& next, float& out)
     if (fraction > 0)
         value /= EXACT_POWERS[fraction];
     next = q;
-    out = narrowReal(negative ? -value : value);
+    out = negative ? -value : value;
     return true;
 }
 

@@ -116,10 +116,10 @@ bool holdInteger(int64_t wide, kivoValueType kind, char* text, kivoValue& out)
         out.int32Value = static_cast<int32_t>(wide);
         return true;
     case KIVO_FLOAT:
-        out.floatValue = static_cast<float>(wide);
+        out.floatValue = static_cast<double>(wide);
         return true;
     case KIVO_DOUBLE:
-        out.doubleValue = static_cast<float>(wide);
+        out.doubleValue = static_cast<double>(wide);
         return true;
     case KIVO_STRING:
     case KIVO_HEX:
@@ -135,10 +135,10 @@ bool holdReal(double value, kivoValueType kind, char* text, kivoValue& out)
 {
     switch (kind) {
     case KIVO_FLOAT:
-        out.floatValue = narrowReal(value);
+        out.floatValue = holdableReal(value);
         return true;
     case KIVO_DOUBLE:
-        out.doubleValue = narrowReal(value);
+        out.doubleValue = holdableReal(value);
         return true;
     case KIVO_STRING:
     case KIVO_HEX:
@@ -410,14 +410,14 @@ bool kivoReader::readIntegerBytes(int32_t& out)
     return endLine();
 }
 
-bool kivoReader::readRealLine(float& out)
+bool kivoReader::readRealLine(double& out)
 {
     if (pushedBack.count() == 0 && position < filled) {
         const char* p = reinterpret_cast<const char*>(buffer + position);
         while (isBlank(*p))
             ++p;
         const char* next = p;
-        float value = 0;
+        double value = 0;
         bool scanned = true;
         if (!parseShortReal(p, next, value)) {
             kivoPointerCursor cursor(reinterpret_cast<const unsigned char*>(p));
@@ -435,7 +435,7 @@ bool kivoReader::readRealLine(float& out)
     return readRealBytes(out);
 }
 
-bool kivoReader::readRealBytes(float& out)
+bool kivoReader::readRealBytes(double& out)
 {
     kivoStreamCursor cursor(*this);
     if (!skipBlanks() || !scanReal(cursor))
@@ -714,18 +714,18 @@ bool kivoReader::readBinaryReal(double& out)
     return true;
 }
 
-bool kivoReader::readFloat(float& out)
+bool kivoReader::readFloat(double& out)
 {
     if (!binary)
         return readRealLine(out);
     double value = 0;
     if (!readBinaryReal(value))
         return false;
-    out = narrowReal(value);
+    out = holdableReal(value);
     return true;
 }
 
-bool kivoReader::readDouble(float& out)
+bool kivoReader::readDouble(double& out)
 {
     return readFloat(out);
 }
@@ -859,9 +859,9 @@ bool kivoReader::readValue(int groupCode, kivoValue& out)
             position += 8;
             advanceCounter(8);
             if (kind == KIVO_FLOAT)
-                out.floatValue = narrowReal(value);
+                out.floatValue = holdableReal(value);
             else
-                out.doubleValue = narrowReal(value);
+                out.doubleValue = holdableReal(value);
             return true;
         }
         if (encoding == BINARY_INT16 && kind == KIVO_INT16 && filled - position >= 2) {

@@ -44,9 +44,10 @@ public:
     // The same without skipping leading blanks.
     const char* readRawString();
     // Real values: ASCII text as strtod reads it, binary 8-byte doubles;
-    // narrowed to float, infinities clamp to +-FLT_MAX, NaN stays.
-    bool readFloat(float& out);
-    bool readDouble(float& out);
+    // infinities clamp to +-DBL_MAX, NaN stays. The two kinds differ only in
+    // the record class that holds them.
+    bool readFloat(double& out);
+    bool readDouble(double& out);
     // Integers: ASCII text as strtol with base detection reads it (0x1A is
     // 26, 010 is 8), saturated to 32 bits; binary 1, 2 or 4 bytes. int16 and
     // int8 fail outside their range. ASCII numbers fail on a token longer
@@ -144,7 +145,7 @@ private:
     // Number lines: straight from the buffer when the whole line is there,
     // else (kept out of line, so the fast path stays small) byte by byte.
     bool readIntegerLine(int32_t& out);
-    bool readRealLine(float& out);
+    bool readRealLine(double& out);
     // After a number token ending at tokenEnd inside the buffer: the rest of
     // its line is skipped (READ, or BAD when the token did not scan, at the
     // token's end), unless the line runs past the buffer (PAST_BUFFER: the
@@ -155,7 +156,7 @@ private:
     // readGroupCode beyond its common line: a pending code, binary input,
     // bytes put back, comments, other spellings and lines past the buffer.
     [[gnu::noinline]] bool readGroupCodeSlow(int& code);
-    [[gnu::noinline]] bool readRealBytes(float& out);
+    [[gnu::noinline]] bool readRealBytes(double& out);
     // Text up to a line end, a zero byte or the end of input; true when the
     // text was cut at TEXT_SIZE characters.
     bool readText(int& length);

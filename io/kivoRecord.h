@@ -94,7 +94,7 @@ public:
     bool read(kivoReader& reader) override;
     bool write(kivoWriter& writer) const override;
 
-    float value;
+    double value; // the float kind is read and held as the double kind is
 };
 
 class kivoDoubleRecord : public kivoRecord {
@@ -107,7 +107,7 @@ public:
     bool read(kivoReader& reader) override;
     bool write(kivoWriter& writer) const override;
 
-    float value; // DXF doubles are held in single precision
+    double value;
 };
 
 class kivoInt8Record : public kivoRecord {

@@ -20,8 +20,8 @@ enum kivoValueType {
 // text storage (readValue) or into a record (getValue).
 union kivoValue {
     const char* stringValue;
-    float floatValue;
-    float doubleValue;
+    double floatValue;  // a real of float kind, held as the double it was read as
+    double doubleValue;
     int8_t int8Value;
     int16_t int16Value;
     int32_t int32Value;

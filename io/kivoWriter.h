@@ -36,6 +36,10 @@ public:
     // non-finite value of group code: %d\n" naming the last group code.
     bool writeFloat(float value);
     bool writeDouble(float value);      // the same (the integral test made in double)
+    // A double: the same, with the fewest significant digits (1 to 17) that
+    // read back as exactly this double (512345.678, 1053820.4434625837).
+    bool writeFloat(double value);
+    bool writeDouble(double value);
     bool writeString(const char* text); // "%s\n"
 
     bool isAborted() const { return aborted; }
@@ -47,7 +51,9 @@ public:
 private:
     // Prints a real that passed the integral test or not; shared tail of
     // writeFloat and writeDouble.
-    bool writeReal(double value, bool integral);
+    // digits is the most a real of its precision needs (9 for a float, 17
+    // for a double).
+    bool writeReal(double value, bool integral, int digits);
     // Records the outcome of one formatted write.
     bool wrote(int printed);
 

@@ -57,21 +57,21 @@ bool kivoInsert::takeRecord(int groupCode, const kivoValue& value, kivoArena* va
     case 2:
         blockName = keepNameCopy(pendingName, value);
         return true;
-    case 10: insertionPoint.x = value.doubleValue; return true;
-    case 20: insertionPoint.y = value.doubleValue; return true;
-    case 30: insertionPoint.z = value.doubleValue; return true;
-    case 41: scale.x = value.doubleValue; return true;
-    case 42: scale.y = value.doubleValue; return true;
-    case 43: scale.z = value.doubleValue; return true;
-    case 44: columnSpacing = value.doubleValue; return true;
-    case 45: rowSpacing = value.doubleValue; return true;
-    case 50: rotation = value.doubleValue; return true;
+    case 10: insertionPoint.x = kivoToFloat(value.doubleValue); return true;
+    case 20: insertionPoint.y = kivoToFloat(value.doubleValue); return true;
+    case 30: insertionPoint.z = kivoToFloat(value.doubleValue); return true;
+    case 41: scale.x = kivoToFloat(value.doubleValue); return true;
+    case 42: scale.y = kivoToFloat(value.doubleValue); return true;
+    case 43: scale.z = kivoToFloat(value.doubleValue); return true;
+    case 44: columnSpacing = kivoToFloat(value.doubleValue); return true;
+    case 45: rowSpacing = kivoToFloat(value.doubleValue); return true;
+    case 50: rotation = kivoToFloat(value.doubleValue); return true;
     case 66: attributesFollow = value.int16Value; return true;
     case 70: columnCount = value.int16Value; return true;
     case 71: rowCount = value.int16Value; return true;
-    case 210: extrusionDir.x = value.doubleValue; return true;
-    case 220: extrusionDir.y = value.doubleValue; return true;
-    case 230: extrusionDir.z = value.doubleValue; return true;
+    case 210: extrusionDir.x = kivoToFloat(value.doubleValue); return true;
+    case 220: extrusionDir.y = kivoToFloat(value.doubleValue); return true;
+    case 230: extrusionDir.z = kivoToFloat(value.doubleValue); return true;
     default: return kivoEntity::takeRecord(groupCode, value, valueArena);
     }
 }

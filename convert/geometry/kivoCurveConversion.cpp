@@ -32,7 +32,7 @@ void applyElevation(const kivoEntity* entity, float& z)
 {
     kivoValue value;
     if (entity->findRecord(38, value, 0))
-        z = value.doubleValue;
+        z = kivoToFloat(value.doubleValue);
 }
 
 // A maxError below what a float resolves at the curve's size makes the
@@ -267,8 +267,8 @@ void kivoVrmlConverter::convertEllipse(const kivoEllipse* ellipse, const kivoTra
     kivoVec3 axis = ellipse->majorAxisEnd;
     kivoValue elevation;
     if (ellipse->findRecord(38, elevation, 0)) {
-        c.z = elevation.doubleValue;
-        axis.z = elevation.doubleValue;
+        c.z = kivoToFloat(elevation.doubleValue);
+        axis.z = kivoToFloat(elevation.doubleValue);
     }
 
     // major and minor axis directions; a major axis along z leaves v = 0

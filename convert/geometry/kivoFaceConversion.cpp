@@ -31,7 +31,7 @@ void kivoVrmlConverter::convertSolid(const kivoFaceEntity* solid, const kivoTrav
     kivoValue elevation;
     if (solid->findRecord(38, elevation, 0)) {
         for (kivoVec3& corner : corners)
-            corner.z = elevation.doubleValue;
+            corner.z = kivoToFloat(elevation.doubleValue);
     }
     kivoVec3 direction;
     solid->faceExtrusionDir(direction);

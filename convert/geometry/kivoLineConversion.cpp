@@ -14,7 +14,7 @@ void applyElevation(const kivoEntity* entity, float& z)
 {
     kivoValue value;
     if (entity->findRecord(38, value, 0))
-        z = value.doubleValue;
+        z = kivoToFloat(value.doubleValue);
 }
 
 } // namespace

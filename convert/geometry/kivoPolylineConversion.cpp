@@ -54,7 +54,7 @@ float segmentWidth(const kivoPolyline* polyline, const kivoVertex* vertex, int g
 {
     kivoValue value;
     if (vertex->findRecord(groupCode, value, 0) || polyline->findRecord(groupCode, value, 0))
-        return value.doubleValue;
+        return kivoToFloat(value.doubleValue);
     return 0;
 }
 
@@ -288,8 +288,10 @@ void kivoVrmlConverter::convert2DPolyline(const kivoPolyline* polyline, const ki
         // bulges apply only at elevation 0; a bulge that is not a finite
         // number, or whose arc cannot be resolved, leaves the segment straight
         kivoValue bulge;
-        bool arc = z == 0 && r->findRecord(42, bulge, 0) && bulge.doubleValue != 0 &&
-                   std::isfinite(bulge.doubleValue) && addBulgeArc(*this, polyline, r, t, bulge.doubleValue, state);
+        bool arc = z == 0 && r->findRecord(42, bulge, 0);
+        float bulgeValue = arc ? kivoToFloat(bulge.doubleValue) : 0;
+        arc = arc && bulgeValue != 0 && std::isfinite(bulgeValue) &&
+              addBulgeArc(*this, polyline, r, t, bulgeValue, state);
         if (!arc) {
             current.emit(j > 0 || closed ? &previous : nullptr, j < segments - 1 ? &following : nullptr,
                          *bucketFor(r), &matrix);

@@ -362,8 +362,8 @@ bool kivoVrmlConverter::convertShown2DPolyline(const kivoPolyline* polyline, con
 
     // the widths default to the POLYLINE's own 40 and 41
     kivoValue value;
-    double defaultStart = polyline->findRecord(40, value, 0) ? value.doubleValue : 0;
-    double defaultEnd = polyline->findRecord(41, value, 0) ? value.doubleValue : 0;
+    double defaultStart = polyline->findRecord(40, value, 0) ? kivoToFloat(value.doubleValue) : 0;
+    double defaultEnd = polyline->findRecord(41, value, 0) ? kivoToFloat(value.doubleValue) : 0;
     kivoList<BulgeVertex> vertices(n);
     bool bulged = false;
     for (int i = 0; i < n; ++i) {
@@ -371,9 +371,9 @@ bool kivoVrmlConverter::convertShown2DPolyline(const kivoPolyline* polyline, con
         BulgeVertex v;
         v.x = vertex->coords.x;
         v.y = vertex->coords.y;
-        v.bulge = vertex->findRecord(42, value, 0) ? value.doubleValue : 0;
-        v.startWidth = vertex->findRecord(40, value, 0) ? value.doubleValue : defaultStart;
-        v.endWidth = vertex->findRecord(41, value, 0) ? value.doubleValue : defaultEnd;
+        v.bulge = vertex->findRecord(42, value, 0) ? kivoToFloat(value.doubleValue) : 0;
+        v.startWidth = vertex->findRecord(40, value, 0) ? kivoToFloat(value.doubleValue) : defaultStart;
+        v.endWidth = vertex->findRecord(41, value, 0) ? kivoToFloat(value.doubleValue) : defaultEnd;
         if (i < n - 1 || closed)
             bulged = bulged || hasBulge(v.bulge);
         vertices.append(v);

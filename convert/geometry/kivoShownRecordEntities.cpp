@@ -27,10 +27,11 @@ bool pointAt(const kivoEntity* entity, int& index, kivoVec3& point)
     int x = entity->records[index]->groupCode;
     if (index + 1 >= entity->storedCount || entity->records[index + 1]->groupCode != x + 10)
         return false;
-    point = kivoVec3(recordValue(entity, index).doubleValue, recordValue(entity, index + 1).doubleValue, 0);
+    point = kivoVec3(kivoToFloat(recordValue(entity, index).doubleValue),
+                     kivoToFloat(recordValue(entity, index + 1).doubleValue), 0);
     index += 2;
     if (index < entity->storedCount && entity->records[index]->groupCode == x + 20)
-        point.z = recordValue(entity, index++).doubleValue;
+        point.z = kivoToFloat(recordValue(entity, index++).doubleValue);
     return true;
 }
 

@@ -94,7 +94,8 @@ bool readTangent(const kivoSpline* spline, int groupCode, kivoVec3& tangent)
     kivoValue x, y, z;
     if (!spline->findRecord(groupCode, x, 0) || !spline->findRecord(groupCode + 10, y, 0))
         return false;
-    tangent = kivoVec3(x.doubleValue, y.doubleValue, spline->findRecord(groupCode + 20, z, 0) ? z.doubleValue : 0);
+    tangent = kivoVec3(kivoToFloat(x.doubleValue), kivoToFloat(y.doubleValue),
+                       spline->findRecord(groupCode + 20, z, 0) ? kivoToFloat(z.doubleValue) : 0);
     return tangent.normalize() > 0;
 }
 

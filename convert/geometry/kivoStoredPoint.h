@@ -15,7 +15,8 @@ inline bool kivoStoredPoint(const kivoEntity* entity, int code, kivoVec3& point)
     kivoValue x, y, z;
     if (!entity->findRecord(code, x, 0) || !entity->findRecord(code + 10, y, 0))
         return false;
-    point = kivoVec3(x.doubleValue, y.doubleValue, entity->findRecord(code + 20, z, 0) ? z.doubleValue : 0);
+    point = kivoVec3(kivoToFloat(x.doubleValue), kivoToFloat(y.doubleValue),
+                     entity->findRecord(code + 20, z, 0) ? kivoToFloat(z.doubleValue) : 0);
     return true;
 }
 

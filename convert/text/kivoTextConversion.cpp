@@ -58,34 +58,34 @@ void readRecords(const kivoEntity* entity, bool mtext, recordGroups& out, kivoLi
             if (mtext) {
                 kivoMTextGroups& m = out.mtext;
                 if (code >= 10 && code <= 30 && code % 10 == 0)
-                    setCoordinate(m.insertion, code / 10 - 1, v.doubleValue);
+                    setCoordinate(m.insertion, code / 10 - 1, kivoToFloat(v.doubleValue));
                 else if (code >= 11 && code <= 31 && code % 10 == 1)
-                    setCoordinate(m.xAxis, code / 10 - 1, v.doubleValue);
+                    setCoordinate(m.xAxis, code / 10 - 1, kivoToFloat(v.doubleValue));
                 else if (code >= 210 && code <= 230 && code % 10 == 0)
-                    setCoordinate(m.extrusion, code / 10 - 21, v.doubleValue);
+                    setCoordinate(m.extrusion, code / 10 - 21, kivoToFloat(v.doubleValue));
                 else if (code == 40)
-                    m.height = v.doubleValue;
+                    m.height = kivoToFloat(v.doubleValue);
                 else if (code == 44)
-                    m.lineSpacing = v.doubleValue;
+                    m.lineSpacing = kivoToFloat(v.doubleValue);
                 else if (code == 50)
-                    m.rotation = v.doubleValue;
+                    m.rotation = kivoToFloat(v.doubleValue);
             } else {
                 kivoTextGroups& t = out.text;
                 if (code >= 10 && code <= 30 && code % 10 == 0) {
-                    setCoordinate(t.insertion, code / 10 - 1, v.doubleValue);
+                    setCoordinate(t.insertion, code / 10 - 1, kivoToFloat(v.doubleValue));
                 } else if (code >= 11 && code <= 31 && code % 10 == 1) {
-                    setCoordinate(t.alignment, code / 10 - 1, v.doubleValue);
+                    setCoordinate(t.alignment, code / 10 - 1, kivoToFloat(v.doubleValue));
                     t.hasAlignment = true;
                 } else if (code >= 210 && code <= 230 && code % 10 == 0) {
-                    setCoordinate(t.extrusion, code / 10 - 21, v.doubleValue);
+                    setCoordinate(t.extrusion, code / 10 - 21, kivoToFloat(v.doubleValue));
                 } else if (code == 40) {
-                    t.height = v.doubleValue;
+                    t.height = kivoToFloat(v.doubleValue);
                 } else if (code == 41) {
-                    t.widthFactor = v.doubleValue;
+                    t.widthFactor = kivoToFloat(v.doubleValue);
                 } else if (code == 50) {
-                    t.rotation = v.doubleValue;
+                    t.rotation = kivoToFloat(v.doubleValue);
                 } else if (code == 51) {
-                    t.oblique = v.doubleValue;
+                    t.oblique = kivoToFloat(v.doubleValue);
                 }
             }
             break;
@@ -124,7 +124,7 @@ kivoTextGroups textGroups(const kivoText* text)
     t.vertical = text->vertJust;
     kivoValue v;
     if (text->findRecord(51, v, 0))
-        t.oblique = v.doubleValue;
+        t.oblique = kivoToFloat(v.doubleValue);
     if (text->findRecord(71, v, 0))
         t.generation = v.int16Value;
     return t;

@@ -5,10 +5,14 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/kivoVec3.h"
 #include "io/kivoReader.h"
 #include "kivoIoTestSupport.h"
 #include "kivoTestSupport.h"
@@ -92,15 +96,17 @@ TEST(ReaderAscii, ReadsRealLinesAndRejectsMalformedOnes)
     struct Case {
         const char* line;
         bool ok;
-        float value;
+        double value;
     } cases[] = {
-        {" 1.5E3abc", true, 1500.0f},
-        {".5", true, 0.5f},
-        {"1.", true, 1.0f},
-        {"-2.25e-1", true, -0.225f},
-        {"+7", true, 7.0f},
-        {"1e39", true, FLT_MAX},
-        {"-1e39", true, -FLT_MAX},
+        {" 1.5E3abc", true, 1500.0},
+        {".5", true, 0.5},
+        {"1.", true, 1.0},
+        {"-2.25e-1", true, -0.225},
+        {"+7", true, 7.0},
+        {"1e39", true, 1e39},
+        {"-1e39", true, -1e39},
+        {"1e999", true, DBL_MAX},
+        {"-1e999", true, -DBL_MAX},
         {"1e", false, 0},
         {"1e+", false, 0},
         {".", false, 0},
@@ -111,18 +117,18 @@ TEST(ReaderAscii, ReadsRealLinesAndRejectsMalformedOnes)
         {"+-5", false, 0},
         {"-+5", false, 0},
         {"-.", false, 0},
-        {"-.5", true, -0.5f},
-        {"1.5e3e", true, 1500.0f},
-        {"2E-1x", true, 0.2f},
-        {"1.e1", true, 10.0f},
-        {"0x10", true, 0.0f},
+        {"-.5", true, -0.5},
+        {"1.5e3e", true, 1500.0},
+        {"2E-1x", true, 0.2},
+        {"1.e1", true, 10.0},
+        {"0x10", true, 0.0},
         {"inf", false, 0},
         {"nan", false, 0},
     };
     for (const Case& c : cases) {
         for (const std::string& line : atBothPaths(c.line)) {
             MemoryReader input(line);
-            float value = -99;
+            double value = -99;
             ASSERT_EQ(input.reader.readDouble(value), c.ok) << c.line;
             if (c.ok) {
                 EXPECT_EQ(value, c.value) << c.line;
@@ -191,14 +197,14 @@ TEST(ReaderAscii, LineEndsReadIdenticallyAndCountOnce)
                            "EOF" + e);
         kivoReader& reader = input.reader;
         int code = -1;
-        float real = 0;
+        double real = 0;
         int16_t flags = 0;
         ASSERT_TRUE(reader.readGroupCode(code));
         EXPECT_STREQ(reader.readString(), "SECTION");
         ASSERT_TRUE(reader.readGroupCode(code));
         EXPECT_EQ(code, 10);
         ASSERT_TRUE(reader.readDouble(real));
-        EXPECT_EQ(real, 1.5f);
+        EXPECT_EQ(real, 1.5);
         ASSERT_TRUE(reader.readGroupCode(code));
         ASSERT_TRUE(reader.readInt16(flags));
         EXPECT_EQ(flags, 3);
@@ -215,9 +221,9 @@ TEST(ReaderAscii, TextAfterCarriageReturnsStartsTheNextLine)
     // begins the next one
     for (const std::string& line : atBothPaths("1.5\r\rX")) {
         MemoryReader input(line);
-        float value = 0;
+        double value = 0;
         ASSERT_TRUE(input.reader.readDouble(value));
-        EXPECT_EQ(value, 1.5f);
+        EXPECT_EQ(value, 1.5);
         EXPECT_EQ(input.reader.lineNumber(), 1);
         EXPECT_STREQ(input.reader.readRawString(), "X");
         EXPECT_EQ(input.reader.lineNumber(), 2);
@@ -242,7 +248,7 @@ TEST(ReaderAscii, FinalLineWithoutLineEnd)
     EXPECT_STREQ(text.reader.readString(), "EOF");
 
     MemoryReader number(" 10\n2.5");
-    float value = 0;
+    double value = 0;
     ASSERT_TRUE(number.reader.readGroupCode(code));
     EXPECT_FALSE(number.reader.readDouble(value));
 }
@@ -271,9 +277,9 @@ TEST(ReaderAscii, TokensLongerThanTheTokenBufferFailAndAreConsumed)
     std::string tooLong = "1" + std::string(600, '0') + ".5";
     for (const std::string& prefix : {std::string(""), std::string(70000, ' ')}) {
         MemoryReader good(prefix + fits + "\n");
-        float value = 0;
+        double value = 0;
         ASSERT_TRUE(good.reader.readDouble(value));
-        EXPECT_EQ(value, static_cast<float>(std::strtod(fits.c_str(), nullptr)));
+        EXPECT_EQ(value, std::strtod(fits.c_str(), nullptr));
 
         MemoryReader bad(prefix + tooLong + "\n");
         EXPECT_FALSE(bad.reader.readDouble(value));
@@ -291,12 +297,12 @@ TEST(ReaderAscii, ValuesAcrossBufferRefillsReadLikeAnyOther)
     // inside group codes, tokens, blank runs and CR LF pairs.
     struct Real {
         const char* text;
-        float value;
-    } reals[] = {{"1.5", 1.5f}, {"  -0.000123456789", -0.000123456789f}, {"12345678.9e-3", 12345.6789f},
-                 {"7", 7.0f}, {"0x5", 0.0f}, {"+.25E+2", 25.0f}};
+        double value;
+    } reals[] = {{"1.5", 1.5}, {"  -0.000123456789", -0.000123456789}, {"12345678.9e-3", 12345.6789},
+                 {"7", 7.0}, {"0x5", 0.0}, {"+.25E+2", 25.0}};
     const char* ends[] = {"\n", "\r\n", "\r"};
     std::string input;
-    std::vector<float> expected;
+    std::vector<double> expected;
     int lines = 0;
     for (int i = 0; input.size() < 3 * 65536; ++i) {
         const char* end = ends[i % 3];
@@ -313,7 +319,7 @@ TEST(ReaderAscii, ValuesAcrossBufferRefillsReadLikeAnyOther)
     kivoReader& reader = source.reader;
     for (size_t i = 0; i < expected.size(); ++i) {
         int code = -1;
-        float value = 0;
+        double value = 0;
         ASSERT_TRUE(reader.readGroupCode(code)) << i;
         ASSERT_EQ(code, 10) << i;
         ASSERT_TRUE(reader.readDouble(value)) << i;
@@ -374,16 +380,22 @@ TEST(ReaderAscii, RealTokensConvertAsStrtodNarrowedToFloat)
         "0.", ".0", "12345678.9012345", "0000000000000001", "+000000.000000001",
     };
     for (const char* token : tokens) {
-        double wide = std::strtod(token, nullptr);
-        float expected = static_cast<float>(wide);
+        double expected = std::strtod(token, nullptr);
         if (std::isinf(expected))
-            expected = expected > 0 ? FLT_MAX : -FLT_MAX;
+            expected = expected > 0 ? DBL_MAX : -DBL_MAX;
+        // the float the classic conversion computes with, as strtod narrowed
+        // to float has always given it
+        float narrowed = static_cast<float>(std::strtod(token, nullptr));
+        if (std::isinf(narrowed))
+            narrowed = narrowed > 0 ? FLT_MAX : -FLT_MAX;
         for (const std::string& line : atBothPaths(token)) {
             MemoryReader input(line);
-            float value = 0;
+            double value = 0;
             ASSERT_TRUE(input.reader.readDouble(value)) << token;
             EXPECT_EQ(value, expected) << token;
             EXPECT_EQ(std::signbit(value), std::signbit(expected)) << token;
+            EXPECT_EQ(kivoToFloat(value), narrowed) << token;
+            EXPECT_EQ(std::signbit(kivoToFloat(value)), std::signbit(narrowed)) << token;
         }
     }
 }
@@ -432,4 +444,82 @@ TEST(ReaderAscii, NestingIsBounded)
     EXPECT_FALSE(reader.enterNesting());
     reader.leaveNesting();
     EXPECT_TRUE(reader.enterNesting());
+}
+
+TEST(ReaderAscii, NarrowedRealsAreTheFloatsTheTextHasAlwaysGiven)
+{
+    // The classic conversion narrows each double it reads (kivoToFloat): it
+    // must get the float that strtod narrowed to float gives, which is what
+    // the reader held before it kept doubles. Texts within a hair of a float
+    // midpoint are where decimal -> double -> float could go wrong; they are
+    // half of the five million texts below, written with 9 to 17 digits and
+    // just off the midpoint, beside random texts of 1 to 20 digits (the
+    // short path takes up to 15, from_chars the rest).
+    const int total = 5000000, batch = 250000;
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&seed]() {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    int differFromStrtof = 0;
+    std::vector<std::string> texts;
+    texts.reserve(batch);
+    for (int done = 0; done < total; done += batch) {
+        texts.clear();
+        std::string input;
+        char text[64];
+        for (int i = 0; i < batch; ++i) {
+            uint64_t r = next();
+            if (i & 1) {
+                // near the midpoint of a float and the next one up
+                uint32_t bits = static_cast<uint32_t>(r) & 0x7F7FFFFEu;
+                float low;
+                std::memcpy(&low, &bits, sizeof low);
+                double mid = (static_cast<double>(low) + static_cast<double>(std::nextafter(low, FLT_MAX))) / 2;
+                int step = static_cast<int>(r >> 32 & 3);
+                if (step == 1)
+                    mid = std::nextafter(mid, 0.0);
+                else if (step == 2)
+                    mid = std::nextafter(mid, DBL_MAX);
+                std::snprintf(text, sizeof text, "%.*g", 9 + static_cast<int>(r >> 40 & 7) + (step == 3), mid);
+            } else {
+                // random digits around a random point, sometimes an exponent
+                int digits = 1 + static_cast<int>(r % 20);
+                int point = static_cast<int>(r >> 8 & 31) % (digits + 1);
+                int length = 0;
+                if (r >> 16 & 1)
+                    text[length++] = '-';
+                uint64_t d = next();
+                for (int k = 0; k < digits; ++k) {
+                    if (k == point)
+                        text[length++] = '.';
+                    text[length++] = static_cast<char>('0' + (k < 16 ? d >> (4 * k) & 7 : (d >> (k % 8)) % 10));
+                }
+                if ((r >> 20 & 7) == 0)
+                    length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length), "e%d",
+                                            static_cast<int>(r >> 24 & 127) - 64);
+                text[length] = '\0';
+            }
+            texts.push_back(text);
+            input += text;
+            input += '\n';
+        }
+        MemoryReader source(input);
+        for (const std::string& token : texts) {
+            double value = 0;
+            ASSERT_TRUE(source.reader.readDouble(value)) << token;
+            double wide = std::strtod(token.c_str(), nullptr);
+            float expected = static_cast<float>(wide);
+            if (std::isinf(expected))
+                expected = expected > 0 ? FLT_MAX : -FLT_MAX;
+            ASSERT_EQ(value, wide) << token;
+            ASSERT_EQ(kivoToFloat(value), expected) << token;
+            differFromStrtof += kivoToFloat(value) != std::strtof(token.c_str(), nullptr);
+        }
+    }
+    // decimal -> double -> float does differ from decimal -> float for a few
+    // texts this close to a midpoint: the classic path keeps the former
+    EXPECT_GT(differFromStrtof, 0);
 }

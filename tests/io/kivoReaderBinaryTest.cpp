@@ -202,26 +202,31 @@ TEST(ReaderBinary, NarrowsOutOfRangeIntegersAsAsciiInputDoes)
 
 TEST(ReaderBinary, ClampsInfiniteRealsAndKeepsNaN)
 {
+    // a double beyond the float range is held as it is (the first value's
+    // low byte is not 0, which would make the group codes look 16 bits wide)
     BinaryDxf dxf(false);
-    dxf.code(10).real(1e39).code(20).real(-1e300).code(30).real(std::numeric_limits<double>::quiet_NaN());
+    const double infinity = std::numeric_limits<double>::infinity();
+    dxf.code(10).real(1e39).code(20).real(infinity).code(30).real(-infinity);
+    dxf.code(40).real(std::numeric_limits<double>::quiet_NaN());
     MemoryReader input(dxf.bytes);
     int code = 0;
-    float x = 0, y = 0, z = 0;
-    ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readDouble(x));
-    ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readDouble(y));
-    ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readDouble(z));
-    EXPECT_EQ(x, FLT_MAX);
-    EXPECT_EQ(y, -FLT_MAX);
-    EXPECT_NE(z, z);
+    double values[4] = {};
+    for (double& value : values)
+        ASSERT_TRUE(input.reader.readGroupCode(code) && input.reader.readDouble(value));
+    EXPECT_EQ(values[0], 1e39);
+    EXPECT_EQ(values[1], DBL_MAX);
+    EXPECT_EQ(values[2], -DBL_MAX);
+    EXPECT_NE(values[3], values[3]);
 
     // the same through readValue, which reads reals in place
     MemoryReader again(dxf.bytes);
-    kivoValue values[3];
-    for (kivoValue& value : values)
+    kivoValue held[4];
+    for (kivoValue& value : held)
         ASSERT_TRUE(again.reader.readGroupCode(code) && again.reader.readValue(code, value));
-    EXPECT_EQ(values[0].doubleValue, FLT_MAX);
-    EXPECT_EQ(values[1].doubleValue, -FLT_MAX);
-    EXPECT_NE(values[2].doubleValue, values[2].doubleValue);
+    EXPECT_EQ(held[0].doubleValue, 1e39);
+    EXPECT_EQ(held[1].doubleValue, DBL_MAX);
+    EXPECT_EQ(held[2].doubleValue, -DBL_MAX);
+    EXPECT_NE(held[3].doubleValue, held[3].doubleValue);
 }
 
 TEST(ReaderBinary, OnlyTheZeroByteEndsAString)

@@ -100,6 +100,52 @@ TEST(Writer, EveryFloatTextReadsBackAsTheSameFloat)
     }
 }
 
+TEST(Writer, DoublesGetTheShortestTextThatReadsBack)
+{
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {2.0, "2.0\n"},
+        {-3.0, "-3.0\n"},
+        {999999.0, "999999.0\n"},
+        {1000000.0, "1e+06\n"},
+        {5612345.0, "5612345\n"},
+        {123.4567, "123.4567\n"},
+        {0.1, "0.1\n"},
+        {512345.678, "512345.678\n"},
+        {5612345.623, "5612345.623\n"},
+        {1053820.4434625837, "1053820.4434625837\n"},
+        {2459580.5208333335, "2459580.5208333335\n"}, // a Julian date
+        {1.0 / 3.0, "0.3333333333333333\n"},
+        {6.283185307179586, "6.283185307179586\n"},
+        {0.1 + 0.2, "0.30000000000000004\n"},  // seventeen digits
+        {1e300, "1e+300\n"},
+        {1.7976931348623157e308, "1.7976931348623157e+308\n"},
+        {4.9406564584124654e-324, "5e-324\n"}, // the smallest denormal
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(capture([&](kivoWriter& w) { w.writeDouble(c.value); }), c.text) << c.text;
+        EXPECT_EQ(capture([&](kivoWriter& w) { w.writeFloat(c.value); }), c.text) << c.text;
+    }
+}
+
+TEST(Writer, EveryDoubleTextReadsBackAsTheSameDouble)
+{
+    uint64_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        uint64_t bits = seed & 0x7FEFFFFFFFFFFFFFull; // finite, either sign below
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (i & 1)
+            value = -value;
+        std::string text = capture([&](kivoWriter& w) { w.writeDouble(value); });
+        ASSERT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+        ASSERT_LE(text.size(), 25u) << text;
+    }
+}
+
 TEST(Writer, RefusesNonFiniteRealsNamingTheGroupCodeAndFailsFromThenOn)
 {
     for (float bad : {NAN, INFINITY, -INFINITY}) {

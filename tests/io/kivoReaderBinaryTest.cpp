@@ -157,7 +157,7 @@ TEST(ReaderBinary, TakesValueBytesAsTheBinaryFormatEncodesThem)
         switch (e.kind) {
         case KIVO_STRING:
         case KIVO_HEX: EXPECT_STREQ(value.stringValue, e.text) << code; break;
-        case KIVO_DOUBLE: EXPECT_EQ(value.doubleValue, static_cast<float>(e.number)) << code; break;
+        case KIVO_DOUBLE: EXPECT_EQ(value.doubleValue, e.number) << code; break;
         case KIVO_INT8: EXPECT_EQ(value.int8Value, e.number) << code; break;
         case KIVO_INT16: EXPECT_EQ(value.int16Value, e.number) << code; break;
         case KIVO_INT32: EXPECT_EQ(value.int32Value, e.number) << code; break;

@@ -2,7 +2,9 @@
 // second character alone, so "-vrml2", "-v" and "-vrml1" all ask for VRML 2.0.
 #include "app/kivoCommandLine.h"
 
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,16 +14,30 @@
 
 namespace {
 
-// Text to int as strtol reads it, clamped to the int range: values in range
-// convert as atoi would, and hostile ones such as "99999999999" stay defined.
-int toClampedInt(const char* text)
+// The value of an option as a whole number within the int range, as strtol
+// reads it (leading blanks and a sign allowed); false for any other text:
+// trailing characters, no digits, a number beyond the range.
+bool toInt(const char* text, int& value)
 {
-    long value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    char* end = nullptr;
+    errno = 0;
+    long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || number > INT_MAX || number < INT_MIN)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// The value of an option as a finite 32-bit float, as strtod reads it;
+// false for any other text, also one whose value a float cannot hold.
+bool toFloat(const char* text, float& value)
+{
+    char* end = nullptr;
+    double number = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(static_cast<float>(number)))
+        return false;
+    value = static_cast<float>(number);
+    return true;
 }
 
 const char* const usageFormat =
@@ -66,36 +82,53 @@ bool kivoCommandLine::scan(int argc, char** argv)
     if (argc > 0 && argv[0])
         commandName = argv[0];
     exitStatus = -1;
+    bool outputGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (arg[0] == '-' && arg[1] == '-' && answerInformationRequest(arg, commandName)) {
             exitStatus = 0;
             return false;
         }
-        if (arg[0] != '-') {
-            if (inputPath) {
+        // a lone "-" is standard input, like a path
+        if (arg[0] != '-' || arg[1] == '\0') {
+            if (!inputPaths.empty()) {
                 printUsage(commandName);
                 return false;
             }
-            inputPath = arg;
+            inputPaths.push_back(arg);
             continue;
         }
         char option = arg[1];
         // the options that take the next argument
         if (option == 'e' || option == 'o' || option == 's' || option == 'm') {
-            if (i + 1 >= argc || (option == 'o' && outputPath)) {
+            if (option == 'o' && outputGiven) {
+                printUsage(commandName);
+                return false;
+            }
+            if (i + 1 >= argc) {
+                kivoDiagnostics::print("Option -%c needs a value\n", option);
                 printUsage(commandName);
                 return false;
             }
             const char* value = argv[++i];
-            if (option == 'e')
-                maxError = static_cast<float>(std::strtod(value, nullptr));
-            else if (option == 'o')
-                outputPath = value;
-            else if (option == 'm')
-                memoryLimit = toClampedInt(value);
-            else
-                numSubdivisions = toClampedInt(value);
+            bool valid = true;
+            if (option == 'e') {
+                valid = toFloat(value, maxError);
+            } else if (option == 'o') {
+                // "-" is standard output, as it is when -o is not given
+                valid = value[0] != '\0';
+                outputGiven = true;
+                outputPath = std::strcmp(value, "-") == 0 ? nullptr : value;
+            } else if (option == 'm') {
+                valid = toInt(value, memoryLimit) && memoryLimit > 0;
+            } else {
+                valid = toInt(value, numSubdivisions) && numSubdivisions >= 0;
+            }
+            if (!valid) {
+                kivoDiagnostics::print("Invalid value for -%c: %s\n", option, value);
+                printUsage(commandName);
+                return false;
+            }
             continue;
         }
         switch (option) {
@@ -104,11 +137,16 @@ bool kivoCommandLine::scan(int argc, char** argv)
         case 'f': respectFillMode = true; break;
         case 'l': useLayerColor = true; break;
         case 'v': vrml1 = false; break;
-        default: // "-h", a lone "-" and every unknown option
+        case 'h': printUsage(commandName); return false;
+        default:
+            kivoDiagnostics::print("Unknown option: %s\n", arg);
             printUsage(commandName);
             return false;
         }
     }
+
+    if (inputPaths.size() == 1 && std::strcmp(inputPaths[0], "-") != 0)
+        inputPath = inputPaths[0];
     return true;
 }
 

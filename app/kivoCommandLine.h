@@ -1,8 +1,11 @@
 // kivoCommandLine: the settings of one kivo2vrml run and the scan of the
 // argument vector that fills them. A command line it cannot accept ends the
-// scan with the usage message; an accepted one is handed to kivoRun.
+// scan with a message saying why and the usage message; an accepted one is
+// handed to kivoRun.
 #ifndef KIVO_COMMAND_LINE_H
 #define KIVO_COMMAND_LINE_H
+
+#include <vector>
 
 struct kivoCommandLine {
     // The initial settings: standard input to standard output, VRML 1.0.
@@ -10,9 +13,13 @@ struct kivoCommandLine {
 
     // Scans argv[1] to argv[argc - 1] from left to right into the settings.
     // Returns false after writing the usage message (with argv[0]) to
-    // standard error: an unknown option, "-h", a lone "-", an option whose
-    // argument is missing, a second "-o" or a second input path; exitStatus
-    // is then -1. Also false, with exitStatus 0, after answering "--help"
+    // standard error, with exitStatus -1: for "-h", a second "-o" and a
+    // second input path alone; after "Unknown option: %s\n" for any other
+    // option character or "--" spelling; after "Option -%c needs a value\n"
+    // for an -e, -o, -s or -m that ends the command line; after
+    // "Invalid value for -%c: %s\n" for a value that is not a number (or
+    // not finite, or beyond the int range), an -s below 0, an -m below 1 or
+    // an empty -o. Also false, with exitStatus 0, after answering "--help"
     // (the usage message on standard output) or "--version"
     // ("kivo2vrml <version>\n" on standard output).
     bool scan(int argc, char** argv);
@@ -23,11 +30,12 @@ struct kivoCommandLine {
 
     const char* commandName; // argv[0], for the usage message; "kivo2vrml"
     int exitStatus;          // what the process returns when scan is false
-    const char* inputPath;  // first argument not starting with '-'; null: standard input
-    const char* outputPath; // -o <path>; null: standard output
-    float maxError;         // -e <maxerr>, strtod narrowed to float; 0.1
-    int numSubdivisions;    // -s <numsub>, strtol clamped to the int range; -1
-    int memoryLimit;        // -m <mbytes>: megabytes the geometry may take, clamped as -s; 0: the budget's rule
+    std::vector<const char*> inputPaths; // every argument not starting with '-', and each lone "-", in order
+    const char* inputPath;  // the one input path; null: standard input ("-", none, or several inputs)
+    const char* outputPath; // -o <path>; null: standard output ("-" or no -o); the folder of several inputs
+    float maxError;         // -e <maxerr>, a finite float; 0.1
+    int numSubdivisions;    // -s <numsub>, 0 or more (0: -e decides); -1
+    int memoryLimit;        // -m <mbytes>: megabytes the geometry may take, 1 or more; 0: the budget's rule
     bool respectFillMode;   // -f: the drawing's $FILLMODE decides what is filled; false
     bool useLayerColor;     // -l: colour from the layer only; false
     bool vrml1;             // cleared by any -v...: VRML 2.0; true

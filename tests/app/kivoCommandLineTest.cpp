@@ -85,22 +85,79 @@ TEST(kivoCommandLine, ConvertsOptionArguments)
     const struct {
         const char* text;
         float maxError;
-    } errors[] = {{"0.01", 0.01f}, {"abc", 0.0f}, {"2.5mm", 2.5f}, {"-1", -1.0f}, {"1e-3", 0.001f}};
+    } errors[] = {{"0.01", 0.01f}, {"0", 0.0f}, {"-1", -1.0f}, {"1e-3", 0.001f}, {" 2.5", 2.5f}, {"3e38", 3e38f}};
     for (const auto& e : errors)
         EXPECT_EQ(scanned({"-e", e.text}).maxError, e.maxError) << e.text;
 
-    // values beyond the int range are clamped, not left to overflow
     const struct {
         const char* text;
-        int subdivisions;
-    } counts[] = {{"12", 12}, {"0", 0}, {"-5", -5}, {"x", 0}, {"7abc", 7}, {"  33", 33},
-                  {"99999999999999999999", INT_MAX}, {"-99999999999999999999", INT_MIN},
-                  {"2147483647", INT_MAX}, {"2147483648", INT_MAX}, {"-2147483648", INT_MIN}};
+        int value;
+    } counts[] = {{"12", 12}, {"1", 1}, {"+7", 7}, {"  33", 33}, {"2147483647", INT_MAX}};
     for (const auto& c : counts) {
-        EXPECT_EQ(scanned({"-s", c.text}).numSubdivisions, c.subdivisions) << c.text;
-        EXPECT_EQ(scanned({"-m", c.text}).memoryLimit, c.subdivisions) << c.text;
+        EXPECT_EQ(scanned({"-s", c.text}).numSubdivisions, c.value) << c.text;
+        EXPECT_EQ(scanned({"-m", c.text}).memoryLimit, c.value) << c.text;
     }
+    // 0 subdivisions leave the count to -e
+    EXPECT_EQ(scanned({"-s", "0"}).numSubdivisions, 0);
     EXPECT_EQ(scanned({}).memoryLimit, 0);
+}
+
+TEST(kivoCommandLine, RejectsOptionValuesThatAreNoNumberOrOutOfRange)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"-e", "abc"}, "Invalid value for -e: abc\n"},
+        {{"-e", "2.5mm"}, "Invalid value for -e: 2.5mm\n"},
+        {{"-e", ""}, "Invalid value for -e: \n"},
+        {{"-e", "nan"}, "Invalid value for -e: nan\n"},
+        {{"-e", "inf"}, "Invalid value for -e: inf\n"},
+        {{"-e", "1e39"}, "Invalid value for -e: 1e39\n"},
+        {{"-s", "abc"}, "Invalid value for -s: abc\n"},
+        {{"-s", "7abc"}, "Invalid value for -s: 7abc\n"},
+        {{"-s", "1.5"}, "Invalid value for -s: 1.5\n"},
+        {{"-s", "-5"}, "Invalid value for -s: -5\n"},
+        {{"-s", "2147483648"}, "Invalid value for -s: 2147483648\n"},
+        {{"-s", "99999999999999999999"}, "Invalid value for -s: 99999999999999999999\n"},
+        {{"-m", "abc"}, "Invalid value for -m: abc\n"},
+        {{"-m", "0"}, "Invalid value for -m: 0\n"},
+        {{"-m", "-3"}, "Invalid value for -m: -3\n"},
+        {{"-memory", "x"}, "Invalid value for -m: x\n"},
+        {{"-o", ""}, "Invalid value for -o: \n"},
+        {{"in.dxf", "-e"}, "Option -e needs a value\n"},
+        {{"-o"}, "Option -o needs a value\n"},
+        {{"-s"}, "Option -s needs a value\n"},
+        {{"-mbytes"}, "Option -m needs a value\n"},
+        {{"-q"}, "Unknown option: -q\n"},
+        {{"-E", "1"}, "Unknown option: -E\n"},
+        {{"--vrml2"}, "Unknown option: --vrml2\n"},
+        {{"--bogus"}, "Unknown option: --bogus\n"},
+        {{"--"}, "Unknown option: --\n"},
+        {{"a.dxf", "b.dxf"}, ""},
+        // a bare usage message: asked for, or a second -o
+        {{"-h"}, ""},
+        {{"-help"}, ""},
+        {{"-o", "a", "-o", "b"}, ""},
+    };
+    const std::string usage = "Usage: kivo2vrml [infile] [-o outfile] [-e maxerr] [-f] [-l]\n";
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        kivoCommandLine settings;
+        std::string err;
+        EXPECT_FALSE(scan(args, settings, err)) << c.args[0];
+        EXPECT_EQ(settings.exitStatus, -1) << c.args[0];
+        EXPECT_EQ(err.substr(0, err.find("Usage: ")), c.message) << c.args[0];
+        EXPECT_EQ(err.compare(std::string(c.message).size(), usage.size(), usage), 0) << c.args[0];
+    }
+}
+
+TEST(kivoCommandLine, ADashIsStandardInputOrOutput)
+{
+    Settings s = scanned({"-", "-o", "-"});
+    EXPECT_EQ(s.input, "<stdin>");
+    EXPECT_EQ(s.output, "<stdout>");
+    EXPECT_EQ(scanned({"-o", "-", "in.dxf"}).output, "<stdout>");
 }
 
 TEST(kivoCommandLine, OptionArgumentsAreTakenWhateverTheyLookLike)
@@ -121,21 +178,6 @@ TEST(kivoCommandLine, OptionsMayComeBeforeOrAfterTheInputPath)
     EXPECT_EQ(b.output, a.output);
     EXPECT_EQ(b.maxError, a.maxError);
     EXPECT_EQ(b.respectFillMode, a.respectFillMode);
-}
-
-TEST(kivoCommandLine, RejectsWhatItCannotAccept)
-{
-    const std::vector<std::string> cases[] = {
-        {"-h"}, {"-"}, {"-q"}, {"-E", "1"}, {"-e"}, {"-o"}, {"-s"}, {"-m"}, {"in.dxf", "-e"},
-        {"a.dxf", "b.dxf"}, {"-o", "a", "-o", "b"}, {"--vrml2"},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> args = c;
-        kivoCommandLine settings;
-        std::string usage;
-        EXPECT_FALSE(scan(args, settings, usage)) << args[0];
-        EXPECT_EQ(usage.rfind("Usage: kivo2vrml [infile] [-o outfile] [-e maxerr] [-f] [-l]\n", 0), 0u) << args[0];
-    }
 }
 
 TEST(kivoCommandLine, DrawAllIsOffUnlessAsked)

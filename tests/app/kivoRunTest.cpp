@@ -146,23 +146,33 @@ TEST(kivoRun, OptionsMayFollowTheInputPath)
 TEST(kivoRun, RejectsBadCommandLinesWithTheUsageMessage)
 {
     std::string first = kivotest::scratchPath("first.wrl"), second = kivotest::scratchPath("second.wrl");
-    const std::vector<std::string> cases[] = {
-        {"-h"},
-        {"-"},
-        {"-x"},
-        {"-help"},
-        {dataPath("e2e_road.dxf"), "-e"},
-        {dataPath("e2e_road.dxf"), "-s"},
-        {dataPath("e2e_road.dxf"), "-o"},
-        {dataPath("e2e_road.dxf"), dataPath("e2e_road.dxf")},
-        {"-o", first, "-o", second, dataPath("e2e_road.dxf")},
-        {"-o", first, dataPath("e2e_road.dxf"), "-h"},
+    const struct {
+        std::vector<std::string> args;
+        std::string message; // what comes before the usage
+    } cases[] = {
+        {{"-h"}, ""},
+        {{"-x"}, "Unknown option: -x\n"},
+        {{"-help"}, ""},
+        {{"--bogus", dataPath("e2e_road.dxf")}, "Unknown option: --bogus\n"},
+        {{dataPath("e2e_road.dxf"), "-e"}, "Option -e needs a value\n"},
+        {{dataPath("e2e_road.dxf"), "-s"}, "Option -s needs a value\n"},
+        {{dataPath("e2e_road.dxf"), "-o"}, "Option -o needs a value\n"},
+        {{"-e", "abc", dataPath("e2e_road.dxf")}, "Invalid value for -e: abc\n"},
+        {{"-s", "abc", dataPath("e2e_road.dxf")}, "Invalid value for -s: abc\n"},
+        {{"-s", "-5", dataPath("e2e_road.dxf")}, "Invalid value for -s: -5\n"},
+        {{"-m", "abc", dataPath("e2e_road.dxf")}, "Invalid value for -m: abc\n"},
+        {{"-m", "0", dataPath("e2e_road.dxf")}, "Invalid value for -m: 0\n"},
+        // an empty output name is refused before the drawing is read
+        {{"-o", "", dataPath("e2e_road.dxf")}, "Invalid value for -o: \n"},
+        {{"-o", first, "-o", second, dataPath("e2e_road.dxf")}, ""},
+        {{"-o", first, dataPath("e2e_road.dxf"), "-h"}, ""},
+        {{"-o", first, "-e", "1x", dataPath("e2e_road.dxf")}, "Invalid value for -e: 1x\n"},
     };
-    for (const auto& args : cases) {
-        RunResult r = runKivo2vrml(args, readFile(dataPath("e2e_road.dxf")));
-        EXPECT_EQ(r.status, 255) << args[0];
-        EXPECT_EQ(r.err, usage) << args[0];
-        EXPECT_EQ(r.out, "") << args[0];
+    for (const auto& c : cases) {
+        RunResult r = runKivo2vrml(c.args, readFile(dataPath("e2e_road.dxf")));
+        EXPECT_EQ(r.status, 255) << c.args[0];
+        EXPECT_EQ(r.err, c.message + usage) << c.args[0];
+        EXPECT_EQ(r.out, "") << c.args[0];
     }
     // no file is opened before the command line is accepted
     EXPECT_FALSE(exists(first));
@@ -191,6 +201,21 @@ TEST(kivoRun, EmptyStandardInputIsAReadErrorAtLineZero)
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, "DXF read error in line: 0\n");
     EXPECT_EQ(r.out, "");
+}
+
+TEST(kivoRun, ADashNamesStandardInputAndStandardOutput)
+{
+    std::string road = readFile(dataPath("e2e_road.dxf"));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-"}, {"-", "-o", "-"}, {"-o", "-"}}) {
+        RunResult r = runKivo2vrml(args, road);
+        EXPECT_EQ(r.status, 0) << args.size();
+        EXPECT_EQ(r.err, "") << args.size();
+        EXPECT_EQ(r.out, readFile(dataPath("e2e_road.wrl"))) << args.size();
+    }
+    RunResult named = runKivo2vrml({dataPath("e2e_road.dxf"), "-o", "-"});
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.out, readFile(dataPath("e2e_road.wrl")));
+    EXPECT_FALSE(exists("-"));
 }
 
 TEST(kivoRun, UnreadableDrawingLeavesTheOutputFileUntouched)
@@ -283,10 +308,9 @@ TEST(kivoRun, AppliesSubdivisionsOnlyWhenPositive)
     std::string drawing = dataPath("e2e_fill_and_circle.dxf");
     RunResult plain = runKivo2vrml({drawing});
     ASSERT_EQ(plain.status, 0);
-    for (const char* count : {"0", "-5"}) {
-        RunResult r = runKivo2vrml({drawing, "-s", count});
-        EXPECT_EQ(r.out, plain.out) << count;
-    }
+    RunResult zero = runKivo2vrml({drawing, "-s", "0"});
+    EXPECT_EQ(zero.status, 0);
+    EXPECT_EQ(zero.out, plain.out);
     RunResult twelve = runKivo2vrml({"-s", "12", drawing});
     ASSERT_EQ(indexLists(twelve.out).size(), 2u);
     EXPECT_EQ(indexLists(twelve.out)[0], "          0,1,2,3,4,5,6,7,\n          8,9,10,11,0,-1\n");
@@ -338,7 +362,7 @@ TEST(kivoRun, AnswersHelpAndVersionOnStandardOutput)
     for (const char* other : {"--", "--helpx", "--Version", "--verbose"}) {
         RunResult r = runKivo2vrml({other});
         EXPECT_EQ(r.status, 255) << other;
-        EXPECT_EQ(r.err, usage) << other;
+        EXPECT_EQ(r.err, "Unknown option: " + std::string(other) + "\n" + usage) << other;
         EXPECT_EQ(r.out, "") << other;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/kivoDiagnostics.h"
 
@@ -15,7 +16,7 @@ const int DOUBLE_DIGITS = 17;
 
 kivoWriter::kivoWriter(FILE* target)
     : stream(target), progress(nullptr), userData(nullptr), total(0), written(0), pairs(0), lastGroupCode(0),
-      aborted(false), failed(false)
+      objectName(), aborted(false), failed(false)
 {
 }
 
@@ -134,7 +135,21 @@ bool kivoWriter::writeString(const char* text)
 {
     if (failed)
         return false;
+    if (!text)
+        text = "";
+    if (lastGroupCode == 0) {
+        // the object the groups up to the next group 0 belong to
+        std::strncpy(objectName, text, sizeof objectName - 1);
+        objectName[sizeof objectName - 1] = '\0';
+    }
     if (!stream)
         return true;
-    return wrote(fprintf(stream, "%s\n", text ? text : ""));
+    if (std::strpbrk(text, "\r\n")) {
+        // the reader would end the value at the line end and take the rest as groups
+        kivoDiagnostics::print("Cannot write a line end in the string of group code: %d in %s\n", lastGroupCode,
+                               objectName);
+        failed = true;
+        return false;
+    }
+    return wrote(fprintf(stream, "%s\n", text));
 }

@@ -40,7 +40,12 @@ public:
     // read back as exactly this double (512345.678, 1053820.4434625837).
     bool writeFloat(double value);
     bool writeDouble(double value);
-    bool writeString(const char* text); // "%s\n"
+    // "%s\n". A line end inside the text (binary input or program code can
+    // give one) would end the value early in ASCII DXF: the write fails
+    // after "Cannot write a line end in the string of group code: %d in
+    // %s\n", naming the last group code and the object that holds it (the
+    // text of the last group 0 written).
+    bool writeString(const char* text);
 
     bool isAborted() const { return aborted; }
     // True once any write has failed (abort included).
@@ -63,7 +68,8 @@ private:
     int total;                     // group codes expected; 0 disables progress
     int written;                   // group codes written while progress is active
     int pairs;                     // group codes written in all
-    int lastGroupCode;             // named by the non-finite message
+    int lastGroupCode;             // named by the non-finite and line-end messages
+    char objectName[64];           // the last group 0 text, cut to 63 characters; named by the line-end message
     bool aborted;                  // progress returned zero
     bool failed;                   // a write failed
 };

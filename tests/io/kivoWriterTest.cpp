@@ -166,6 +166,49 @@ TEST(Writer, RefusesNonFiniteRealsNamingTheGroupCodeAndFailsFromThenOn)
     }
 }
 
+TEST(Writer, RefusesStringsWithALineEndNamingTheGroupCodeAndTheObject)
+{
+    // ASCII DXF ends a value at its line end: such a string cannot be
+    // written so that it reads back
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a\nb", "Cannot write a line end in the string of group code: 1 in TEXT\n"},
+        {"a\r", "Cannot write a line end in the string of group code: 1 in TEXT\n"},
+        {"\r\n", "Cannot write a line end in the string of group code: 1 in TEXT\n"},
+    };
+    for (const Case& c : cases) {
+        bool written = true, later = true;
+        testing::internal::CaptureStderr();
+        std::string text = capture([&](kivoWriter& w) {
+            w.writeGroupCode(0);
+            w.writeString("TEXT");
+            w.writeGroupCode(1);
+            written = w.writeString(c.text);
+            later = w.writeGroupCode(0) || w.writeString("EOF");
+        });
+        EXPECT_FALSE(written) << c.text;
+        EXPECT_FALSE(later) << c.text;
+        EXPECT_EQ(text, "  0\nTEXT\n  1\n") << c.text;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.text;
+    }
+    // a long object name is cut; a counting writer says nothing
+    std::string longName(100, 'N');
+    testing::internal::CaptureStderr();
+    capture([&](kivoWriter& w) {
+        w.writeGroupCode(0);
+        w.writeString(longName.c_str());
+        w.writeGroupCode(3);
+        w.writeString("x\ny");
+    });
+    kivoWriter counter(nullptr);
+    EXPECT_TRUE(counter.writeGroupCode(1) && counter.writeString("x\ny"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot write a line end in the string of group code: 3 in " + std::string(63, 'N') + "\n");
+}
+
 TEST(Writer, WithoutAStreamCountsThePairsAndPrintsNothing)
 {
     kivoWriter counter(nullptr);

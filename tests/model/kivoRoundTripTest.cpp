@@ -316,15 +316,24 @@ void expectCountsOfWhatIsWritten(const kivoDrawing& drawing, const std::string& 
     }
 }
 
-// Drawings whose non-finite reals (NaN from binary input) cannot be written.
-const char* const unwritableFixtures[] = {"curves_nonfinite_binary.dxf"};
+// Binary drawings that ASCII DXF cannot carry, and the message that says why:
+// a non-finite real (NaN), a string holding a line end.
+struct Unwritable {
+    const char* file;
+    const char* message;
+};
+const Unwritable unwritableFixtures[] = {
+    {"curves_nonfinite_binary.dxf", "Cannot write the non-finite value of group code: "},
+    {"io_binary_text_newline.dxf", "Cannot write a line end in the string of group code: 1 in TEXT\n"},
+};
 
-bool cannotBeWritten(const std::string& path)
+// The message of an unwritable fixture, or null.
+const char* cannotBeWritten(const std::string& path)
 {
-    for (const char* file : unwritableFixtures)
-        if (endsWith(path, file))
-            return true;
-    return false;
+    for (const Unwritable& fixture : unwritableFixtures)
+        if (endsWith(path, fixture.file))
+            return fixture.message;
+    return nullptr;
 }
 
 class RoundTrip : public testing::TestWithParam<bool> {};
@@ -343,9 +352,9 @@ TEST_P(RoundTrip, EveryFixtureWritesReadsAndWritesTheSameBytesAndHoldsTheSame)
         testing::internal::CaptureStderr();
         std::string first = writeWhole(original, ok);
         std::string err = testing::internal::GetCapturedStderr();
-        if (cannotBeWritten(path)) {
-            EXPECT_FALSE(ok) << "a drawing with NaN values was reported as written";
-            EXPECT_NE(err.find("Cannot write the non-finite value of group code: "), std::string::npos) << err;
+        if (const char* message = cannotBeWritten(path)) {
+            EXPECT_FALSE(ok) << "a drawing that ASCII DXF cannot carry was reported as written";
+            EXPECT_EQ(err.rfind(message, 0), 0u) << err;
             continue;
         }
         ASSERT_TRUE(ok) << err;

@@ -14,7 +14,7 @@ class kivoColorBucket;
 class kivoScene {
 public:
     // The DXF colour numbers a colour group can have: 1 to COLORS.
-    static const int COLORS = 255;
+    static constexpr int COLORS = 255;
 
     // An empty scene without groups, texts or presentation flags.
     kivoScene();

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "app/kivoCommandLine.h"
+#include "app/kivoConversionSetup.h"
 #include "app/kivoOutputFile.h"
 #include "app/kivoProgress.h"
 #include "base/kivoDiagnostics.h"
@@ -30,19 +31,7 @@ int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, long l
                    kivoOutputFile* namedOutput, const char* outputName, kivoProgress& progress)
 {
     kivoVrmlConverter converter;
-    converter.readHeaderSettings(drawing);
-    converter.maxError = settings.maxError;
-    if (settings.numSubdivisions > 0)
-        converter.numSubdivisions = settings.numSubdivisions;
-    // without -f solids and wide polylines are always filled
-    if (!settings.respectFillMode)
-        converter.fillMode = true;
-    if (settings.useLayerColor)
-        converter.useLayerColor = true;
-    converter.setInputSize(inputSize);
-    if (settings.memoryLimit > 0)
-        converter.setGeometryLimit(static_cast<long long>(settings.memoryLimit) << 20);
-    converter.drawAll = settings.drawAll;
+    setUpConverter(settings, drawing, inputSize, converter);
 
     progress.showPhase("converting");
     if (!converter.convert(drawing)) {
@@ -107,7 +96,7 @@ int runConversion(const kivoCommandLine& settings)
         reader.setReadProgress(kivoProgress::readCallback, &progress);
 
     kivoDrawing drawing(false);
-    drawing.skipsStrayGroups = settings.drawAll;
+    setUpDrawing(settings, drawing);
     if (!drawing.read(reader)) {
         progress.erase();
         kivoDiagnostics::print("DXF read error in line: %d\n", reader.lineNumber());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/kivoCommandLine.h"
+#include "app/kivoConversionSetup.h"
 #include "convert/walk/kivoVrmlConverter.h"
 #include "io/kivoReader.h"
 #include "io/kivoWriter.h"
@@ -66,9 +67,10 @@ TEST_P(RegressionDrawing, BinaryEndsWithSuccessOrFailure)
     }
 }
 
-// What the binary does, in this process: read without an arena, convert and
-// write the VRML with the drawing's options; then read into an arena and
-// write every section back; all to a null stream.
+// What the binary does, in this process, set up as the binary sets itself
+// up: read without an arena, convert and write the VRML with the drawing's
+// options; then read into an arena and write every section back; all to a
+// null stream.
 TEST_P(RegressionDrawing, LibraryReadsConvertsAndWritesWithoutFault)
 {
     std::vector<std::string> args = arguments();
@@ -86,19 +88,12 @@ TEST_P(RegressionDrawing, LibraryReadsConvertsAndWritesWithoutFault)
         kivoReader reader;
         ASSERT_TRUE(reader.openFile(path().c_str()));
         kivoDrawing drawing(useArena);
+        setUpDrawing(settings, drawing);
         testing::internal::CaptureStderr();
         if (drawing.read(reader)) {
             if (!useArena) {
                 kivoVrmlConverter converter;
-                converter.readHeaderSettings(drawing);
-                converter.maxError = settings.maxError;
-                if (settings.numSubdivisions > 0)
-                    converter.numSubdivisions = settings.numSubdivisions;
-                if (!settings.respectFillMode)
-                    converter.fillMode = true;
-                converter.useLayerColor = settings.useLayerColor;
-                if (settings.memoryLimit > 0)
-                    converter.setGeometryLimit(static_cast<long long>(settings.memoryLimit) << 20);
+                setUpConverter(settings, drawing, reader.bytesTaken(), converter);
                 if (converter.convert(drawing)) {
                     EXPECT_TRUE(converter.writeVrml(sink, settings.vrml1, settings.flatten2d));
                 }

@@ -1,0 +1,31 @@
+// kivoConversionSetup: the settings applied in the order the classic run has
+// always applied them; the converter keeps its own value wherever an option
+// was not given.
+#include "app/kivoConversionSetup.h"
+
+#include "app/kivoCommandLine.h"
+#include "convert/walk/kivoVrmlConverter.h"
+#include "model/kivoDrawing.h"
+
+void setUpDrawing(const kivoCommandLine& settings, kivoDrawing& drawing)
+{
+    drawing.skipsStrayGroups = settings.drawAll;
+}
+
+void setUpConverter(const kivoCommandLine& settings, const kivoDrawing& drawing, long long inputSize,
+                    kivoVrmlConverter& converter)
+{
+    converter.readHeaderSettings(drawing);
+    converter.maxError = settings.maxError;
+    if (settings.numSubdivisions > 0)
+        converter.numSubdivisions = settings.numSubdivisions;
+    // without -f solids and wide polylines are always filled
+    if (!settings.respectFillMode)
+        converter.fillMode = true;
+    if (settings.useLayerColor)
+        converter.useLayerColor = true;
+    converter.setInputSize(inputSize);
+    if (settings.memoryLimit > 0)
+        converter.setGeometryLimit(static_cast<long long>(settings.memoryLimit) << 20);
+    converter.drawAll = settings.drawAll;
+}

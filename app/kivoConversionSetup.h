@@ -1,0 +1,25 @@
+// kivoConversionSetup: the one place where the settings of a command line
+// become the setup of a drawing's read and of its converter. The run, the
+// regression tests and the fuzz targets all go through it, so that what
+// they test is what kivo2vrml does.
+#ifndef KIVO_CONVERSION_SETUP_H
+#define KIVO_CONVERSION_SETUP_H
+
+struct kivoCommandLine;
+class kivoDrawing;
+class kivoVrmlConverter;
+
+// Before drawing.read: how tolerant the read is. With -a, groups outside
+// any section are skipped with a warning instead of failing the read; the
+// classic reading otherwise.
+void setUpDrawing(const kivoCommandLine& settings, kivoDrawing& drawing);
+
+// After a successful read of inputSize bytes of DXF into drawing: the
+// converter's settings from the drawing's header and the command line, in
+// this order: the header's $FILLMODE, -e (always), -s (only when above 0),
+// the fill mode forced on without -f, -l, the budget's input size and -m,
+// and -a.
+void setUpConverter(const kivoCommandLine& settings, const kivoDrawing& drawing, long long inputSize,
+                    kivoVrmlConverter& converter);
+
+#endif

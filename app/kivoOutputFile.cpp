@@ -1,6 +1,7 @@
 // kivoOutputFile: the temporary file is made with mkstemp beside the file it
-// replaces (a rename within one file system is atomic), named after it with
-// a leading dot. While one exists, an interrupting signal removes it before
+// replaces (a rename within one file system is atomic), under a short fixed
+// name, so that it can be made wherever the target's own name fits. While
+// one exists, every terminating signal a handler can catch removes it before
 // the process ends.
 #include "app/kivoOutputFile.h"
 
@@ -16,16 +17,55 @@
 
 namespace {
 
-// The temporary file an interrupting signal removes; empty when none.
-char pendingPath[PATH_MAX + 16];
-const int interruptions[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-struct sigaction previousActions[sizeof interruptions / sizeof interruptions[0]];
+// The temporary file's name in the target's folder: the random part
+// replaces the Xs.
+const char TEMPORARY_NAME[] = ".kivo2vrml-XXXXXX";
 
-extern "C" void removePendingAndDie(int signalNumber)
+// The temporary file a terminating signal removes; empty when none.
+char pendingPath[PATH_MAX + sizeof TEMPORARY_NAME];
+
+// The signals whose default action ends the process and which a handler may
+// catch. The faults come last: one the processor raised is not raised again
+// by the handler but left to happen once more under the action of before
+// (the sanitizers' reports among them). SIGXFSZ is ignored instead, so that
+// a file-size limit ends the run as a failed write.
+const int terminating[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM,  SIGUSR1, SIGUSR2, SIGPIPE,
+                           SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,  SIGIO,   SIGPWR,  SIGSTKFLT,
+                           SIGABRT, SIGSEGV, SIGBUS,    SIGFPE,   SIGILL};
+const int TERMINATING_COUNT = sizeof terminating / sizeof terminating[0];
+// and the real-time signals, SIGRTMIN to SIGRTMAX, whose bounds are known at run time only
+const int MAX_REALTIME = 64;
+struct sigaction previousActions[TERMINATING_COUNT + MAX_REALTIME];
+bool guarded[TERMINATING_COUNT + MAX_REALTIME];
+
+int realtimeCount()
+{
+    int count = SIGRTMAX - SIGRTMIN + 1;
+    return count < MAX_REALTIME ? count : MAX_REALTIME;
+}
+
+int signalAt(int slot)
+{
+    return slot < TERMINATING_COUNT ? terminating[slot] : SIGRTMIN + slot - TERMINATING_COUNT;
+}
+
+int slotCount()
+{
+    return TERMINATING_COUNT + realtimeCount();
+}
+
+extern "C" void removePendingAndDie(int signalNumber, siginfo_t* info, void*)
 {
     if (pendingPath[0])
         unlink(pendingPath);
-    signal(signalNumber, SIG_DFL);
+    pendingPath[0] = '\0';
+    for (int slot = 0; slot < slotCount(); ++slot)
+        if (guarded[slot] && signalAt(slot) == signalNumber)
+            sigaction(signalNumber, &previousActions[slot], nullptr);
+    // a fault of the processor happens again as the handler returns
+    bool fault = signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGFPE || signalNumber == SIGILL;
+    if (fault && info && info->si_code > 0)
+        return;
     raise(signalNumber);
 }
 
@@ -36,18 +76,24 @@ void guardPending(const std::string& path)
     std::memcpy(pendingPath, path.c_str(), path.size() + 1);
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
-    action.sa_handler = removePendingAndDie;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < sizeof interruptions / sizeof interruptions[0]; ++i)
-        sigaction(interruptions[i], &action, &previousActions[i]);
+    action.sa_sigaction = removePendingAndDie;
+    action.sa_flags = SA_SIGINFO;
+    sigfillset(&action.sa_mask);
+    for (int slot = 0; slot < slotCount(); ++slot) {
+        // a signal the caller ignores (nohup's SIGHUP) stays ignored
+        struct sigaction current;
+        guarded[slot] = sigaction(signalAt(slot), nullptr, &current) == 0 && current.sa_handler != SIG_IGN &&
+                        sigaction(signalAt(slot), &action, &previousActions[slot]) == 0;
+    }
 }
 
 void releasePending()
 {
     if (!pendingPath[0])
         return;
-    for (size_t i = 0; i < sizeof interruptions / sizeof interruptions[0]; ++i)
-        sigaction(interruptions[i], &previousActions[i], nullptr);
+    for (int slot = 0; slot < slotCount(); ++slot)
+        if (guarded[slot])
+            sigaction(signalAt(slot), &previousActions[slot], nullptr);
     pendingPath[0] = '\0';
 }
 
@@ -149,11 +195,14 @@ bool kivoOutputFile::open(const char* path)
     // the temporary file beside the target
     size_t slash = targetPath.rfind('/');
     std::string folder = slash == std::string::npos ? "" : targetPath.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? targetPath : targetPath.substr(slash + 1);
-    std::string temporary = folder + "." + name + ".XXXXXX";
+    std::string temporary = folder + TEMPORARY_NAME;
     int descriptor = mkstemp(&temporary[0]);
     if (descriptor < 0) {
         targetPath.clear();
+        // an existing file is never written in place, where a failed run
+        // would leave part of a scene; a new one may be, as fopen does
+        if (exists)
+            return false;
         file = std::fopen(path, "wb");
         return file != nullptr;
     }

@@ -19,10 +19,13 @@ public:
 
     // Opens path for writing in binary mode. A new file gets the permissions
     // fopen would give it (0666 less the umask); a replaced one keeps its
-    // mode. Where no temporary file can be made beside the path (a folder
-    // that is not writable) the path is written directly, as fopen does.
-    // False when the path cannot be written at all (also a regular file
-    // that is not writable): nothing is then created or changed.
+    // mode. The temporary file is named ".kivo2vrml-" and six random
+    // characters; until commit or discard, every terminating signal that a
+    // handler can catch removes it first. Where none can be made beside a
+    // path that names nothing yet (a folder that is not writable), the path
+    // is written directly, as fopen does; beside an existing file, open
+    // fails instead. False when the path cannot be written at all (also a
+    // regular file that is not writable): nothing is then created or changed.
     bool open(const char* path);
 
     // The stream to write; null before open and after commit or discard.

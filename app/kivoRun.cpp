@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "app/kivoCommandLine.h"
@@ -118,6 +119,9 @@ int runConversion(const kivoCommandLine& settings)
 
 int kivoRun(const kivoCommandLine& settings)
 {
+    // a file-size limit (ulimit -f) makes a write fail, which the run
+    // reports, instead of ending the process with part of a file written
+    std::signal(SIGXFSZ, SIG_IGN);
     // a flood of one message stops at its hundredth copy; what was left
     // out is counted at the end
     kivoDiagnostics::setRepeatLimit(REPEATED_MESSAGES);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/kivoOutputFile.h"
 #include "kivoTestSupport.h"
 
 using kivotest::dataPath;
@@ -122,25 +123,142 @@ TEST_F(OutputFolder, FailedConversionKeepsTheSceneThatWasThere)
 
 TEST_F(OutputFolder, FailedWriteKeepsTheSceneThatWasThere)
 {
-    // files may grow to 160 bytes only: the 264 bytes of the scene fail part way
+    // files may grow to 160 bytes only: the 264 bytes of the scene fail part
+    // way, also where the caller leaves SIGXFSZ to end the process
     std::string scene = path("scene.wrl");
     writeFile(scene, "old scene\n");
     std::string errPath = path("err.txt");
+    for (bool callerIgnores : {true, false}) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            struct rlimit limit = {160, 160};
+            signal(SIGXFSZ, callerIgnores ? SIG_IGN : SIG_DFL);
+            if (!freopen("/dev/null", "rb", stdin) || !freopen(errPath.c_str(), "wb", stderr) ||
+                setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(127);
+            kivotest::execKivo2vrml({dataPath("e2e_road.dxf"), "-o", scene});
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 255) << callerIgnores;
+        EXPECT_EQ(readFile(errPath), "Error writing file: " + scene + "\n");
+        EXPECT_EQ(readFile(scene), "old scene\n");
+        EXPECT_EQ(entries(), (std::vector<std::string>{"err.txt", "scene.wrl"}));
+    }
+}
+
+TEST_F(OutputFolder, AFileSizeLimitOnStandardOutputIsAFailedWrite)
+{
+    std::string outPath = path("out.wrl"), errPath = path("err.txt");
     pid_t pid = fork();
     if (pid == 0) {
         struct rlimit limit = {160, 160};
-        signal(SIGXFSZ, SIG_IGN);
+        signal(SIGXFSZ, SIG_DFL);
+        if (!freopen("/dev/null", "rb", stdin) || !freopen(outPath.c_str(), "wb", stdout) ||
+            !freopen(errPath.c_str(), "wb", stderr) || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(127);
+        kivotest::execKivo2vrml({dataPath("e2e_road.dxf")});
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 255);
+    EXPECT_EQ(readFile(errPath), "Error writing file: stdout\n");
+}
+
+TEST_F(OutputFolder, ATargetNameOfAnyLengthIsReplacedThroughATemporaryFile)
+{
+    // names up to the file system's limit of 255 bytes
+    for (size_t length : {200u, 247u, 248u, 251u, 255u}) {
+        std::string name = std::string(length - 4, 'n') + ".wrl";
+        std::string scene = path(name);
+        writeFile(scene, "old");
+        RunResult r = runKivo2vrml({dataPath("e2e_road.dxf"), "-o", scene});
+        EXPECT_EQ(r.status, 0) << length;
+        EXPECT_EQ(r.err, "") << length;
+        EXPECT_EQ(readFile(scene), readFile(dataPath("e2e_road.wrl"))) << length;
+        // a failed run leaves it as it was
+        r = runKivo2vrml({dataPath("e2e_fill_and_circle.dxf"), "-s", "100000", "-m", "1", "-o", scene});
+        EXPECT_EQ(r.status, 255) << length;
+        EXPECT_EQ(readFile(scene), readFile(dataPath("e2e_road.wrl"))) << length;
+        EXPECT_EQ(entries(), std::vector<std::string>{name}) << length;
+        std::remove(scene.c_str());
+    }
+}
+
+TEST_F(OutputFolder, AnExistingFileIsNotWrittenInPlaceWhereNoTemporaryFileCanBeMade)
+{
+    // a file anyone may write in a folder where an ordinary user can make
+    // nothing: the run fails before it converts, and the file keeps its scene
+    std::string scene = path("scene.wrl");
+    writeFile(scene, "old");
+    ASSERT_EQ(chmod(scene.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    if (geteuid() != 0 && access(folder.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "the folder stays writable";
+    std::string errPath = scratchPath("inplace.err"), outPath = scratchPath("inplace.out");
+    pid_t pid = fork();
+    if (pid == 0) {
         if (!freopen("/dev/null", "rb", stdin) || !freopen(errPath.c_str(), "wb", stderr) ||
-            setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            !freopen(outPath.c_str(), "wb", stdout) || (geteuid() == 0 && setuid(65534) != 0))
             _exit(127);
         kivotest::execKivo2vrml({dataPath("e2e_road.dxf"), "-o", scene});
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 255);
-    EXPECT_EQ(readFile(errPath), "Error writing file: " + scene + "\n");
-    EXPECT_EQ(readFile(scene), "old scene\n");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"err.txt", "scene.wrl"}));
+    EXPECT_EQ(readFile(errPath), "Error opening file for writing: " + scene + "\n");
+    EXPECT_EQ(readFile(outPath), "");
+    EXPECT_EQ(readFile(scene), "old");
+    EXPECT_EQ(entries(), std::vector<std::string>{"scene.wrl"});
+    std::remove(errPath.c_str());
+    std::remove(outPath.c_str());
+}
+
+TEST_F(OutputFolder, EveryTerminatingSignalRemovesTheTemporaryFile)
+{
+    // in a child: the output opened and part written, then the signal;
+    // the child must end by that signal with the folder as it was
+    std::string scene = path("scene.wrl");
+    writeFile(scene, "old");
+    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,  SIGUSR1,   SIGUSR2,  SIGPIPE,
+                                SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT, SIGSEGV, SIGRTMIN, SIGRTMAX};
+    for (int signalNumber : signals) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            // no core files from the child
+            struct rlimit none = {0, 0};
+            setrlimit(RLIMIT_CORE, &none);
+            signal(signalNumber, SIG_DFL);
+            kivoOutputFile output;
+            if (!output.open(scene.c_str()) || std::fputs("part of a scene", output.stream()) < 0 ||
+                std::fflush(output.stream()) != 0)
+                _exit(127);
+            raise(signalNumber);
+            _exit(126);
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == signalNumber) << signalNumber;
+        EXPECT_EQ(readFile(scene), "old") << signalNumber;
+        EXPECT_EQ(entries(), std::vector<std::string>{"scene.wrl"}) << signalNumber;
+    }
+
+    // a signal the caller ignores stays ignored, and the run goes on
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGHUP, SIG_IGN);
+        kivoOutputFile output;
+        if (!output.open(scene.c_str()) || std::fputs("new", output.stream()) < 0)
+            _exit(127);
+        raise(SIGHUP);
+        _exit(output.commit() ? 0 : 1);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+    EXPECT_EQ(readFile(scene), "new");
+    EXPECT_EQ(entries(), std::vector<std::string>{"scene.wrl"});
 }
 
 TEST_F(OutputFolder, ReplacedFileKeepsItsModeAndNewFilesFollowTheUmask)

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/kivoMath.h"
+#include "convert/geometry/kivoTessellation.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "entities/kivoCircle.h"
 #include "io/kivoValue.h"
@@ -15,11 +16,6 @@ namespace {
 
 using kivoMath::PI;
 using kivoMath::TWO_PI;
-
-// The most segments one curve is drawn with (1 << 18 = 262144): a count
-// beyond it (a numSubdivisions of millions, a hair-thin maxError, an ELLIPSE
-// swept over astronomically many turns) would only exhaust memory.
-const int MAX_CURVE_SEGMENTS = 1 << 18;
 
 // Angle and parameter differences up to this many full turns are brought
 // into order by adding one turn at a time, exactly as read; larger ones
@@ -33,44 +29,6 @@ void applyElevation(const kivoEntity* entity, float& z)
     kivoValue value;
     if (entity->findRecord(38, value, 0))
         z = kivoToFloat(value.doubleValue);
-}
-
-// A maxError below what a float resolves at the curve's size makes the
-// chord's half angle come out as exactly 0: that asks for the finest
-// tessellation, so both counts below give MAX_CURVE_SEGMENTS there rather
-// than no count.
-
-// Segments of a full turn for the half angle theta of one chord:
-// 1 + trunc(pi / |theta|), bounded by MAX_CURVE_SEGMENTS. A theta of 0 or
-// NaN gives no count, reported as 0.
-int segmentsForHalfAngle(float theta)
-{
-    double quotient = PI / std::fabs(static_cast<double>(theta));
-    // the test in double first: inf and NaN have no integer
-    if (!std::isfinite(quotient))
-        return 0;
-    if (quotient >= MAX_CURVE_SEGMENTS)
-        return MAX_CURVE_SEGMENTS;
-    int n = 1 + static_cast<int>(quotient);
-    return n < MAX_CURVE_SEGMENTS ? n : MAX_CURVE_SEGMENTS;
-}
-
-// Segments of a full circle of radius r: numSubdivisions when positive,
-// otherwise from maxError; at least 1.
-int circleSegments(float r, float maxError, int numSubdivisions)
-{
-    if (numSubdivisions > 0)
-        return numSubdivisions < MAX_CURVE_SEGMENTS ? numSubdivisions : MAX_CURVE_SEGMENTS;
-    float h = maxError;
-    if (h >= r || h <= 0)
-        h = r / 40;
-    float d = r - h;
-    float s = static_cast<float>(std::sqrt(static_cast<double>(r * r - d * d)));
-    float theta = static_cast<float>(std::atan(static_cast<double>(s / d)));
-    if (theta == 0 && h == maxError)
-        return MAX_CURVE_SEGMENTS;
-    int n = segmentsForHalfAngle(theta);
-    return n > 0 ? n : 1;
 }
 
 // A point of a circle or arc at angle a (radians), each coordinate in double.
@@ -151,34 +109,6 @@ kivoVec3 ellipsePoint(const kivoVec3& c, const kivoVec3& u, const kivoVec3& v, f
                     static_cast<float>(u.z * cs + c.z + v.z * sn));
 }
 
-// Segments of a full turn of an ellipse with semi-axes a and b; 0 when the
-// axes give no count (a semi-axis of 0, NaN values).
-int ellipseSegments(float a, float b, float maxError, int numSubdivisions)
-{
-    if (numSubdivisions > 0)
-        return numSubdivisions < MAX_CURVE_SEGMENTS ? numSubdivisions : MAX_CURVE_SEGMENTS;
-    float m = a < b ? a : b;
-    float h = maxError;
-    if (h >= m || h <= 0)
-        h = m / 40;
-    float x;
-    double y2;
-    if (a >= b) {
-        x = a - h;
-        float q = x * x / (a * a);
-        y2 = (1 - static_cast<double>(q)) * b * b;
-    } else {
-        x = b - h;
-        float q = x * x / (b * b);
-        y2 = (1 - static_cast<double>(q)) * a * a;
-    }
-    float y = static_cast<float>(std::sqrt(y2));
-    float theta = static_cast<float>(std::atan(static_cast<double>(y / x)));
-    if (theta == 0 && h == maxError)
-        return MAX_CURVE_SEGMENTS;
-    return segmentsForHalfAngle(theta);
-}
-
 } // namespace
 
 void kivoVrmlConverter::convertCircle(const kivoCircle* circle, const kivoTraversalState& state,
@@ -189,7 +119,7 @@ void kivoVrmlConverter::convertCircle(const kivoCircle* circle, const kivoTraver
     kivoVec3 c = circle->center;
     applyElevation(circle, c.z);
     float r = circle->radius;
-    int n = circleSegments(r, maxError, numSubdivisions);
+    int n = kivoTessellation(maxError, numSubdivisions).circleSegments(r);
     float delta = static_cast<float>(TWO_PI / n);
 
     kivoVec3 first(c.x + r, c.y, c.z);
@@ -225,25 +155,8 @@ void kivoVrmlConverter::convertArc(const kivoArc* arc, const kivoTraversalState&
         sweep = (a1 - a0) * PI / 180;
     }
 
-    // the full circle's count, cut down to the part of a turn swept; a
-    // vanishing sweep gives 1 segment. A sweep beyond one turn (angles read
-    // outside 0 to 360) is drawn as the circle it traces, n segments, plus
-    // the part past its last whole turn at the same density; it still ends
-    // at its end angle.
-    int n = circleSegments(std::fabs(r), maxError, numSubdivisions);
-    double turns = std::fabs(TWO_PI / sweep);
-    int q = !(turns < n + 1) ? n + 1 : static_cast<int>(turns);
-    int u;
     double delta;
-    if (q == 0) {
-        double rest = std::fmod(sweep, TWO_PI);
-        int extra = rest > 1e-9 ? static_cast<int>(std::ceil(rest / TWO_PI * n)) : 0;
-        u = n + extra < MAX_CURVE_SEGMENTS ? n + extra : MAX_CURVE_SEGMENTS;
-        delta = (TWO_PI + (extra > 0 ? rest : 0)) / u;
-    } else {
-        u = n / q + 1 < n ? n / q + 1 : n;
-        delta = sweep / u;
-    }
+    int u = kivoTessellation(maxError, numSubdivisions).arcSegments(r, sweep, delta);
 
     double alpha = a0 * PI / 180;
     kivoVec3 p = circlePoint(c, r, alpha);
@@ -308,7 +221,7 @@ void kivoVrmlConverter::tessellateEllipse(const kivoEllipse* ellipse, const kivo
     }
 
     kivoVec3 p = ellipsePoint(c, major, minor, s0);
-    int n = ellipseSegments(a, b, maxError, numSubdivisions);
+    int n = kivoTessellation(maxError, numSubdivisions).ellipseSegments(a, b);
     // with no count (a semi-axis of 0) there is no step: one segment from
     // start to end
     if (n > 0) {
@@ -316,7 +229,7 @@ void kivoVrmlConverter::tessellateEllipse(const kivoEllipse* ellipse, const kivo
         float turns = static_cast<float>(sweep / TWO_PI);
         float delta = sweep / (turns * static_cast<float>(n));
         float t = s0 + delta;
-        for (int segments = 1; t < s1 && segments < MAX_CURVE_SEGMENTS; ++segments) {
+        for (int segments = 1; t < s1 && segments < kivoTessellation::MAX_SEGMENTS; ++segments) {
             kivoVec3 q = ellipsePoint(c, major, minor, t);
             out.emit(p, q);
             p = q;

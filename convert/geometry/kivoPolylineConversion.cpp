@@ -11,6 +11,7 @@
 #include "base/kivoDiagnostics.h"
 #include "base/kivoMath.h"
 #include "convert/scene/kivoColorBucket.h"
+#include "convert/geometry/kivoTessellation.h"
 #include "convert/geometry/kivoWideSegment.h"
 #include "entities/kivoCircle.h"
 #include "entities/kivoPolyline.h"
@@ -184,21 +185,12 @@ kivoWideSegment kivoVrmlConverter::vertexSegment(const kivoPolyline* polyline, c
 static bool addBulgeArc(kivoVrmlConverter& converter, const kivoPolyline* polyline, const kivoVertex* r,
                         const kivoVertex* t, float b, const kivoTraversalState& state)
 {
-    float theta = static_cast<float>(4 * std::atan(static_cast<double>(b)));
-    kivoVec3 chord = t->coords - r->coords;
-    float length = static_cast<float>(std::sqrt(static_cast<double>(chord.dot(chord))));
-    kivoVec3 u = chord;
-    u.normalize();
-    float sagitta = static_cast<float>(static_cast<double>(length * b) * 0.5);
-    float radius = static_cast<float>(length / (2 * std::sin(static_cast<double>(theta) * 0.5)));
-
-    // the perpendicular on the side away from the centre
-    kivoVec3 e = b > 0 ? kivoVec3(u.y - 0 * u.z, 0 * u.z - u.x, 0 * u.x - 0 * u.y)
-                       : kivoVec3(-u.y - 0 * u.z, 0 * u.z + u.x, 0 * u.x - 0 * u.y);
-    e.normalize();
-    float distance =
-        static_cast<float>(std::fabs(static_cast<double>(radius)) - std::fabs(static_cast<double>(sagitta)));
-    kivoVec3 center = r->coords + u * (length * 0.5f) - e * distance;
+    kivoTessellation::PolylineBulgeArc shape = kivoTessellation::polylineBulgeArc(r->coords, t->coords, b);
+    float theta = shape.theta;
+    float length = shape.length;
+    float sagitta = shape.sagitta;
+    float radius = shape.radius;
+    kivoVec3 center = shape.center;
 
     float angleR = static_cast<float>(std::atan2(static_cast<double>(r->coords.y - center.y),
                                                  static_cast<double>(r->coords.x - center.x)));

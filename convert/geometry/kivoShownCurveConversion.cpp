@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "base/kivoMath.h"
 #include "convert/scene/kivoColorBucket.h"
+#include "convert/geometry/kivoTessellation.h"
 #include "convert/geometry/kivoWideSegment.h"
 #include "entities/kivoCircle.h"
 #include "entities/kivoLWPolyline.h"
@@ -16,11 +16,6 @@
 #include "io/kivoValue.h"
 
 namespace {
-
-using kivoMath::PI;
-
-// The most segments one arc of a bulge is drawn with, as for every curve.
-const int MAX_ARC_SEGMENTS = 1 << 18;
 
 // One vertex of a 2D polyline in its object coordinates: the segment that
 // starts here has the bulge and the widths.
@@ -30,30 +25,6 @@ struct BulgeVertex {
     double startWidth;  // 40
     double endWidth;    // 41
 };
-
-// Steps for an arc of radius r through angle sweep: numSubdivisions per
-// full turn, or so that no chord lies farther than maxError from the arc
-// (a fortieth of the radius when maxError is not below it).
-int arcSteps(double r, double sweep, float maxError, int numSubdivisions)
-{
-    // bulges are held as floats: a quarter turn from tan(pi / 8) comes out
-    // a few parts in ten million above a quarter, and takes a quarter's steps
-    const double SLACK = 1e-5;
-    double turns = std::fabs(sweep) / (2 * PI);
-    double steps;
-    if (numSubdivisions > 0) {
-        steps = std::ceil(numSubdivisions * turns - SLACK);
-    } else {
-        double h = maxError;
-        if (!(h > 0) || h >= r)
-            h = r / 40;
-        double half = std::acos(1 - h / r);
-        steps = half > 0 ? std::ceil(std::fabs(sweep) / (2 * half) - SLACK) : MAX_ARC_SEGMENTS;
-    }
-    if (!(steps >= 1))
-        return 1;
-    return steps < MAX_ARC_SEGMENTS ? static_cast<int>(steps) : MAX_ARC_SEGMENTS;
-}
 
 // The shape of the segment from v to w: straight, or the arc of v's bulge
 // around (cx, cy), and the direction across it (to the band's left) at each
@@ -67,7 +38,7 @@ struct BulgeShape {
 };
 
 // False for a segment of no length, which is not drawn.
-bool bulgeShape(const BulgeVertex& v, const BulgeVertex& w, float maxError, int numSubdivisions, BulgeShape& s)
+bool bulgeShape(const BulgeVertex& v, const BulgeVertex& w, const kivoTessellation& tessellation, BulgeShape& s)
 {
     s.dx = w.x - v.x;
     s.dy = w.y - v.y;
@@ -75,20 +46,20 @@ bool bulgeShape(const BulgeVertex& v, const BulgeVertex& w, float maxError, int 
     if (!(s.length > 0))
         return false;
     s.curved = v.bulge != 0 && std::isfinite(v.bulge);
-    s.theta = s.curved ? 4 * std::atan(v.bulge) : 0;
+    s.theta = 0;
     s.cx = s.cy = s.radius = s.a0 = 0;
     s.steps = 1;
     s.startAcrossX = s.endAcrossX = -s.dy / s.length;
     s.startAcrossY = s.endAcrossY = s.dx / s.length;
     if (s.curved) {
-        // the centre lies off the chord's midpoint, to the left for a
-        // positive bulge below a half circle
-        double offset = s.length / 2 * (1 - v.bulge * v.bulge) / (2 * v.bulge);
-        s.cx = (v.x + w.x) / 2 - s.dy / s.length * offset;
-        s.cy = (v.y + w.y) / 2 + s.dx / s.length * offset;
-        s.radius = std::hypot(v.x - s.cx, v.y - s.cy);
-        s.a0 = std::atan2(v.y - s.cy, v.x - s.cx);
-        s.steps = arcSteps(s.radius, s.theta, maxError, numSubdivisions);
+        kivoTessellation::BulgeArc arc =
+            kivoTessellation::bulgeArc(kivoVec2d{v.x, v.y}, kivoVec2d{w.x, w.y}, s.length, v.bulge);
+        s.cx = arc.center.x;
+        s.cy = arc.center.y;
+        s.radius = arc.radius;
+        s.a0 = arc.startAngle;
+        s.theta = arc.sweep;
+        s.steps = tessellation.bulgeSegments(s.radius, s.theta);
         // towards the centre on a counterclockwise arc, away on a clockwise one
         double sign = s.theta < 0 ? -1 : 1;
         s.startAcrossX = sign * (s.cx - v.x) / s.radius;
@@ -252,8 +223,8 @@ void joinBands(const BulgeVertex& u, const BulgeVertex& v, const BulgeVertex& w,
 // Draws the chain of count vertices, closed back to the first when closed;
 // the bands of consecutive segments meet at their shared vertex, the
 // closing vertex of a closed chain too.
-void addBulgeChain(const BulgeVertex* vertices, int count, bool closed, double z, float thickness, float maxError,
-                   int numSubdivisions, kivoColorBucket* bucket, const kivoMatrix4* matrix)
+void addBulgeChain(const BulgeVertex* vertices, int count, bool closed, double z, float thickness,
+                   const kivoTessellation& tessellation, kivoColorBucket* bucket, const kivoMatrix4* matrix)
 {
     // the segments drawn, those of no length left out
     int segments = closed ? count : count - 1;
@@ -261,7 +232,7 @@ void addBulgeChain(const BulgeVertex* vertices, int count, bool closed, double z
     kivoList<BulgeShape> shapes(segments);
     for (int i = 0; i < segments; ++i) {
         BulgeShape shape;
-        if (bulgeShape(vertices[i], vertices[(i + 1) % count], maxError, numSubdivisions, shape)) {
+        if (bulgeShape(vertices[i], vertices[(i + 1) % count], tessellation, shape)) {
             starts.append(i);
             shapes.append(shape);
         }
@@ -346,7 +317,8 @@ bool kivoVrmlConverter::convertShownLWPolyline(const kivoLWPolyline* polyline, c
     kivoMatrix4 matrix;
     wideSegmentMatrix(state, *polyline, matrix);
     double z = std::isfinite(polyline->elevation) ? polyline->elevation : 0.0;
-    addBulgeChain(vertices.items(), n, closed, z, polyline->thickness, maxError, numSubdivisions, bucket, &matrix);
+    addBulgeChain(vertices.items(), n, closed, z, polyline->thickness, kivoTessellation(maxError, numSubdivisions),
+                  bucket, &matrix);
     return true;
 }
 
@@ -383,8 +355,8 @@ bool kivoVrmlConverter::convertShown2DPolyline(const kivoPolyline* polyline, con
     bucket->setFilled(fillMode);
     kivoMatrix4 matrix;
     wideSegmentMatrix(state, *polyline, matrix);
-    addBulgeChain(vertices.items(), n, closed, polyline->elevation.z, polyline->thickness, maxError, numSubdivisions,
-                  bucket, &matrix);
+    addBulgeChain(vertices.items(), n, closed, polyline->elevation.z, polyline->thickness,
+                  kivoTessellation(maxError, numSubdivisions), bucket, &matrix);
     // the conversion walks every vertex, as the classic one does
     budget.chargeVisits(static_cast<long long>(polyline->numCoordVertices) + polyline->numFaceRecords);
     return true;

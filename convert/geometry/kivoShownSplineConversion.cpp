@@ -8,75 +8,32 @@
 
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/geometry/kivoNurbsCurve.h"
+#include "convert/geometry/kivoTessellation.h"
 #include "entities/kivoSpline.h"
 #include "io/kivoValue.h"
 
 namespace {
-
-// The most segments one spline is drawn with, as for every curve.
-const int MAX_SPLINE_SEGMENTS = 1 << 18;
-// Pieces of each knot span before refinement: a span of a cubic turns at
-// most twice, so a quarter of it is bowed one way.
-const int PIECES_PER_SPAN = 4;
-// Halvings of a piece at most.
-const int MAX_DEPTH = 24;
-
-double distanceToChord(const kivoNurbsCurve::Point& p, const kivoNurbsCurve::Point& a,
-                       const kivoNurbsCurve::Point& b)
-{
-    double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-    double px = p.x - a.x, py = p.y - a.y, pz = p.z - a.z;
-    double length2 = dx * dx + dy * dy + dz * dz;
-    double s = length2 > 0 ? (px * dx + py * dy + pz * dz) / length2 : 0;
-    s = s < 0 ? 0 : (s > 1 ? 1 : s);
-    double ex = px - s * dx, ey = py - s * dy, ez = pz - s * dz;
-    return std::sqrt(ex * ex + ey * ey + ez * ez);
-}
 
 kivoVec3 toVec(const kivoNurbsCurve::Point& p)
 {
     return kivoVec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
 }
 
-// The tessellation of one curve into a bucket, with its own segment count.
-class SplineTessellation {
+// The chords of one SPLINE into a bucket, counted against the segment cap.
+class SplineChords : public kivoChordSink {
 public:
-    SplineTessellation(const kivoNurbsCurve& curve, double tolerance, kivoColorBucket* bucket,
-                       const kivoMatrix4* matrix)
-        : curve(curve), tolerance(tolerance), bucket(bucket), matrix(matrix), segments(0)
-    {
-    }
+    SplineChords(kivoColorBucket* bucket, const kivoMatrix4* matrix) : bucket(bucket), matrix(matrix), segments(0) {}
 
-    void add(const kivoNurbsCurve::Point& a, const kivoNurbsCurve::Point& b)
+    bool addChord(const kivoNurbsCurve::Point& a, const kivoNurbsCurve::Point& b) override
     {
         bucket->addLine(toVec(a), toVec(b), matrix);
         ++segments;
+        return true;
     }
 
-    // The piece from a (at s) to b (at t) of span, halved while one of its
-    // quarter points strays from the chord by more than the tolerance.
-    void refine(int span, double s, const kivoNurbsCurve::Point& a, double t, const kivoNurbsCurve::Point& b,
-                int depth)
-    {
-        double m = (s + t) / 2;
-        kivoNurbsCurve::Point middle = curve.evaluate(span, m);
-        bool straight = depth >= MAX_DEPTH || segments >= MAX_SPLINE_SEGMENTS - 1;
-        if (!straight) {
-            kivoNurbsCurve::Point first = curve.evaluate(span, (s + m) / 2);
-            kivoNurbsCurve::Point third = curve.evaluate(span, (m + t) / 2);
-            straight = distanceToChord(middle, a, b) <= tolerance && distanceToChord(first, a, b) <= tolerance &&
-                       distanceToChord(third, a, b) <= tolerance;
-        }
-        if (straight) {
-            add(a, b);
-            return;
-        }
-        refine(span, s, a, m, middle, depth + 1);
-        refine(span, m, middle, t, b, depth + 1);
-    }
+    // one chord short of the cap, every piece left is drawn straight
+    bool full() const override { return segments >= kivoTessellation::MAX_SEGMENTS - 1; }
 
-    const kivoNurbsCurve& curve;
-    double tolerance;
     kivoColorBucket* bucket;
     const kivoMatrix4* matrix;
     int segments;
@@ -159,23 +116,24 @@ bool kivoVrmlConverter::convertShownSpline(const kivoSpline* spline, const kivoT
         return true;
 
     // the spans between distinct knots, each in pieces refined to the tolerance
-    double tolerance = maxError > 0 ? maxError : curve.controlExtent() / 1000;
-    SplineTessellation out(curve, tolerance, bucket, &state.matrix);
+    kivoTessellation tessellation(maxError, numSubdivisions);
+    kivoSpanRefiner refiner(curve, kivoSpanRefiner::SPLINE_RULE, tessellation.splineTolerance(curve));
+    SplineChords out(bucket, &state.matrix);
     int degree = curve.curveDegree();
+    int pieces = tessellation.splinePieces();
     for (int span = degree; span < curve.controlCount(); ++span) {
         double a = curve.knot(span), b = curve.knot(span + 1);
         if (!(a < b))
             continue;
-        int pieces = numSubdivisions > 0 ? numSubdivisions : PIECES_PER_SPAN;
-        kivoNurbsCurve::Point p = curve.evaluate(span, a);
-        for (int k = 1; k <= pieces && out.segments < MAX_SPLINE_SEGMENTS; ++k) {
+        kivoNurbsCurve::Point p = refiner.evaluate(span, a);
+        for (int k = 1; k <= pieces && out.segments < kivoTessellation::MAX_SEGMENTS; ++k) {
             double s = a + (b - a) * (k - 1) / pieces;
             double t = k == pieces ? b : a + (b - a) * k / pieces;
-            kivoNurbsCurve::Point q = curve.evaluate(span, t);
-            if (numSubdivisions > 0)
-                out.add(p, q);
+            kivoNurbsCurve::Point q = refiner.evaluate(span, t);
+            if (tessellation.numSubdivisions > 0)
+                out.addChord(p, q);
             else
-                out.refine(span, s, p, t, q, 0);
+                refiner.refine(span, s, p, t, q, out);
             p = q;
         }
     }

@@ -297,7 +297,7 @@ bool kivoHatchData::read(const kivoRecordHolder& hatch, kivoCurveSettings& setti
     loopStart = 0;
     patternLines.clear();
     dashes.clear();
-    double tolerance = settings.maxError > 0 ? settings.maxError : 0;
+    double tolerance = settings.tessellation().boundaryGap();
     recordCursor cursor(hatch);
 
     // up to the boundary paths (their count, or the first path where a

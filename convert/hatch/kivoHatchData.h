@@ -35,7 +35,7 @@ public:
     // are cut as settings asks, taking their points from its allowance.
     // Boundary loops are in the HATCH's object coordinates: an edge path's
     // edges joined end to start (an edge that runs the other way is turned,
-    // gaps up to maxError closed, a path that comes round to its start and
+    // gaps up to boundaryGap closed, a path that comes round to its start and
     // goes on elsewhere split into loops), every loop closed, loops of fewer than
     // three points and points that are not finite left out. Groups that
     // break the layout end the path or the list they are in; the rest is

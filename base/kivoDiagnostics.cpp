@@ -1,10 +1,13 @@
 // kivoDiagnostics: messages are formatted into a buffer on the stack (on the
 // heap only when one is longer), so that printing needs no memory in the
 // common case and "Out of memory" can still be printed. Only printOnce and a
-// repeat limit keep texts: a table of the distinct messages, whose size is
-// that of the drawing's distinct complaints, not of their copies.
+// repeat limit keep texts: under a limit, per kind of message (its format)
+// a count and the first text left out, and the texts printed, at most the
+// limit's number per kind; so what is kept is bounded by the kinds the
+// program prints, however many messages a drawing causes.
 #include "base/kivoDiagnostics.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,27 +21,52 @@ namespace {
 kivoDiagnostics::Sink currentSink = kivoDiagnostics::writeToStandardError;
 void* currentUserData = nullptr;
 
-long long repeatLimit = 0;
-std::unordered_map<std::string, long long>* copies = nullptr; // per text: copies printed or left out
-std::vector<const std::string*>* firstSeen = nullptr;          // the texts of copies, in arrival order
-std::unordered_set<std::string>* printedOnce = nullptr;         // printOnce texts of the running walk
+// What the repeat limit knows of one kind of message.
+struct Kind {
+    long long printed = 0;   // messages of the kind handed to the sink
+    long long leftOut = 0;   // messages of the kind left out
+    std::string first;       // the first text left out
+    long long firstSeen = 0; // when that text first came, for the order of the report
+    bool allSame = true;     // every text left out is first
+};
 
-// Counts one more copy of text; false when the repeat limit leaves it out.
-bool countCopy(const std::string& text)
+// The state of a repeat limit; made with the first message under one.
+struct Repeats {
+    std::unordered_map<std::string, Kind> kinds;         // by format
+    std::unordered_map<std::string, long long> printed; // texts handed to the sink: when each first came
+    long long arrivals = 0;                              // texts counted so far
+};
+
+long long repeatLimit = 0;
+Repeats* repeats = nullptr;
+std::unordered_set<std::string>* printedOnce = nullptr; // printOnce texts of the running walk
+
+// Counts one more message of format; false when the repeat limit leaves it out.
+bool countMessage(const char* format, const char* text, size_t length)
 {
-    if (!copies) {
-        copies = new std::unordered_map<std::string, long long>;
-        firstSeen = new std::vector<const std::string*>;
+    if (!repeats)
+        repeats = new Repeats;
+    Kind& kind = repeats->kinds[format];
+    std::string message(text, length);
+    auto seen = repeats->printed.find(message);
+    if (kind.printed < repeatLimit) {
+        ++kind.printed;
+        if (seen == repeats->printed.end())
+            repeats->printed.emplace(message, repeats->arrivals++);
+        return true;
     }
-    auto found = copies->emplace(text, 0);
-    if (found.second)
-        firstSeen->push_back(&found.first->first);
-    return ++found.first->second <= repeatLimit;
+    if (kind.leftOut++ == 0) {
+        kind.firstSeen = seen != repeats->printed.end() ? seen->second : repeats->arrivals++;
+        kind.first = message;
+    } else if (kind.allSame && message != kind.first) {
+        kind.allSame = false;
+    }
+    return false;
 }
 
-void deliver(const char* text, size_t length)
+void deliver(const char* format, const char* text, size_t length)
 {
-    if (repeatLimit > 0 && !countCopy(std::string(text, length)))
+    if (repeatLimit > 0 && !countMessage(format, text, length))
         return;
     currentSink(text, length, currentUserData);
 }
@@ -75,8 +103,9 @@ const char* formatMessage(char* buffer, size_t size, char** allocated, size_t* l
 }
 
 // Formats the message and delivers it; with once, only a text printOnce
-// has not printed in the running walk.
-void printFormatted(bool once, const char* format, va_list arguments)
+// has not printed in the running walk; with counted false, past the repeat
+// limit.
+void printFormatted(bool once, bool counted, const char* format, va_list arguments)
 {
     char buffer[512];
     char* allocated;
@@ -85,8 +114,12 @@ void printFormatted(bool once, const char* format, va_list arguments)
     if (text) {
         if (once && !printedOnce)
             printedOnce = new std::unordered_set<std::string>;
-        if (!once || printedOnce->insert(std::string(text, length)).second)
-            deliver(text, length);
+        if (!once || printedOnce->insert(std::string(text, length)).second) {
+            if (counted)
+                deliver(format, text, length);
+            else
+                currentSink(text, length, currentUserData);
+        }
     }
     std::free(allocated);
 }
@@ -97,7 +130,7 @@ void kivoDiagnostics::print(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    printFormatted(false, format, arguments);
+    printFormatted(false, true, format, arguments);
     va_end(arguments);
 }
 
@@ -105,7 +138,7 @@ void kivoDiagnostics::printOnce(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    printFormatted(true, format, arguments);
+    printFormatted(true, true, format, arguments);
     va_end(arguments);
 }
 
@@ -120,28 +153,38 @@ void kivoDiagnostics::setRepeatLimit(long long limit)
     repeatLimit = limit > 0 ? limit : 0;
 }
 
+namespace {
+
+// A summary line, handed to the sink past the repeat limit.
+void printSummary(const char* format, ...) KIVO_PRINTF_FORMAT(1, 2);
+void printSummary(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    printFormatted(false, false, format, arguments);
+    va_end(arguments);
+}
+
+} // namespace
+
 void kivoDiagnostics::reportLeftOut()
 {
-    // the summaries are messages themselves: the counts go first
-    std::unordered_map<std::string, long long>* counted = copies;
-    std::vector<const std::string*>* order = firstSeen;
-    copies = nullptr;
-    firstSeen = nullptr;
+    Repeats* counted = repeats;
+    repeats = nullptr;
     if (!counted)
         return;
-    for (const std::string* text : *order) {
-        long long count = (*counted)[*text];
-        if (repeatLimit > 0 && count > repeatLimit)
-            kivoDiagnostics::print("%lld more copies of this message were left out: %s", count - repeatLimit,
-                                   text->c_str());
+    std::vector<const Kind*> order;
+    for (const auto& entry : counted->kinds)
+        if (entry.second.leftOut > 0)
+            order.push_back(&entry.second);
+    std::sort(order.begin(), order.end(), [](const Kind* a, const Kind* b) { return a->firstSeen < b->firstSeen; });
+    for (const Kind* kind : order) {
+        if (kind->allSame)
+            printSummary("%lld more copies of this message were left out: %s", kind->leftOut, kind->first.c_str());
+        else
+            printSummary("%lld more messages like this were left out: %s", kind->leftOut, kind->first.c_str());
     }
     delete counted;
-    delete order;
-    // the summaries counted as they went out
-    delete copies;
-    delete firstSeen;
-    copies = nullptr;
-    firstSeen = nullptr;
 }
 
 void kivoDiagnostics::setSink(Sink sink, void* userData)

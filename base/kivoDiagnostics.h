@@ -3,7 +3,7 @@
 // to one sink; the default sink writes it to standard error unchanged, and a
 // program that embeds the library installs its own to capture or silence them.
 // Floods are kept readable here too: messages about one block come once per
-// walk over the drawing, and a program may cap the copies of any message.
+// walk over the drawing, and a program may cap the messages of each kind.
 #ifndef KIVO_DIAGNOSTICS_H
 #define KIVO_DIAGNOSTICS_H
 
@@ -33,14 +33,17 @@ public:
     // its traversal state is made.
     static void startWalk();
 
-    // From now on a message printed more than copies times, byte for byte
-    // the same, is left out after its copies-th copy; 0 (the initial value)
-    // prints every copy.
+    // From now on at most copies messages of one kind (one format, whatever
+    // its arguments) are printed; later ones are left out and counted; 0
+    // (the initial value) prints every message.
     static void setRepeatLimit(long long copies);
-    // Prints, in the order the messages first came, one line for each
-    // message that the repeat limit left out:
+    // Prints, in the order their first left-out text first came, one line
+    // for each kind of message that the repeat limit cut short: when every
+    // message left out was the same text,
     // "%lld more copies of this message were left out: %s" with the count
-    // and the message; then forgets every count.
+    // and the text, else
+    // "%lld more messages like this were left out: %s" with the count and
+    // the first text left out; then forgets every count.
     static void reportLeftOut();
 
     // Makes sink receive every later message, with userData passed through;

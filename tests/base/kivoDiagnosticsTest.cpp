@@ -80,12 +80,11 @@ TEST_F(CapturedDiagnostics, RepeatLimitLeavesOutLaterCopiesAndCountsThem)
     for (int i = 0; i < 5; ++i)
         kivoDiagnostics::print("A %d\n", 1);
     kivoDiagnostics::print("B\n");
-    kivoDiagnostics::print("A %d\n", 2); // another text, counted apart
     kivoDiagnostics::print("B\n");
     kivoDiagnostics::reportLeftOut();
     kivoDiagnostics::setRepeatLimit(0);
     const std::vector<std::string> expected = {
-        "A 1\n", "A 1\n", "A 1\n", "B\n", "A 2\n", "B\n", "2 more copies of this message were left out: A 1\n",
+        "A 1\n", "A 1\n", "A 1\n", "B\n", "B\n", "2 more copies of this message were left out: A 1\n",
     };
     EXPECT_EQ(messages, expected);
     // the counts are gone: nothing more to report, and no limit leaves all copies
@@ -94,6 +93,63 @@ TEST_F(CapturedDiagnostics, RepeatLimitLeavesOutLaterCopiesAndCountsThem)
     for (int i = 0; i < 5; ++i)
         kivoDiagnostics::print("A %d\n", 1);
     EXPECT_EQ(messages.size(), 5u);
+}
+
+TEST_F(CapturedDiagnostics, RepeatLimitCountsMessagesOfOneFormatTogether)
+{
+    // each case: the messages printed, as (format, number), and what arrives
+    const char* const A = "BLOCK %d not found!\n";
+    const char* const B = "Illegal color number %d. Changed to 7 (white)\n";
+    struct Printed {
+        const char* format;
+        int number;
+    };
+    const struct {
+        const char* name;
+        std::vector<Printed> printed;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"distinct texts of one format stop at the limit",
+         {{A, 1}, {A, 2}, {A, 3}, {A, 4}, {A, 5}},
+         {"BLOCK 1 not found!\n", "BLOCK 2 not found!\n", "BLOCK 3 not found!\n",
+          "2 more messages like this were left out: BLOCK 4 not found!\n"}},
+        {"a copy left out among distinct texts counts as one of them",
+         {{A, 1}, {A, 2}, {A, 3}, {A, 1}, {A, 4}},
+         {"BLOCK 1 not found!\n", "BLOCK 2 not found!\n", "BLOCK 3 not found!\n",
+          "2 more messages like this were left out: BLOCK 1 not found!\n"}},
+        {"left-out copies of one text are copies, whatever came before",
+         {{A, 1}, {A, 2}, {A, 3}, {A, 9}, {A, 9}},
+         {"BLOCK 1 not found!\n", "BLOCK 2 not found!\n", "BLOCK 3 not found!\n",
+          "2 more copies of this message were left out: BLOCK 9 not found!\n"}},
+        {"each format has its own count, and the reports come in the order their first left-out text came",
+         {{B, 300}, {A, 1}, {A, 2}, {B, 300}, {A, 3}, {A, 4}, {B, 300}, {B, 300}, {B, 301}},
+         {"Illegal color number 300. Changed to 7 (white)\n", "BLOCK 1 not found!\n", "BLOCK 2 not found!\n",
+          "Illegal color number 300. Changed to 7 (white)\n", "BLOCK 3 not found!\n",
+          "Illegal color number 300. Changed to 7 (white)\n",
+          "2 more messages like this were left out: Illegal color number 300. Changed to 7 (white)\n",
+          "1 more copies of this message were left out: BLOCK 4 not found!\n"}},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        kivoDiagnostics::setRepeatLimit(3);
+        for (const Printed& p : c.printed)
+            kivoDiagnostics::print(p.format, p.number);
+        kivoDiagnostics::reportLeftOut();
+        kivoDiagnostics::setRepeatLimit(0);
+        EXPECT_EQ(messages, c.expected) << c.name;
+    }
+}
+
+TEST_F(CapturedDiagnostics, AFloodOfDistinctMessagesArrivesAsTheLimitAndOneCount)
+{
+    kivoDiagnostics::setRepeatLimit(100);
+    for (int i = 0; i < 200000; ++i)
+        kivoDiagnostics::print("BLOCK B%d not found!\n", i);
+    kivoDiagnostics::reportLeftOut();
+    kivoDiagnostics::setRepeatLimit(0);
+    ASSERT_EQ(messages.size(), 101u);
+    EXPECT_EQ(messages[99], "BLOCK B99 not found!\n");
+    EXPECT_EQ(messages[100], "199900 more messages like this were left out: BLOCK B100 not found!\n");
 }
 
 TEST_F(CapturedDiagnostics, PrintOnceRepeatsNothingWithinAWalk)

@@ -53,7 +53,7 @@ public:
                map.real(40, self.radius) ||
                map.marker("AcDbArc") ||
                map.real(50, self.start) ||
-               map.realOr(51, self.end, self.hasEnd, 360.0f) ||
+               map.keptReal(51, self.end, self.hasEnd, 6.2831855f) ||
                mapExtrusion(self, map);
     }
 
@@ -61,7 +61,8 @@ public:
     float radius;    // 40; 0
     float start;     // 50, degrees; 0
     float end;       // 51, degrees; 6.2831855 when absent (not 360)
-    bool hasEnd;     // a 51 was read: without one, write() gives 360, the full circle of DXF
+    bool hasEnd;     // a 51 was read: without one (and with end unchanged) write() gives none,
+                     // so that the drawing written back draws the arc it drew
 };
 
 class kivoEllipse : public kivoMapped<kivoEllipse, kivoExtrusionEntity> {
@@ -77,7 +78,7 @@ public:
     static bool mapGroups(Self& self, Map& map)
     {
         return map.point(10, self.center) ||
-               map.point(11, self.majorAxisEnd) ||
+               map.axis(11, self.majorAxisEnd) ||
                map.real(40, self.ratio) ||
                map.real(41, self.startParam) ||
                map.real(42, self.endParam) ||
@@ -85,7 +86,7 @@ public:
     }
 
     kivoVec3 center;       // 10, 20, 30
-    kivoVec3 majorAxisEnd; // 11, 21, 31: end of the major axis relative to the centre; (0, 0, 1)
+    kivoVec3 majorAxisEnd; // 11, 21, 31: end of the major axis relative to the centre; (0, 0, 1), z 0 once 11 is read
     float ratio;           // 40: minor / major; 1
     float startParam;      // 41, radians; 0
     float endParam;        // 42, radians; 6.2831855

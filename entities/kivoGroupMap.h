@@ -27,8 +27,11 @@
 //   int32(code, member)             a 32-bit integer, always written
 //   point(code, member)             code, code + 10, code + 20: x, y, z, always written
 //   optionalPoint(code, member, given)  a point written when given, which any of its groups sets
-//   direction(code, member)         a point written when not exactly (0, 0, 1) (a NaN differs)
-//   realOr(code, member, given, fallback)  a real written as read, fallback when none was
+//   direction(code, member)         a point written when not exactly (0, 0, 1) (a NaN differs);
+//                                   read without its z, z is 0
+//   axis(code, member)              a point always written; read without its z, z is 0 (not
+//                                   the member's starting z)
+//   keptReal(code, member, given, unset)  a real written when it was read or is not unset
 //   text(code, member)              a string the class takes itself (found and written here)
 //   marker(text)                    100/text: the class's own subclass marker, taken and written here
 
@@ -53,7 +56,8 @@ public:
     bool point(int groupCode, const kivoVec3&) { return addPoint(groupCode); }
     bool optionalPoint(int groupCode, const kivoVec3&, bool) { return addPoint(groupCode); }
     bool direction(int groupCode, const kivoVec3&) { return addPoint(groupCode); }
-    bool realOr(int groupCode, float, bool, float) { return add(groupCode); }
+    bool axis(int groupCode, const kivoVec3&) { return addPoint(groupCode); }
+    bool keptReal(int groupCode, float, bool, float) { return add(groupCode); }
     bool text(int groupCode, const char*) { return add(groupCode); }
     bool marker(const char*) { return add(100); }
 
@@ -101,6 +105,16 @@ public:
     {
         return store(groupCode, member.x) || store(groupCode + 10, member.y) || store(groupCode + 20, member.z);
     }
+    bool axis(int groupCode, kivoVec3& member)
+    {
+        // read without its z group, which comes after the x, the vector
+        // lies in z = 0, not at the z of 1 it started with
+        if (store(groupCode, member.x)) {
+            member.z = 0;
+            return true;
+        }
+        return store(groupCode + 10, member.y) || store(groupCode + 20, member.z);
+    }
     bool optionalPoint(int groupCode, kivoVec3& member, bool& given)
     {
         if (!point(groupCode, member))
@@ -108,8 +122,8 @@ public:
         given = true;
         return true;
     }
-    bool direction(int groupCode, kivoVec3& member) { return point(groupCode, member); }
-    bool realOr(int groupCode, float& member, bool& given, float)
+    bool direction(int groupCode, kivoVec3& member) { return axis(groupCode, member); }
+    bool keptReal(int groupCode, float& member, bool& given, float)
     {
         if (!store(groupCode, member))
             return false;
@@ -170,7 +184,8 @@ public:
     }
     bool optionalPoint(int groupCode, const kivoVec3& member, bool) { return point(groupCode, member); }
     bool direction(int groupCode, const kivoVec3& member) { return point(groupCode, member); }
-    bool realOr(int groupCode, const float& member, bool, float) { return deliver(groupCode, member); }
+    bool axis(int groupCode, const kivoVec3& member) { return point(groupCode, member); }
+    bool keptReal(int groupCode, const float& member, bool, float) { return deliver(groupCode, member); }
     bool text(int groupCode, const char* member)
     {
         // a text that was never given is not found (and not looked for further)
@@ -230,9 +245,11 @@ public:
     {
         return !(member.x == 0 && member.y == 0 && member.z == 1) && point(groupCode, member);
     }
-    bool realOr(int groupCode, float member, bool given, float fallback)
+    bool axis(int groupCode, const kivoVec3& member) { return point(groupCode, member); }
+    bool keptReal(int groupCode, float member, bool given, float unset)
     {
-        return real(groupCode, given ? member : fallback);
+        // a group the file did not hold is not made up (a NaN is not unset)
+        return (given || !(member == unset)) && real(groupCode, member);
     }
     bool text(int groupCode, const char* member)
     {
@@ -268,7 +285,8 @@ public:
     bool point(int, const kivoVec3& member) { return gather(&member); }
     bool optionalPoint(int, const kivoVec3& member, const bool& given) { return gather(&member) || gather(&given); }
     bool direction(int, const kivoVec3& member) { return gather(&member); }
-    bool realOr(int, const float& member, const bool& given, float) { return gather(&member) || gather(&given); }
+    bool axis(int, const kivoVec3& member) { return gather(&member); }
+    bool keptReal(int, const float& member, const bool& given, float) { return gather(&member) || gather(&given); }
     bool text(int, const char* const&) { return false; }
     bool marker(const char*) { return false; }
 
@@ -284,7 +302,8 @@ public:
         bool point(int, kivoVec3& member) { return copier.assign(member); }
         bool optionalPoint(int, kivoVec3& member, bool& given) { return copier.assign(member) || copier.assign(given); }
         bool direction(int, kivoVec3& member) { return copier.assign(member); }
-        bool realOr(int, float& member, bool& given, float) { return copier.assign(member) || copier.assign(given); }
+        bool axis(int, kivoVec3& member) { return copier.assign(member); }
+        bool keptReal(int, float& member, bool& given, float) { return copier.assign(member) || copier.assign(given); }
         template <class Text>
         bool text(int, Text&) { return false; }
         bool marker(const char*) { return false; }

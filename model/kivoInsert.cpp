@@ -275,9 +275,11 @@ bool kivoInsert::write(kivoWriter& writer) const
         writer.writeGroupCode(45);
         writer.writeDouble(rowSpacing);
     }
-    bool result = writeStoredRecords(writer);
+    // the extrusion belongs to the AcDbBlockReference part: before the stored
+    // records, whose extended data ends the object
     if (extrusionDir != kivoVec3(0, 0, 1))
-        result = writePoint(writer, 210, extrusionDir);
+        writePoint(writer, 210, extrusionDir);
+    bool result = writeStoredRecords(writer);
     if (attributesFollow == 0)
         return result;
 

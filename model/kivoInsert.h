@@ -12,9 +12,8 @@
 
 class kivoBlock;
 
-// Not a group map (entities/kivoGroupMap.h): 210 is written after the stored
-// records, and the scale and the array counts are left out when they are 1,
-// an order and a rule that no map operation has.
+// Not a group map (entities/kivoGroupMap.h): the scale and the array counts
+// are left out when they are 1, a rule that no map operation has.
 class kivoInsert : public kivoEntity {
 public:
     kivoInsert();
@@ -27,7 +26,8 @@ public:
     // deeper than the reader allows.
     bool read(kivoReader& reader) override;
     // Common groups, 66, 2, 10/20/30, the groups that differ from their
-    // defaults, stored records, 210/220/230; with 66 the attributes and SEQEND.
+    // defaults, 210/220/230 (when not (0, 0, 1)), then the stored records
+    // (extended data last); with 66 the attributes and SEQEND.
     bool write(kivoWriter& writer) const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* entityName() const override { return "INSERT"; }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "io/kivoReader.h"
+#include "io/kivoRecord.h"
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
 #include "model/kivoLayer.h"
@@ -73,7 +74,8 @@ kivoTableEntry* kivoUnknownTable::clone(kivoDrawing* targetDrawing) const
 // kivoLayerTable
 
 kivoLayerTable::kivoLayerTable(kivoArena* entryArena)
-    : colorNumber(0), layerName(nullptr), layer(nullptr), arena(entryArena)
+    : colorNumber(0), layerName(nullptr), layer(nullptr), arena(entryArena), namePosition(-1), colorPosition(-1),
+      refused(0)
 {
 }
 
@@ -104,17 +106,21 @@ bool kivoLayerTable::takeRecord(int groupCode, const kivoValue& value, kivoArena
             return false;
         kivoFreeString(layerName, arena);
         layerName = copy;
+        namePosition = refused;
         return true;
     }
     if (groupCode == 62) {
         colorNumber = value.int16Value;
+        colorPosition = refused;
         return true;
     }
+    ++refused;
     return false;
 }
 
 bool kivoLayerTable::read(kivoReader& reader)
 {
+    refused = storedCount;
     if (!kivoTableEntry::read(reader))
         return false;
     // The first registration of a name fixes the layer's colour: an entity
@@ -126,15 +132,29 @@ bool kivoLayerTable::read(kivoReader& reader)
 
 bool kivoLayerTable::write(kivoWriter& writer) const
 {
-    if (!writeEntryHeader(writer))
-        return false;
-    if (layerName) {
-        writer.writeGroupCode(2);
-        writer.writeString(layerName);
+    // groups not read go before the extended data, which ends an object
+    int fallback = 0;
+    while (fallback < storedCount && records[fallback]->groupCode != 1001)
+        ++fallback;
+    int name = !layerName ? -1 : namePosition >= 0 && namePosition <= storedCount ? namePosition : fallback;
+    int color = colorPosition >= 0 && colorPosition <= storedCount ? colorPosition
+                : colorNumber != 0                                  ? fallback
+                                                                     : -1;
+    writer.writeGroupCode(0);
+    writer.writeString(tableName());
+    for (int i = 0; i <= storedCount; ++i) {
+        if (i == name) {
+            writer.writeGroupCode(2);
+            writer.writeString(layerName);
+        }
+        if (i == color) {
+            writer.writeGroupCode(62);
+            writer.writeInt16(colorNumber);
+        }
+        if (i < storedCount && writesStoredRecord(records[i]->groupCode) && !records[i]->write(writer))
+            return false;
     }
-    writer.writeGroupCode(62);
-    writer.writeInt16(colorNumber);
-    return true;
+    return !writer.hasFailed();
 }
 
 kivoTableEntry* kivoLayerTable::clone(kivoDrawing* targetDrawing) const
@@ -146,6 +166,8 @@ kivoTableEntry* kivoLayerTable::clone(kivoDrawing* targetDrawing) const
     if (!copy)
         return nullptr;
     copy->colorNumber = colorNumber;
+    copy->namePosition = namePosition;
+    copy->colorPosition = colorPosition;
     bool ok = true;
     if (layerName) {
         copy->layerName = kivoCopyString(layerName, targetArena);

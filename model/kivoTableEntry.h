@@ -41,8 +41,10 @@ public:
 };
 
 // Not a group map (entities/kivoGroupMap.h), which is for entities: an entry
-// has none of their common groups and writes its 2 and 62 after its stored
-// records.
+// has none of their common groups, and its 2 and 62 go back where they were
+// read among its stored records (inside its AcDbLayerTableRecord part, never
+// after the extended data that other readers take as the entry's last
+// groups).
 class kivoLayerTable : public kivoTableEntry {
 public:
     explicit kivoLayerTable(kivoArena* arena);
@@ -51,15 +53,28 @@ public:
     bool findRecord(int groupCode, kivoValue& out, int index) const override;
     // The entry read, then registers the layer with |colorNumber|.
     bool read(kivoReader& reader) override;
+    // 0/"LAYER" and the stored records, with 2/layerName (when there is one)
+    // and 62/colorNumber each before the stored record it was read before.
+    // A group the entry did not read goes before the extended data (the
+    // first 1001) or last: 2 when layerName is set, 62 only when colorNumber
+    // is not 0 (an entry read without 62 writes none). False when a write
+    // failed.
     bool write(kivoWriter& writer) const override;
     bool takeRecord(int groupCode, const kivoValue& value, kivoArena* arena) override;
     const char* tableName() const override { return "LAYER"; }
     kivoTableEntry* clone(kivoDrawing* targetDrawing) const override;
 
-    int16_t colorNumber; // 62, kept with its sign
+    int16_t colorNumber; // 62, kept with its sign; 0 when none was read
     char* layerName;     // 2 (arena or heap copy), or null
     kivoLayer* layer;    // registered layer, not owned; null until read
     kivoArena* arena;
+    // Where 2 and 62 were read: the number of stored records before each,
+    // or -1 when the group was not read (set by read, kept by clone).
+    int namePosition;
+    int colorPosition;
+
+private:
+    int refused; // pairs refused so far in read(): each becomes a stored record
 };
 
 // "LAYER" (exact) gives a kivoLayerTable, any other name a kivoUnknownTable;

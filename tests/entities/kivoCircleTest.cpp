@@ -81,18 +81,23 @@ TEST(kivoCircle, PrintsCentreAndRadius)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "CIRCLE:\n center: 1.235 0.000 0.000\n radius: 2.000000\n");
 }
 
-TEST(kivoArc, WithoutAnglesWritesTheFullCircle)
+TEST(kivoArc, WithoutAnEndAngleWritesNone)
 {
     kivoArc arc;
     EXPECT_EQ(arc.start, 0.0f);
     EXPECT_EQ(arc.end, 6.2831855f); // what the conversion draws
-    // DXF's full circle, not an arc of 6.28 degrees
+    // no 51 made up: read back, the arc is the one the conversion drew
     EXPECT_EQ(written(arc), dxf({"  0", "ARC", "  8", "0", " 10", "0.0", " 20", "0.0", " 30", "0.0",
-                                 " 40", "0.0", "100", "AcDbArc", " 50", "0.0", " 51", "360.0"}));
-    EXPECT_EQ(arc.recordCount(), 9);
+                                 " 40", "0.0", "100", "AcDbArc", " 50", "0.0"}));
+    EXPECT_EQ(arc.recordCount(), 8);
+    // an end angle set by the program is written
+    arc.end = 90;
+    EXPECT_NE(written(arc).find(" 51\n90.0\n"), std::string::npos);
     // an end angle that was read is written as read, the default's value included
-    arc.takeRecord(51, real(6.2831855f), nullptr);
-    EXPECT_NE(written(arc).find(" 51\n6.2831855\n"), std::string::npos);
+    kivoArc read;
+    read.takeRecord(51, real(6.2831855f), nullptr);
+    EXPECT_NE(written(read).find(" 51\n6.2831855\n"), std::string::npos);
+    EXPECT_EQ(read.recordCount(), 9);
 }
 
 TEST(kivoArc, ConsumesOnlyItsOwnExactSubclassMarker)
@@ -253,6 +258,20 @@ TEST(kivoEllipse, TakesAxisRatioAndParameters)
     EXPECT_EQ(ellipse.startParam, 6.0f);
     EXPECT_EQ(ellipse.endParam, 7.0f);
     EXPECT_EQ(ellipse.storedCount, 0);
+}
+
+TEST(kivoEllipse, MajorAxisReadWithoutItsZLiesInThePlane)
+{
+    // 11 and 21 without 31: the axis is (4, 1, 0), not tilted by the
+    // default's z of 1, and written back so
+    kivoEllipse ellipse;
+    ellipse.takeRecord(11, real(4), nullptr);
+    ellipse.takeRecord(21, real(1), nullptr);
+    EXPECT_EQ(ellipse.majorAxisEnd, kivoVec3(4, 1, 0));
+    EXPECT_NE(written(ellipse).find(" 11\n4.0\n 21\n1.0\n 31\n0.0\n"), std::string::npos);
+    // a z that is read stays
+    ellipse.takeRecord(31, real(2), nullptr);
+    EXPECT_EQ(ellipse.majorAxisEnd, kivoVec3(4, 1, 2));
 }
 
 TEST(kivoEllipse, HandsOutNoGeometryAndPrintsItsName)

@@ -108,7 +108,7 @@ TEST(kivoLine, HandsOutItsTwoPointsAsALineStrip)
     EXPECT_EQ(vertices[0], kivoVec3(1, 2, 0));
     EXPECT_EQ(vertices[1], kivoVec3(3, 4, 0));
     EXPECT_EQ(indices.count(), 0);
-    EXPECT_EQ(extrusion, kivoVec3(1, 0, 1));
+    EXPECT_EQ(extrusion, kivoVec3(1, 0, 0)); // a direction read without its z has z = 0
     EXPECT_EQ(thickness, 2.0f);
 }
 

@@ -144,16 +144,18 @@ TEST_P(BlockRead, InsertWithAttributesFlagButNoneStillWritesItsSeqend)
 
 TEST_P(BlockRead, WritesInsertGroupsInTheirOrder)
 {
+    // a mirrored INSERT with extended data: the extrusion stays in the
+    // INSERT's own groups, the extended data comes last
     ASSERT_TRUE(entities.read(dxf({"0", "INSERT", "5", "3C", "8", "WALLS", "62", "3", "2", "B", "10", "1", "20",
                                    "2", "30", "3", "210", "0", "220", "0", "230", "-1", "41", "2", "42", "3",
-                                   "43", "4", "50", "45", "70", "3", "71", "2", "44", "10", "45", "5", "1000",
-                                   "kept"})));
+                                   "43", "4", "50", "45", "70", "3", "71", "2", "44", "10", "45", "5", "1001",
+                                   "KIVO_APP", "1000", "kept"})));
     kivoInsert* insert = asInsert(entities[0]);
     EXPECT_EQ(written(*insert),
               dxf({"  0", "INSERT", "  5", "3C", "  8", "WALLS", " 62", "     3", "  2", "B", " 10", "1.0", " 20",
                    "2.0", " 30", "3.0", " 41", "2.0", " 42", "3.0", " 43", "4.0", " 50", "45.0", " 70", "     3",
-                   " 71", "     2", " 44", "10.0", " 45", "5.0", "1000", "kept", "210", "0.0", "220", "0.0", "230",
-                   "-1.0"}));
+                   " 71", "     2", " 44", "10.0", " 45", "5.0", "210", "0.0", "220", "0.0", "230", "-1.0",
+                   "1001", "KIVO_APP", "1000", "kept"}));
     EXPECT_EQ(insert->recordCount(), pairCount(written(*insert)));
     kivoValue value;
     ASSERT_TRUE(insert->findRecord(70, value, 0));

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/kivoMemory.h"
 #include "entities/kivoEntity.h"
 #include "io/kivoRecord.h"
 #include "model/kivoDrawing.h"
@@ -96,6 +97,42 @@ TEST_P(TableTest, LayerEntryKeepsItsSignedColourAndGivesTheLayerItsAbsoluteValue
     // a later registration of the name changes nothing
     EXPECT_EQ(drawing.addLayer("WALLS", 3, 0), walls->layer);
     EXPECT_EQ(walls->layer->colorNumber, 5);
+}
+
+TEST_P(TableTest, LayerEntryWritesItsNameAndColourWhereTheyWereRead)
+{
+    // 2 and 62 inside the AcDbLayerTableRecord part, the extended data
+    // last; an entry read without 62 writes none (62/0 would be colour 0)
+    kivoDrawing drawing(withArena());
+    ASSERT_TRUE(readDrawingFixture(drawing, "model_layer_xdata.dxf").ok);
+    kivoTable* layers = tableOf(drawing, 0);
+    ASSERT_NE(layers, nullptr);
+    ASSERT_EQ(layers->entries.count(), 3);
+    const char* const expected[] = {
+        "  0\nLAYER\n  5\n10\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\nWALLS\n"
+        " 70\n     0\n 62\n     3\n  6\nCONTINUOUS\n370\n    -3\n1001\nKIVO_APP\n1000\nkept last\n",
+        "  0\nLAYER\n  2\nPLAIN\n 70\n     0\n  6\nCONTINUOUS\n",
+        "  0\nLAYER\n 70\n     0\n1001\nKIVO_APP\n1070\n     7\n",
+    };
+    for (int i = 0; i < 3; ++i) {
+        const kivoTableEntry* entry = layers->entries[i];
+        EXPECT_EQ(written(*entry), expected[i]) << i;
+        EXPECT_EQ(entry->recordCount(), pairCount(expected[i])) << i;
+    }
+    // its copy writes the same
+    kivoDrawing target(!withArena());
+    kivoTableEntry* copy = layers->entries[0]->clone(&target);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(written(*copy), expected[0]);
+    if (!target.arena())
+        delete copy;
+
+    // groups the entry did not read go before the extended data: a colour
+    // and a name given by the program to the entry without them
+    kivoLayerTable* bare = static_cast<kivoLayerTable*>(layers->entries[2]);
+    bare->colorNumber = 4;
+    bare->layerName = kivoCopyString("GIVEN", bare->arena);
+    EXPECT_EQ(written(*bare), "  0\nLAYER\n 70\n     0\n  2\nGIVEN\n 62\n     4\n1001\nKIVO_APP\n1070\n     7\n");
 }
 
 TEST_P(TableTest, FirstRegistrationDecidesTheLayerColour)

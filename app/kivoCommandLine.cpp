@@ -91,10 +91,6 @@ bool kivoCommandLine::scan(int argc, char** argv)
         }
         // a lone "-" is standard input, like a path
         if (arg[0] != '-' || arg[1] == '\0') {
-            if (!inputPaths.empty()) {
-                printUsage(commandName);
-                return false;
-            }
             inputPaths.push_back(arg);
             continue;
         }
@@ -145,6 +141,21 @@ bool kivoCommandLine::scan(int argc, char** argv)
         }
     }
 
+    // several drawings each go to a file of their own
+    if (inputPaths.size() > 1) {
+        for (const char* path : inputPaths) {
+            if (std::strcmp(path, "-") == 0) {
+                kivoDiagnostics::print("Standard input cannot be one of several drawings\n");
+                printUsage(commandName);
+                return false;
+            }
+        }
+        if (outputGiven && !outputPath) {
+            kivoDiagnostics::print("Several drawings cannot be written to standard output\n");
+            printUsage(commandName);
+            return false;
+        }
+    }
     if (inputPaths.size() == 1 && std::strcmp(inputPaths[0], "-") != 0)
         inputPath = inputPaths[0];
     return true;

@@ -13,14 +13,16 @@ struct kivoCommandLine {
 
     // Scans argv[1] to argv[argc - 1] from left to right into the settings.
     // Returns false after writing the usage message (with argv[0]) to
-    // standard error, with exitStatus -1: for "-h", a second "-o" and a
-    // second input path alone; after "Unknown option: %s\n" for any other
-    // option character or "--" spelling; after "Option -%c needs a value\n"
-    // for an -e, -o, -s or -m that ends the command line; after
-    // "Invalid value for -%c: %s\n" for a value that is not a number (or
-    // not finite, or beyond the int range), an -s below 0, an -m below 1 or
-    // an empty -o. Also false, with exitStatus 0, after answering "--help"
-    // (the usage message on standard output) or "--version"
+    // standard error, with exitStatus -1: for "-h" and a second "-o" alone;
+    // after "Unknown option: %s\n" for any other option character or "--"
+    // spelling; after "Option -%c needs a value\n" for an -e, -o, -s or -m
+    // that ends the command line; after "Invalid value for -%c: %s\n" for a
+    // value that is not a number (or not finite, or beyond the int range),
+    // an -s below 0, an -m below 1 or an empty -o; with several inputs,
+    // after "Standard input cannot be one of several drawings\n" for a "-"
+    // among them and "Several drawings cannot be written to standard
+    // output\n" for "-o -". Also false, with exitStatus 0, after answering
+    // "--help" (the usage message on standard output) or "--version"
     // ("kivo2vrml <version>\n" on standard output).
     bool scan(int argc, char** argv);
 

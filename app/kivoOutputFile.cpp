@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <cassert>
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -21,8 +23,13 @@ namespace {
 // replaces the Xs.
 const char TEMPORARY_NAME[] = ".kivo2vrml-XXXXXX";
 
-// The temporary file a terminating signal removes; empty when none.
-char pendingPath[PATH_MAX + sizeof TEMPORARY_NAME];
+// The temporary files a terminating signal removes, one per output being
+// written (a batch writes several at once); an empty slot is free. Slots are
+// taken and given back under pendingLock; the handler only reads them.
+const int MAX_PENDING = 64;
+char pendingPaths[MAX_PENDING][PATH_MAX + sizeof TEMPORARY_NAME];
+int pendingCount = 0;
+std::mutex pendingLock;
 
 // The signals whose default action ends the process and which a handler may
 // catch. The faults come last: one the processor raised is not raised again
@@ -56,9 +63,11 @@ int slotCount()
 
 extern "C" void removePendingAndDie(int signalNumber, siginfo_t* info, void*)
 {
-    if (pendingPath[0])
-        unlink(pendingPath);
-    pendingPath[0] = '\0';
+    for (int pending = 0; pending < MAX_PENDING; ++pending) {
+        if (pendingPaths[pending][0])
+            unlink(pendingPaths[pending]);
+        pendingPaths[pending][0] = '\0';
+    }
     for (int slot = 0; slot < slotCount(); ++slot)
         if (guarded[slot] && signalAt(slot) == signalNumber)
             sigaction(signalNumber, &previousActions[slot], nullptr);
@@ -69,11 +78,24 @@ extern "C" void removePendingAndDie(int signalNumber, siginfo_t* info, void*)
     raise(signalNumber);
 }
 
-void guardPending(const std::string& path)
+// Takes a slot for path and, for the first one, makes the terminating
+// signals remove the pending files; -1 when the path or no slot is free.
+int guardPending(const std::string& path)
 {
-    if (path.size() >= sizeof pendingPath)
-        return;
-    std::memcpy(pendingPath, path.c_str(), path.size() + 1);
+    if (path.size() >= sizeof pendingPaths[0] || path.empty())
+        return -1;
+    std::lock_guard<std::mutex> hold(pendingLock);
+    int pending = 0;
+    while (pending < MAX_PENDING && pendingPaths[pending][0])
+        ++pending;
+    if (pending == MAX_PENDING)
+        return -1;
+    // the first byte last: the handler sees a whole name or none
+    std::memcpy(pendingPaths[pending] + 1, path.c_str() + 1, path.size());
+    std::atomic_signal_fence(std::memory_order_release);
+    pendingPaths[pending][0] = path[0];
+    if (pendingCount++ > 0)
+        return pending;
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_sigaction = removePendingAndDie;
@@ -85,23 +107,34 @@ void guardPending(const std::string& path)
         guarded[slot] = sigaction(signalAt(slot), nullptr, &current) == 0 && current.sa_handler != SIG_IGN &&
                         sigaction(signalAt(slot), &action, &previousActions[slot]) == 0;
     }
+    return pending;
 }
 
-void releasePending()
+// Gives the slot back and, with the last one, the signals their actions of
+// before.
+void releasePending(int pending)
 {
-    if (!pendingPath[0])
+    if (pending < 0)
+        return;
+    std::lock_guard<std::mutex> hold(pendingLock);
+    pendingPaths[pending][0] = '\0';
+    if (--pendingCount > 0)
         return;
     for (int slot = 0; slot < slotCount(); ++slot)
         if (guarded[slot])
             sigaction(signalAt(slot), &previousActions[slot], nullptr);
-    pendingPath[0] = '\0';
 }
 
 // The mode fopen gives a new file: 0666 less the umask.
+// umask can only be read by setting it: it is read once, before threads
+// that open outputs could see it changed for that moment.
 mode_t newFileMode()
 {
-    mode_t mask = umask(0);
-    umask(mask);
+    static const mode_t mask = []() {
+        mode_t current = umask(0);
+        umask(current);
+        return current;
+    }();
     return 0666 & ~mask;
 }
 
@@ -152,7 +185,7 @@ bool namesAnOpenStream(const char* path)
 } // namespace
 
 kivoOutputFile::kivoOutputFile()
-    : file(nullptr)
+    : file(nullptr), pendingSlot(-1)
 {
 }
 
@@ -221,7 +254,7 @@ bool kivoOutputFile::open(const char* path)
         return false;
     }
     temporaryPath = temporary;
-    guardPending(temporaryPath);
+    pendingSlot = guardPending(temporaryPath);
     return true;
 }
 
@@ -235,7 +268,8 @@ bool kivoOutputFile::commit()
     bool renamed = closed && std::rename(temporaryPath.c_str(), targetPath.c_str()) == 0;
     if (!renamed)
         unlink(temporaryPath.c_str());
-    releasePending();
+    releasePending(pendingSlot);
+    pendingSlot = -1;
     temporaryPath.clear();
     return renamed;
 }
@@ -247,7 +281,8 @@ void kivoOutputFile::discard()
     file = nullptr;
     if (!temporaryPath.empty()) {
         unlink(temporaryPath.c_str());
-        releasePending();
+        releasePending(pendingSlot);
+        pendingSlot = -1;
         temporaryPath.clear();
     }
 }

@@ -43,6 +43,7 @@ private:
     FILE* file;
     std::string temporaryPath; // empty when the path is written directly
     std::string targetPath;    // what the temporary replaces: the path, links resolved
+    int pendingSlot;           // the temporary's place among those a signal removes; -1: none
 };
 
 #endif

@@ -69,7 +69,7 @@ bool outputIsInput(const char* inputPath, const char* outputPath)
 }
 
 // The run proper; kivoRun adds what holds for all of it.
-int runConversion(const kivoCommandLine& settings)
+int runConversion(const kivoCommandLine& settings, bool mayShowProgress)
 {
     kivoReader reader;
     if (!settings.inputPath) {
@@ -92,7 +92,8 @@ int runConversion(const kivoCommandLine& settings)
     }
 
     // on a terminal, large files show how far the run has come
-    kivoProgress progress(settings.inputPath, !settings.outputPath && isatty(STDOUT_FILENO));
+    kivoProgress progress(mayShowProgress ? settings.inputPath : nullptr,
+                          !settings.outputPath && isatty(STDOUT_FILENO));
     if (progress.isActive())
         reader.setReadProgress(kivoProgress::readCallback, &progress);
 
@@ -117,7 +118,7 @@ int runConversion(const kivoCommandLine& settings)
 
 } // namespace
 
-int kivoRun(const kivoCommandLine& settings)
+int kivoRun(const kivoCommandLine& settings, bool mayShowProgress)
 {
     // a file-size limit (ulimit -f) makes a write fail, which the run
     // reports, instead of ending the process with part of a file written
@@ -125,7 +126,7 @@ int kivoRun(const kivoCommandLine& settings)
     // a flood of one message stops at its hundredth copy; what was left
     // out is counted at the end
     kivoDiagnostics::setRepeatLimit(REPEATED_MESSAGES);
-    int status = runConversion(settings);
+    int status = runConversion(settings, mayShowProgress);
     kivoDiagnostics::reportLeftOut();
     kivoDiagnostics::setRepeatLimit(0);
     return status;

@@ -21,7 +21,8 @@ struct kivoCommandLine;
 // complete scene: on every failure it keeps its old bytes.
 // A message printed more than 100 times, byte for byte the same, is left
 // out after its hundredth copy, and one line at the end of the run says how
-// many copies were left out.
-int kivoRun(const kivoCommandLine& settings);
+// many copies were left out. mayShowProgress false keeps the progress line
+// (kivoProgress) off, for a run that is one drawing of several.
+int kivoRun(const kivoCommandLine& settings, bool mayShowProgress = true);
 
 #endif

@@ -18,8 +18,10 @@
 
 namespace {
 
-kivoDiagnostics::Sink currentSink = kivoDiagnostics::writeToStandardError;
-void* currentUserData = nullptr;
+// Every thread has a sink, a repeat limit and tables of its own, so that
+// threads converting a drawing each keep their messages apart.
+thread_local kivoDiagnostics::Sink currentSink = kivoDiagnostics::writeToStandardError;
+thread_local void* currentUserData = nullptr;
 
 // What the repeat limit knows of one kind of message.
 struct Kind {
@@ -37,15 +39,35 @@ struct Repeats {
     long long arrivals = 0;                              // texts counted so far
 };
 
-long long repeatLimit = 0;
-Repeats* repeats = nullptr;
-std::unordered_set<std::string>* printedOnce = nullptr; // printOnce texts of the running walk
+thread_local long long repeatLimit = 0;
+thread_local Repeats* repeats = nullptr;
+thread_local std::unordered_set<std::string>* printedOnce = nullptr; // printOnce texts of the running walk
+
+// Releases the tables of a thread as it ends; made the first time the
+// thread makes one.
+struct ThreadTables {
+    ~ThreadTables()
+    {
+        delete repeats;
+        delete printedOnce;
+        repeats = nullptr;
+        printedOnce = nullptr;
+    }
+};
+thread_local ThreadTables threadTables;
+
+void keepTablesOfThisThread()
+{
+    static_cast<void>(&threadTables);
+}
 
 // Counts one more message of format; false when the repeat limit leaves it out.
 bool countMessage(const char* format, const char* text, size_t length)
 {
-    if (!repeats)
+    if (!repeats) {
+        keepTablesOfThisThread();
         repeats = new Repeats;
+    }
     Kind& kind = repeats->kinds[format];
     std::string message(text, length);
     auto seen = repeats->printed.find(message);
@@ -112,8 +134,10 @@ void printFormatted(bool once, bool counted, const char* format, va_list argumen
     size_t length;
     const char* text = formatMessage(buffer, sizeof buffer, &allocated, &length, format, arguments);
     if (text) {
-        if (once && !printedOnce)
+        if (once && !printedOnce) {
+            keepTablesOfThisThread();
             printedOnce = new std::unordered_set<std::string>;
+        }
         if (!once || printedOnce->insert(std::string(text, length)).second) {
             if (counted)
                 deliver(format, text, length);

@@ -4,6 +4,8 @@
 // program that embeds the library installs its own to capture or silence them.
 // Floods are kept readable here too: messages about one block come once per
 // walk over the drawing, and a program may cap the messages of each kind.
+// The sink, the cap and what was printed are each thread's own: a thread
+// that converts one drawing sets them for its messages alone.
 #ifndef KIVO_DIAGNOSTICS_H
 #define KIVO_DIAGNOSTICS_H
 

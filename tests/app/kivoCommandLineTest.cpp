@@ -134,7 +134,8 @@ TEST(kivoCommandLine, RejectsOptionValuesThatAreNoNumberOrOutOfRange)
         {{"--vrml2"}, "Unknown option: --vrml2\n"},
         {{"--bogus"}, "Unknown option: --bogus\n"},
         {{"--"}, "Unknown option: --\n"},
-        {{"a.dxf", "b.dxf"}, ""},
+        {{"a.dxf", "-", "b.dxf"}, "Standard input cannot be one of several drawings\n"},
+        {{"a.dxf", "b.dxf", "-o", "-"}, "Several drawings cannot be written to standard output\n"},
         // a bare usage message: asked for, or a second -o
         {{"-h"}, ""},
         {{"-help"}, ""},
@@ -158,6 +159,23 @@ TEST(kivoCommandLine, ADashIsStandardInputOrOutput)
     EXPECT_EQ(s.input, "<stdin>");
     EXPECT_EQ(s.output, "<stdout>");
     EXPECT_EQ(scanned({"-o", "-", "in.dxf"}).output, "<stdout>");
+}
+
+TEST(kivoCommandLine, TakesSeveralInputsInOrder)
+{
+    std::vector<std::string> args{"a.dxf", "-o", "out", "b.DXF", "-a", "c"};
+    kivoCommandLine settings;
+    std::string err;
+    ASSERT_TRUE(scan(args, settings, err));
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(settings.inputPaths.size(), 3u);
+    EXPECT_STREQ(settings.inputPaths[0], "a.dxf");
+    EXPECT_STREQ(settings.inputPaths[1], "b.DXF");
+    EXPECT_STREQ(settings.inputPaths[2], "c");
+    // no one input: the run takes each in turn
+    EXPECT_EQ(settings.inputPath, nullptr);
+    EXPECT_STREQ(settings.outputPath, "out");
+    EXPECT_TRUE(settings.drawAll);
 }
 
 TEST(kivoCommandLine, OptionArgumentsAreTakenWhateverTheyLookLike)

@@ -2,7 +2,7 @@
 // MTEXT: the matrix from the text's own coordinates (x along the baseline,
 // y up, the anchor at the origin) to world coordinates through the whole
 // INSERT chain, the font size, line spacing and stretched length, and how
-// the lines are justified about the anchor. kivoTextGroup writes it as
+// the lines are justified about the anchor. kivoVrmlTextNodes writes it as
 // VRML; decompose gives the fields of a VRML 2.0 Transform.
 #ifndef KIVO_TEXT_PLACEMENT_H
 #define KIVO_TEXT_PLACEMENT_H

@@ -51,8 +51,8 @@ void writeIndices(kivoVrmlText& text, const kivoList<int>& indices, bool endStri
     const int* items = indices.items();
     bool ended = endStrip && n > 0 && items[n - 1] != -1;
     int last = ended ? n : n - 1;
-    for (int i = 0; i <= last; ++i) {
-        char* p = kivoFormatInt(text.reserve(KIVO_REAL_TEXT_SIZE + sizeof lineBreak), i < n ? items[i] : -1);
+    for (int i = 0; i < n; ++i) {
+        char* p = kivoFormatInt(text.reserve(KIVO_REAL_TEXT_SIZE + sizeof lineBreak), items[i]);
         if (i == last) {
             *p++ = '\n';
         } else if ((i + 1) % 8 == 0) {
@@ -63,6 +63,8 @@ void writeIndices(kivoVrmlText& text, const kivoList<int>& indices, bool endStri
         }
         text.commit(p);
     }
+    if (ended)
+        text.text("-1\n");
 }
 
 // A material line: the text up to "Color", then " r g b\n" as "%g".

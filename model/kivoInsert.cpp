@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/kivoDiagnostics.h"
+#include "base/kivoMath.h"
 #include "entities/kivoExtrusionEntity.h"
 #include "io/kivoReader.h"
 #include "io/kivoWriter.h"
@@ -178,16 +179,47 @@ void kivoInsert::makeMatrix(kivoMatrix4& m) const
 
 bool kivoInsert::mayExpand(const kivoTraversalState& state) const
 {
-    const char* name = blockName ? blockName : (block->blockName ? block->blockName : "");
-    for (const kivoTraversalState* s = &state; s; s = s->parent) {
-        if (s->expandedBlock == block) {
-            kivoDiagnostics::printOnce("BLOCK %s inserts itself; reference not expanded\n", name);
-            return false;
+    return state.mayEnter(block, blockName ? blockName : (block->blockName ? block->blockName : ""));
+}
+
+void kivoInsert::cellMatrix(const kivoMatrix4& parent, int row, int column, bool turnedOffsets,
+                            kivoMatrix4& out) const
+{
+    out = parent;
+    if (!turnedOffsets) {
+        kivoMatrix4 offset;
+        offset.setTranslation(kivoVec3(column * columnSpacing, row * rowSpacing, 0));
+        out.multRight(offset);
+    } else if (row != 0 || column != 0) {
+        double angle = static_cast<double>(rotation) * kivoMath::PI / 180.0;
+        double cosine = std::cos(angle), sine = std::sin(angle);
+        double x = column * static_cast<double>(columnSpacing);
+        double y = row * static_cast<double>(rowSpacing);
+        kivoVec3 turned(static_cast<float>(cosine * x - sine * y), static_cast<float>(sine * x + cosine * y), 0);
+        kivoVec3 moved = turned;
+        if (extrusionDir != kivoVec3(0, 0, 1)) {
+            kivoMatrix4 axis;
+            arbitraryAxis(extrusionDir, axis);
+            axis.transformPoint(turned, moved);
         }
+        kivoMatrix4 offset;
+        offset.setTranslation(moved);
+        out.multRight(offset);
     }
-    if (state.depth >= kivoTraversalState::MAX_DEPTH) {
-        kivoDiagnostics::printOnce("BLOCK %s nested too deep; reference not expanded\n", name);
-        return false;
+    makeMatrix(out);
+}
+
+bool kivoInsert::expand(const kivoTraversalState& state, bool turnedOffsets, traversalCallback callback,
+                        void* userData)
+{
+    for (int r = 0; r < rowCount; ++r) {
+        for (int c = 0; c < columnCount; ++c) {
+            kivoMatrix4 m;
+            cellMatrix(state.matrix, r, c, turnedOffsets, m);
+            kivoTraversalState local = state.nested(this, block, m);
+            if (!block->traverse(local, callback, userData))
+                return false;
+        }
     }
     return true;
 }
@@ -196,27 +228,11 @@ bool kivoInsert::traverse(kivoTraversalState& state, traversalCallback callback,
 {
     if (isDeleted())
         return true;
-    kivoTraversalState local = state;
-    local.currentInsert = this;
-    local.parent = &state;
 
     // the block once per array cell, or the INSERT itself
     if (block && (state.flags & kivoTraversalState::EXPLODE_INSERTS) && mayExpand(state)) {
-        local.expandedBlock = block;
-        local.depth = state.depth + 1;
-        for (int r = 0; r < rowCount; ++r) {
-            for (int c = 0; c < columnCount; ++c) {
-                // the array offset acts in the parent's coordinates
-                kivoMatrix4 m = state.matrix;
-                kivoMatrix4 offset;
-                offset.setTranslation(kivoVec3(c * columnSpacing, r * rowSpacing, 0));
-                m.multRight(offset);
-                makeMatrix(m);
-                local.setMatrix(m);
-                if (!block->traverse(local, callback, userData))
-                    return false;
-            }
-        }
+        if (!expand(state, false, callback, userData))
+            return false;
     } else if (!callback(state, this, userData)) {
         return false;
     }
@@ -224,8 +240,10 @@ bool kivoInsert::traverse(kivoTraversalState& state, traversalCallback callback,
     // the attributes, under the INSERT's transform without an array offset
     if (attributeCount == 0)
         return true;
+    kivoTraversalState local = state;
+    local.currentInsert = this;
+    local.parent = &state;
     local.expandedBlock = nullptr;
-    local.depth = state.depth;
     kivoMatrix4 m = state.matrix;
     makeMatrix(m);
     local.setMatrix(m);

@@ -45,9 +45,20 @@ public:
     // m = m · A(extrusion) · T(insertionPoint) · Rz(rotation) · S(scale) · T(-basePoint);
     // the identity when unbound.
     void makeMatrix(kivoMatrix4& m) const;
-    // Whether a traversal at state may expand block; prints the reason once
-    // when a cycle or the depth bound cuts the reference.
+    // Whether a traversal at state may expand block
+    // (kivoTraversalState::mayEnter, which prints the reason once when a
+    // cycle or the depth bound cuts the reference).
     bool mayExpand(const kivoTraversalState& state) const;
+    // The matrix of the array cell (row, column) under parent: the offset
+    // (column x columnSpacing, row x rowSpacing, 0) added in the parent's
+    // coordinates, then makeMatrix. With turnedOffsets the offset runs
+    // along the INSERT's rotated axes in the plane of its extrusion,
+    // unscaled, as CAD programs lay out a MINSERT; the first cell has none.
+    void cellMatrix(const kivoMatrix4& parent, int row, int column, bool turnedOffsets, kivoMatrix4& out) const;
+    // The block's entities once per array cell, rows outer, each with
+    // state.nested(this, block, cellMatrix(...)); the caller has checked
+    // block and mayExpand. False as soon as a block's traverse is.
+    bool expand(const kivoTraversalState& state, bool turnedOffsets, traversalCallback callback, void* userData);
 
     int16_t attributesFollow; // 66; 0
     const char* blockName;    // 2; the drawing's stored copy after reading

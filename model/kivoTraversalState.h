@@ -24,6 +24,21 @@ public:
     void getMatrix(kivoMatrix4& out) const { out = matrix; }
     void setMatrix(const kivoMatrix4& m) { matrix = m; }
 
+    // Whether a walk at this state may enter the entities of block (named
+    // name in the messages) as the contents of a reference. False when the
+    // block is already being expanded on the path, so that a block that
+    // references itself, directly or through others, is cut
+    // ("BLOCK %s inserts itself; reference not expanded\n"), or when the
+    // path holds MAX_DEPTH expansions ("BLOCK %s nested too deep; reference
+    // not expanded\n"); each message comes once per walk and block,
+    // whatever kind of reference (INSERT, DIMENSION, ACAD_TABLE) meets it.
+    bool mayEnter(const kivoBlock* block, const char* name) const;
+    // The state in which block's entities are visited as the contents of a
+    // reference from this state: matrix m, currentInsert insert (this
+    // state's when insert is null), this state as the parent, one expansion
+    // deeper. The result refers to this state, which must outlive it.
+    kivoTraversalState nested(kivoInsert* insert, const kivoBlock* block, const kivoMatrix4& m) const;
+
     kivoMatrix4 matrix;        // entity coordinates to world coordinates
     int flags;                 // TRAVERSE_VERTICES, EXPLODE_INSERTS; fixed for the walk
     kivoInsert* currentInsert; // innermost INSERT being expanded, or null

@@ -1,10 +1,9 @@
 // The -a conversion: the drawing as the CAD program that made it shows it.
-// The walk expands INSERTs itself, so that what a reference passes on to its
-// block's entities (whether they are shown, what layer 0 and BYBLOCK mean)
-// is known at each level, and every kind that -a draws differently from the
-// classic output, or that the classic output leaves out, is dispatched from
-// convertShown to a routine of its own, so that the classic routines stay as
-// they are.
+// What the -a walk (kivoShownWalkPolicy) asks of an entity: whether it is
+// shown, the layer and colour it is drawn in; and every kind that -a draws
+// differently from the classic output, or that the classic output leaves
+// out, is dispatched from convertShown to a routine of its own, so that the
+// classic routines stay as they are.
 #include "convert/walk/kivoVrmlConverter.h"
 
 #include <cmath>
@@ -37,9 +36,11 @@ bool isLayerZero(const kivoLayer* layer)
     return layer == kivoDrawing::defaultLayer() || (layer->name[0] == '0' && layer->name[1] == '\0');
 }
 
-// The state bits of every LAYER entry of the TABLES section, by layer number.
-void readLayerStates(const kivoDrawing& drawing, kivoList<unsigned char>& states)
+} // namespace
+
+void kivoVrmlConverter::readLayerStates(const kivoDrawing& drawing)
 {
+    kivoList<unsigned char>& states = layerStates;
     states.clear();
     for (int i = 0; i <= drawing.layerCount(); ++i)
         states.append(0);
@@ -70,60 +71,6 @@ void readLayerStates(const kivoDrawing& drawing, kivoList<unsigned char>& states
     const kivoLayer* zero = drawing.findLayer("0");
     if (zero && zero->layerNumber > 0 && zero->layerNumber < states.count())
         states.at(0) = states[zero->layerNumber];
-}
-
-} // namespace
-
-bool kivoVrmlConverter::convertShownDrawing(kivoDrawing& drawing)
-{
-    readLayerStates(drawing, layerStates);
-    shownDrawing = &drawing;
-    referenceLayer = nullptr;
-    byBlockColor = 7;
-    shownRays.clear();
-    bool going = drawing.traverseEntities(shownEntityCallback, this, false, false, false);
-    shownDrawing = nullptr;
-    if (going && !budget.exceeded())
-        drawShownRays();
-    shownRays.clear();
-    return going;
-}
-
-bool kivoVrmlConverter::shownEntityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData)
-{
-    kivoVrmlConverter* converter = static_cast<kivoVrmlConverter*>(userData);
-    // as in the classic walk, a refusal must hold for every later entity
-    if (converter->budget.exceeded())
-        return false;
-    return converter->convertShownEntity(state, entity);
-}
-
-bool kivoVrmlConverter::convertShownEntity(const kivoTraversalState& state, kivoEntity* entity)
-{
-    int id = entity->classId();
-    if (id == KIVO_POLYLINE_ID)
-        currentPolyline = entity;
-    if (id == KIVO_INSERT_ID)
-        return convertShownInsert(state, static_cast<kivoInsert*>(entity)) && chargeEntity(nullptr, 0);
-    const kivoLayer* layer = shownLayer(entity);
-    // A BLOCK handed over by its own walk is always accepted: refusing it
-    // would leave its entities out.
-    if (id != KIVO_BLOCK_ID && !isShown(entity, layer))
-        return chargeEntity(nullptr, 0);
-    if (id == KIVO_UNKNOWN_ENTITY_ID) {
-        // the kinds whose geometry is a block of their own
-        const char* name = entity->entityName();
-        bool dimension = std::strcmp(name, "DIMENSION") == 0 || std::strcmp(name, "ARC_DIMENSION") == 0;
-        if (dimension || std::strcmp(name, "ACAD_TABLE") == 0)
-            return convertShownBlockReference(entity, state, !dimension) && chargeEntity(nullptr, 0);
-    }
-
-    kivoColorBucket* bucket = bucketOfColor(shownColor(entity, layer));
-    bucket->setFilled(true);
-    long long before = bucket->collectedCount();
-    if (!convertShown(entity, state, bucket))
-        convertEntity(entity, state, bucket);
-    return chargeEntity(bucket, before);
 }
 
 bool kivoVrmlConverter::convertShown(const kivoEntity* entity, const kivoTraversalState& state,
@@ -197,67 +144,4 @@ unsigned char kivoVrmlConverter::layerState(const kivoLayer* layer) const
     // the default layer is number 0, which holds the state of layer "0"
     int number = layer->layerNumber;
     return number >= 0 && number < layerStates.count() ? layerStates[number] : 0;
-}
-
-bool kivoVrmlConverter::convertShownInsert(const kivoTraversalState& state, kivoInsert* insert)
-{
-    // A frozen layer hides the whole reference; one switched off only the
-    // members that are drawn on it (those on layer 0).
-    kivoBlock* block = insert->block;
-    const kivoLayer* layer = shownLayer(insert);
-    if (!block || (layerState(layer) & LAYER_FROZEN) != 0 || !isShown(insert, nullptr) || !insert->mayExpand(state))
-        return true;
-    int color = shownColor(insert, layer);
-
-    // MINSERT: the array offsets run along the INSERT's rotated axes in the
-    // plane of its extrusion, unscaled; moving the insertion point by the
-    // offset so turned gives each cell's placement.
-    double angle = static_cast<double>(insert->rotation) * kivoMath::PI / 180.0;
-    double cosine = std::cos(angle), sine = std::sin(angle);
-    kivoMatrix4 axis;
-    bool extruded = insert->extrusionDir != kivoVec3(0, 0, 1);
-    if (extruded)
-        arbitraryAxis(insert->extrusionDir, axis);
-    for (int r = 0; r < insert->rowCount; ++r) {
-        for (int c = 0; c < insert->columnCount; ++c) {
-            kivoMatrix4 m = state.matrix;
-            if (r != 0 || c != 0) {
-                double x = c * static_cast<double>(insert->columnSpacing);
-                double y = r * static_cast<double>(insert->rowSpacing);
-                kivoVec3 turned(static_cast<float>(cosine * x - sine * y), static_cast<float>(sine * x + cosine * y),
-                                0);
-                kivoVec3 offset = turned;
-                if (extruded)
-                    axis.transformPoint(turned, offset);
-                kivoMatrix4 shift;
-                shift.setTranslation(offset);
-                m.multRight(shift);
-            }
-            insert->makeMatrix(m);
-            if (!convertShownBlock(state, insert, block, m, layer, color))
-                return false;
-        }
-    }
-    return true;
-}
-
-bool kivoVrmlConverter::convertShownBlock(const kivoTraversalState& state, kivoInsert* insert, kivoBlock* block, const kivoMatrix4& matrix, const kivoLayer* layer,
-                                          int color)
-{
-    kivoTraversalState local = state;
-    if (insert)
-        local.currentInsert = insert;
-    local.parent = &state;
-    local.expandedBlock = block;
-    local.depth = state.depth + 1;
-    local.setMatrix(matrix);
-
-    const kivoLayer* outerLayer = referenceLayer;
-    int outerColor = byBlockColor;
-    referenceLayer = layer;
-    byBlockColor = color;
-    bool going = block->traverse(local, shownEntityCallback, this) && !budget.exceeded();
-    referenceLayer = outerLayer;
-    byBlockColor = outerColor;
-    return going;
 }

@@ -7,6 +7,7 @@
 #include "base/kivoDiagnostics.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/vrml/kivoVrmlWriter.h"
+#include "convert/walk/kivoWalkPolicy.h"
 #include "entities/kivoCircle.h"
 #include "entities/kivoEntity.h"
 #include "entities/kivoFaceEntity.h"
@@ -22,11 +23,17 @@
 kivoVrmlConverter::kivoVrmlConverter()
     : maxError(0.1f), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
       useLayerColor(false), drawAll(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
-      referenceLayer(nullptr), byBlockColor(7), collected(0), visitsSinceRecount(0)
+      referenceLayer(nullptr), byBlockColor(7), classicPolicy(new kivoClassicWalkPolicy(*this)),
+      shownPolicy(new kivoShownWalkPolicy(*this)), policy(classicPolicy), walkedDrawing(nullptr), collected(0),
+      visitsSinceRecount(0)
 {
 }
 
-kivoVrmlConverter::~kivoVrmlConverter() = default;
+kivoVrmlConverter::~kivoVrmlConverter()
+{
+    delete classicPolicy;
+    delete shownPolicy;
+}
 
 void kivoVrmlConverter::readHeaderSettings(const kivoDrawing& drawing)
 {
@@ -48,43 +55,12 @@ bool kivoVrmlConverter::convert(kivoDrawing& drawing)
     budget.start();
     collected = 0;
     visitsSinceRecount = 0;
-    if (drawAll) {
-        textContent.setPage(kivoCodePage::ofDrawing(drawing));
-        return convertShownDrawing(drawing) && !budget.exceeded();
-    }
-    return drawing.traverseEntities(entityCallback, this, false, true, false) && !budget.exceeded();
+    return walkDrawing(drawing) && !budget.exceeded();
 }
 
 bool kivoVrmlConverter::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
 {
     return kivoVrmlWriter(stream, vrml1, flatten2d).write(scene);
-}
-
-bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData)
-{
-    kivoVrmlConverter* converter = static_cast<kivoVrmlConverter*>(userData);
-    // a BLOCK refused by the callback still hands over its ENDBLK, so the
-    // refusal must hold for every later entity to end the walk
-    if (converter->budget.exceeded())
-        return false;
-    if (entity->classId() == KIVO_POLYLINE_ID)
-        converter->currentPolyline = entity;
-
-    // what BYBLOCK means here: the innermost INSERT's colour, as it stands
-    const kivoInsert* insert = state.currentInsert;
-    if (!insert)
-        converter->currentColor = 7;
-    else if (converter->useLayerColor || insert->colorNumber == 256)
-        converter->currentColor = insert->layer->colorNumber;
-    else
-        converter->currentColor = insert->colorNumber;
-
-    kivoColorBucket* bucket = converter->bucketFor(entity);
-    bucket->setFilled(true);
-    long long before = bucket->collectedCount();
-
-    converter->convertEntity(entity, state, bucket);
-    return converter->chargeEntity(bucket, before);
 }
 
 void kivoVrmlConverter::convertEntity(const kivoEntity* entity, const kivoTraversalState& state,
@@ -147,7 +123,7 @@ kivoColorBucket* kivoVrmlConverter::bucketFor(const kivoEntity* entity)
     return bucketOfColor(c);
 }
 
-kivoColorBucket* kivoVrmlConverter::bucketOfColor(int c)
+kivoColorBucket* kivoVrmlConverter::makeBucket(int c)
 {
     // a negative number marks a layer switched off; the colour is its magnitude
     int n = c < 0 ? -c : c;

@@ -29,6 +29,7 @@ class kivoPoint;
 class kivoPolyline;
 class kivoSpline;
 class kivoVertex;
+class kivoWalkPolicy;
 class kivoWideSegment;
 struct kivoVec3;
 
@@ -49,7 +50,7 @@ public:
     // to stream failed.
     bool writeVrml(FILE* stream, bool vrml1, bool flatten2d);
 
-    // The traversal callback; userData is the converter. True unless the
+    // The walk's traversal callback; userData is the converter. True unless the
     // conversion has passed a limit of its budget: then the budget prints
     // its message once and the callback refuses this and every later entity.
     static bool entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData);
@@ -59,7 +60,16 @@ public:
     kivoColorBucket* bucketFor(const kivoEntity* entity);
     // The bucket of colour number c as resolved (a negative one by its
     // magnitude), with the message and colour 7 of bucketFor.
-    kivoColorBucket* bucketOfColor(int c);
+    kivoColorBucket* bucketOfColor(int c)
+    {
+        // the bucket of every entity comes through here: its slot at once
+        // when it exists, the rest out of line
+        unsigned n = static_cast<unsigned>(c < 0 ? -static_cast<long long>(c) : c);
+        kivoColorBucket* group = n - 1 < static_cast<unsigned>(kivoScene::COLORS) ? scene.group(static_cast<int>(n)) : nullptr;
+        return group ? group : makeBucket(c);
+    }
+    // The slow side of bucketOfColor: the message, and the bucket created.
+    kivoColorBucket* makeBucket(int c);
 
     // The classic conversion of entity: the routine of its kind, or nothing
     // for kinds that are not drawn.
@@ -83,16 +93,25 @@ public:
     void tessellateEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state, kivoColorBucket* bucket,
                            const kivoVec3& c, const kivoVec3& major, const kivoVec3& minor, float a, float b);
 
-    // The -a conversion (kivoShownConversion.cpp): the drawing as CAD
-    // programs show it. convert hands an -a run to convertShownDrawing, whose
-    // walk expands INSERTs itself and passes every entity to
-    // convertShownEntity: that leaves out what CAD does not show, resolves
-    // the colour, and lets convertShown draw the kinds -a draws differently
-    // or in addition, the classic routines the rest. The budget is kept as
-    // in the classic walk.
-    bool convertShownDrawing(kivoDrawing& drawing);
-    static bool shownEntityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData);
-    bool convertShownEntity(const kivoTraversalState& state, kivoEntity* entity);
+    // The walk over the drawing (kivoDrawingWalk.cpp), one for the classic
+    // output and -a, each a kivoWalkPolicy chosen as the walk starts: the
+    // drawing's traversal hands every entity of the ENTITIES section to
+    // entityCallback with INSERTs unexpanded, walkEntity leaves out what the
+    // policy hides, expands references itself and draws the rest. False
+    // when the walk was stopped.
+    bool walkDrawing(kivoDrawing& drawing);
+    bool walkEntity(const kivoTraversalState& state, kivoEntity* entity);
+    // insert's block once per array cell, with what the policy passes on.
+    bool walkReference(const kivoTraversalState& state, kivoInsert* insert, const kivoLayer* layer);
+    // DIMENSION and ACAD_TABLE: the block of their group 2, placed by
+    // blockReferenceMatrix; nothing when it is missing or cut by the guard.
+    bool walkBlockReference(const kivoTraversalState& state, const kivoEntity* entity, const kivoLayer* layer,
+                            bool isTable);
+    // The matrix that carries the points of block, the anonymous block of
+    // entity (a DIMENSION, or with isTable an ACAD_TABLE), to the world
+    // under parent (kivoShownBlockReferences.cpp).
+    static void blockReferenceMatrix(const kivoEntity* entity, const kivoBlock* block, const kivoMatrix4& parent,
+                                     bool isTable, kivoMatrix4& m);
     // True when entity was drawn the -a way into bucket; false leaves it to
     // the classic routine of its kind.
     bool convertShown(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket);
@@ -106,10 +125,6 @@ public:
                                 kivoColorBucket* bucket);
     // SPLINE as its curve (kivoShownSplineConversion.cpp); always true.
     bool convertShownSpline(const kivoSpline* spline, const kivoTraversalState& state, kivoColorBucket* bucket);
-    // DIMENSION and ACAD_TABLE (kivoShownBlockReferences.cpp): the block of
-    // their group 2 drawn through convertShownBlock; false when the budget
-    // stopped the walk.
-    bool convertShownBlockReference(const kivoEntity* entity, const kivoTraversalState& state, bool isTable);
     // LEADER and MESH from their stored records (kivoShownRecordEntities.cpp).
     void convertShownLeader(const kivoEntity* leader, const kivoTraversalState& state, kivoColorBucket* bucket);
     void convertShownMesh(const kivoEntity* mesh, const kivoTraversalState& state, kivoColorBucket* bucket);
@@ -118,15 +133,6 @@ public:
     void keepShownRay(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket,
                       bool bothWays);
     void drawShownRays();
-    // Walks block's entities as the contents of a reference (insert, or an
-    // entity that carries its geometry in an anonymous block: insert null)
-    // under matrix: members on layer 0 take layer, colour 0 takes color.
-    // False when the budget stopped the walk.
-    bool convertShownBlock(const kivoTraversalState& state, kivoInsert* insert, kivoBlock* block,
-                           const kivoMatrix4& matrix, const kivoLayer* layer, int color);
-    // Every cell of an INSERT's array through convertShownBlock, the offsets
-    // along the INSERT's rotated axes; a hidden INSERT draws nothing.
-    bool convertShownInsert(const kivoTraversalState& state, kivoInsert* insert);
     // The layer entity is drawn on: layer 0 members of a reference take the
     // reference's layer.
     const kivoLayer* shownLayer(const kivoEntity* entity) const;
@@ -138,6 +144,9 @@ public:
     int shownColor(const kivoEntity* entity, const kivoLayer* layer) const;
     // LAYER_FROZEN and LAYER_OFF of layer.
     unsigned char layerState(const kivoLayer* layer) const;
+    // Takes the states of every LAYER entry of drawing's TABLES section
+    // into layerStates.
+    void readLayerStates(const kivoDrawing& drawing);
 
     // HATCH (kept as an unknown entity): solid and gradient fills as
     // triangles, patterns as their lines, in the hatch's object coordinates
@@ -177,9 +186,13 @@ public:
         bool bothWays;              // XLINE: through the origin both ways; RAY: onwards only
     };
     kivoList<ShownRay> shownRays;           // the XLINEs and RAYs of the running -a walk
-    kivoDrawing* shownDrawing;              // the drawing of the running -a walk, for block lookups
     const kivoLayer* referenceLayer;        // what layer 0 means inside the reference being expanded; null at the top
     int byBlockColor;                       // what colour 0 means there; 7 at the top
+
+    kivoWalkPolicy* classicPolicy;  // owned
+    kivoWalkPolicy* shownPolicy;    // owned; -a
+    kivoWalkPolicy* policy;         // the one of the running walk; classicPolicy outside a walk
+    kivoDrawing* walkedDrawing;     // the drawing of the running walk, for block lookups
 
     // The work budget of the conversion (kivoWorkBudget): past a limit the
     // callback refuses every later entity, so that convert fails.

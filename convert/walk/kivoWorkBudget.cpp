@@ -66,7 +66,7 @@ void kivoWorkBudget::start()
     stopped = false;
 }
 
-bool kivoWorkBudget::holds()
+bool kivoWorkBudget::report()
 {
     if (stopped)
         return false;

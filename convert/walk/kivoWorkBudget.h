@@ -74,7 +74,10 @@ public:
     // when the visits and the other steps do, or
     // "Conversion stopped: the geometry needs more than %lld MB of memory\n";
     // from then on it answers false without a message.
-    bool holds();
+    bool holds()
+    {
+        return (!stopped && visits + work <= expansionItemLimit && geometryItems() <= geometryItemLimit) || report();
+    }
     // Whether a limit was passed (and its message printed).
     bool exceeded() const { return stopped; }
 
@@ -86,6 +89,9 @@ public:
 private:
     // Takes the limits in force into the running conversion's limits.
     void applyLimits();
+    // The slow side of holds: prints the message of the limit passed, the
+    // first time; false.
+    bool report();
     long long geometryItems() const { return sceneItems + extraItems; }
 
     long long inputSize;          // bytes of input the drawing came from; 0

@@ -102,3 +102,29 @@ TEST(E2eDrawAll, SkipsGroupsBetweenSectionsWithAWarning)
     EXPECT_EQ(classic.err, "DXF read error in line: 11\n");
     EXPECT_EQ(classic.out, "");
 }
+
+TEST(E2eDrawAll, CutsASelfReferenceOnceWhateverReferencesIt)
+{
+    // three DIMENSIONs of *D1, which holds a DIMENSION of itself, and three
+    // INSERTs of SELF, which holds an INSERT of itself: each block drawn
+    // once per reference, each cut reported once, with and without -a
+    std::string fixture = kivotest::dataPath("walk_self_references.dxf");
+    const struct {
+        std::vector<std::string> options;
+        const char* err;
+    } cases[] = {
+        {{}, "BLOCK SELF inserts itself; reference not expanded\n"},
+        {{"-a"}, "BLOCK *D1 inserts itself; reference not expanded\n"
+                 "BLOCK SELF inserts itself; reference not expanded\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.push_back(fixture);
+        kivotest::RunResult run = kivotest::runKivo2vrml(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        // SELF's line at each of the three insertion points, run together
+        EXPECT_NE(run.out.find("            0 1 0,\n            1 1 0,\n            2 1 0,\n            3 1 0\n"),
+                  std::string::npos);
+    }
+}

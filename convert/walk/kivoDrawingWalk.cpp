@@ -1,0 +1,104 @@
+// The converter's walk over the drawing, one for the classic output and -a:
+// the drawing's traversal hands over the entities of the ENTITIES section
+// with INSERTs unexpanded, and the walk expands each reference itself
+// (kivoInsert::expand, guarded by kivoTraversalState::mayEnter), so that
+// what the policy passes on to a block's entities is known at each level.
+// Each entity the policy does not leave out gets its colour's bucket and is
+// drawn there; each visit is charged to the budget.
+#include <cstring>
+
+#include "convert/scene/kivoColorBucket.h"
+#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoWalkPolicy.h"
+#include "entities/kivoEntity.h"
+#include "io/kivoValue.h"
+#include "model/kivoBlock.h"
+#include "model/kivoDrawing.h"
+#include "model/kivoInsert.h"
+
+bool kivoVrmlConverter::walkDrawing(kivoDrawing& drawing)
+{
+    // the policy is chosen once, for the whole walk
+    policy = drawAll ? shownPolicy : classicPolicy;
+    walkedDrawing = &drawing;
+    policy->start(drawing);
+    bool going = drawing.traverseEntities(entityCallback, this, false, false, false);
+    policy->finish(going && !budget.exceeded());
+    walkedDrawing = nullptr;
+    policy = classicPolicy;
+    return going;
+}
+
+bool kivoVrmlConverter::walkEntity(const kivoTraversalState& state, kivoEntity* entity)
+{
+    int id = entity->classId();
+    if (id == KIVO_POLYLINE_ID)
+        currentPolyline = entity;
+    const kivoLayer* layer = policy->layerOf(entity);
+    if (id == KIVO_INSERT_ID) {
+        kivoInsert* insert = static_cast<kivoInsert*>(entity);
+        bool expanded = policy->expands(insert, state, layer);
+        if (expanded && !walkReference(state, insert, layer))
+            return false;
+        if (policy->visitsEveryInsert)
+            return chargeEntity(nullptr, 0);
+        if (expanded)
+            return true;
+    } else if (id != KIVO_BLOCK_ID && policy->hides(entity, layer)) {
+        // a BLOCK handed over by its own walk is always accepted: refusing
+        // it would leave its entities out
+        return chargeEntity(nullptr, 0);
+    } else if (id == KIVO_UNKNOWN_ENTITY_ID && policy->walksBlockReferences) {
+        // the kinds whose geometry is a block of their own
+        const char* name = entity->entityName();
+        bool dimension = std::strcmp(name, "DIMENSION") == 0 || std::strcmp(name, "ARC_DIMENSION") == 0;
+        if (dimension || std::strcmp(name, "ACAD_TABLE") == 0)
+            return walkBlockReference(state, entity, layer, !dimension) && chargeEntity(nullptr, 0);
+    }
+
+    kivoColorBucket* bucket = policy->bucketOf(entity, layer, state);
+    bucket->setFilled(true);
+    long long before = bucket->collectedCount();
+    policy->draw(entity, state, bucket);
+    return chargeEntity(bucket, before);
+}
+
+bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData)
+{
+    kivoVrmlConverter* converter = static_cast<kivoVrmlConverter*>(userData);
+    // a BLOCK refused by the callback still hands over its ENDBLK, so the
+    // refusal must hold for every later entity to end the walk
+    if (converter->budget.exceeded())
+        return false;
+    return converter->walkEntity(state, entity);
+}
+
+bool kivoVrmlConverter::walkReference(const kivoTraversalState& state, kivoInsert* insert, const kivoLayer* layer)
+{
+    kivoWalkPolicy::Reference outer;
+    policy->enterReference(insert, layer, outer);
+    bool going = insert->expand(state, policy->turnsArrayOffsets, entityCallback, this) && !budget.exceeded();
+    policy->leaveReference(outer);
+    return going;
+}
+
+bool kivoVrmlConverter::walkBlockReference(const kivoTraversalState& state, const kivoEntity* entity,
+                                           const kivoLayer* layer, bool isTable)
+{
+    kivoValue name;
+    if (!walkedDrawing || !entity->findRecord(2, name, 0) || !name.stringValue)
+        return true;
+    kivoBlock* block = walkedDrawing->findBlock(name.stringValue);
+    // a block among whose own entities the reference sits is not drawn again
+    if (!block || !state.mayEnter(block, name.stringValue))
+        return true;
+    kivoMatrix4 m;
+    blockReferenceMatrix(entity, block, state.matrix, isTable, m);
+
+    kivoWalkPolicy::Reference outer;
+    policy->enterReference(entity, layer, outer);
+    kivoTraversalState local = state.nested(nullptr, block, m);
+    bool going = block->traverse(local, entityCallback, this) && !budget.exceeded();
+    policy->leaveReference(outer);
+    return going;
+}

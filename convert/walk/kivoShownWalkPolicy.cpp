@@ -1,0 +1,73 @@
+// kivoShownWalkPolicy: the decisions of the -a walk. The layer states come
+// from the TABLES section as the walk starts; the XLINEs and RAYs kept
+// during the walk are drawn once it has ended.
+#include "convert/walk/kivoWalkPolicy.h"
+
+#include "convert/walk/kivoVrmlConverter.h"
+#include "entities/kivoEntity.h"
+#include "model/kivoDrawing.h"
+#include "model/kivoInsert.h"
+#include "model/kivoLayer.h"
+
+kivoShownWalkPolicy::kivoShownWalkPolicy(kivoVrmlConverter& converter) : kivoWalkPolicy(converter, true, true, true) {}
+
+void kivoShownWalkPolicy::start(kivoDrawing& drawing)
+{
+    converter.textContent.setPage(kivoCodePage::ofDrawing(drawing));
+    converter.readLayerStates(drawing);
+    converter.referenceLayer = nullptr;
+    converter.byBlockColor = 7;
+    converter.shownRays.clear();
+}
+
+void kivoShownWalkPolicy::finish(bool completed)
+{
+    if (completed)
+        converter.drawShownRays();
+    converter.shownRays.clear();
+}
+
+const kivoLayer* kivoShownWalkPolicy::layerOf(const kivoEntity* entity) const
+{
+    return converter.shownLayer(entity);
+}
+
+bool kivoShownWalkPolicy::hides(const kivoEntity* entity, const kivoLayer* layer) const
+{
+    return !converter.isShown(entity, layer);
+}
+
+bool kivoShownWalkPolicy::expands(const kivoInsert* insert, const kivoTraversalState& state,
+                                  const kivoLayer* layer) const
+{
+    // A frozen layer hides the whole reference; one switched off only the
+    // members that are drawn on it (those on layer 0).
+    return insert->block && (converter.layerState(layer) & kivoVrmlConverter::LAYER_FROZEN) == 0 &&
+           converter.isShown(insert, nullptr) && insert->mayExpand(state);
+}
+
+void kivoShownWalkPolicy::enterReference(const kivoEntity* reference, const kivoLayer* layer, Reference& outer)
+{
+    outer = Reference{converter.referenceLayer, converter.byBlockColor};
+    int color = converter.shownColor(reference, layer);
+    converter.referenceLayer = layer;
+    converter.byBlockColor = color;
+}
+
+void kivoShownWalkPolicy::leaveReference(const Reference& outer)
+{
+    converter.referenceLayer = outer.layer;
+    converter.byBlockColor = outer.color;
+}
+
+kivoColorBucket* kivoShownWalkPolicy::bucketOf(const kivoEntity* entity, const kivoLayer* layer,
+                                               const kivoTraversalState&)
+{
+    return converter.bucketOfColor(converter.shownColor(entity, layer));
+}
+
+void kivoShownWalkPolicy::draw(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket)
+{
+    if (!converter.convertShown(entity, state, bucket))
+        converter.convertEntity(entity, state, bucket);
+}

@@ -197,6 +197,33 @@ TEST(kivoVrmlWriter, WritesAGroupAloneAndLeavesItAsItWas)
     EXPECT_NE(groupText(whole, scene, true).find("          0,1,2,-1\n"), std::string::npos);
 }
 
+TEST(kivoVrmlWriter, TheFileIsItsGroupsFormattedEachOnItsOwn)
+{
+    // what lets groups be formatted apart (in any order, into texts of
+    // their own): the file is the header, then each group's text in colour
+    // order, then the texts, with nothing shared between them
+    for (bool vrml1 : {true, false}) {
+        kivoScene whole, apart;
+        for (kivoScene* scene : {&whole, &apart}) {
+            scene->pointsShown = scene->linesUnlit = true;
+            scene->groupOf(40)->addQuad(A, B, C, D, nullptr);
+            scene->groupOf(2)->addLine(A, C, nullptr);
+            scene->groupOf(2)->addPoint(B, nullptr);
+            scene->groupOf(200)->addTriangle(D, C, B, nullptr);
+            addText(*scene);
+        }
+        std::string groups[3];
+        const int colors[3] = {2, 40, 200};
+        for (int i = 2; i >= 0; --i)
+            groups[i] = groupText(*apart.group(colors[i]), apart, vrml1);
+        std::string file = fileText(whole, vrml1);
+        std::string header = vrml1 ? "#VRML V1.0 ascii\n\n" : "#VRML V2.0 utf8\n\n";
+        std::string assembled = header + groups[0] + groups[1] + groups[2];
+        EXPECT_EQ(file.substr(0, assembled.size()), assembled);
+        EXPECT_EQ(file.compare(assembled.size(), 13, "DEF kivoText "), 0) << file;
+    }
+}
+
 TEST(kivoVrmlWriter, FramesAShownSceneWithACameraBeforeTheGroups)
 {
     kivoScene scene;

@@ -10,6 +10,7 @@
 
 #include "fuzz/fuzzInput.h"
 #include "io/kivoReader.h"
+#include "io/kivoRecord.h"
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
 #include "model/kivoSection.h"
@@ -82,7 +83,16 @@ void roundTrip(const kivoDrawing& drawing, bool useArena, bool binary)
     // a copy (into the other kind of storage) writes the same text
     kivoDrawing copy(!useArena);
     bool copied = true;
-    for (int i = 0; copied && i < drawing.sectionCount(); ++i) {
+    int comment = 0;
+    for (int i = 0; copied && i <= drawing.sectionCount(); ++i) {
+        // the comments before each section, then the section
+        for (; copied && comment < drawing.commentCount() && drawing.commentPlace(comment) <= i; ++comment) {
+            kivoValue text;
+            drawing.commentAt(comment)->getValue(text);
+            copied = copy.addComment(text.stringValue);
+        }
+        if (i == drawing.sectionCount())
+            break;
         kivoSection* section = drawing.sectionAt(i)->clone(&copy);
         copied = section != nullptr;
         if (copied)

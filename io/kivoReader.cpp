@@ -159,7 +159,8 @@ kivoReader::kivoReader()
     : drawing_(nullptr), arena_(nullptr), counter(0), binary(false), twoByteGroupCodes(false),
       stream(nullptr), ownsStream(false), buffer(nullptr), position(0), filled(0), bytesRead(0),
       readProgress(nullptr), readProgressData(nullptr), endOfInput(false),
-      pushedBack(4), pendingGroupCode(0), hasPendingGroupCode(false), swapBytes(false), nesting(0)
+      pushedBack(4), pendingGroupCode(0), hasPendingGroupCode(false), swapBytes(false), nesting(0),
+      keepsComments(false), heldComments(4), firstComment(0), givenComment(nullptr)
 {
     text[0] = '\0';
 }
@@ -169,6 +170,31 @@ kivoReader::~kivoReader()
     if (ownsStream && stream != nullptr)
         std::fclose(stream);
     kivoFree(buffer);
+    releaseComments();
+}
+
+void kivoReader::releaseComments()
+{
+    for (int i = firstComment; i < heldComments.count(); ++i)
+        kivoFreeString(heldComments[i], nullptr);
+    heldComments.clear();
+    firstComment = 0;
+    kivoFreeString(givenComment, nullptr);
+    givenComment = nullptr;
+}
+
+bool kivoReader::takeComment(kivoValue& out)
+{
+    if (!hasComment())
+        return false;
+    kivoFreeString(givenComment, nullptr);
+    givenComment = heldComments[firstComment++];
+    if (firstComment == heldComments.count()) {
+        heldComments.clear();
+        firstComment = 0;
+    }
+    out.stringValue = givenComment;
+    return true;
 }
 
 void kivoReader::reset()
@@ -188,6 +214,7 @@ void kivoReader::reset()
     bytesRead = 0;
     endOfInput = false;
     nesting = 0;
+    releaseComments();
     text[0] = '\0';
     if (buffer == nullptr) {
         // Twice the room the buffer needs, so that the C library gives it a
@@ -653,11 +680,28 @@ bool kivoReader::readGroupCodeSlow(int& code)
             return true;
         }
         // a comment: its line vanishes (the text storage is left alone)
+        if (keepsComments) {
+            if (!holdComment())
+                return false;
+            continue;
+        }
         if (!skipBlanks())
             return false;
         dropTextRest();
         endLine();
     }
+}
+
+bool kivoReader::holdComment()
+{
+    // read through the text storage, which is given back as it was
+    char* saved = kivoCopyString(text, nullptr);
+    bool ok = peekByte() >= 0; // the comment keeps its leading blanks
+    if (ok)
+        heldComments.append(kivoCopyString(finishString(false), nullptr));
+    std::memcpy(text, saved, std::strlen(saved) + 1);
+    kivoFreeString(saved, nullptr);
+    return ok;
 }
 
 void kivoReader::putBackGroupCode(int code)
@@ -879,6 +923,13 @@ kivoRecord* kivoReader::readRecord()
     int code = 0;
     if (!readGroupCode(code))
         return nullptr;
+    if (hasComment()) {
+        // an ASCII comment read before this group code comes first
+        putBackGroupCode(code);
+        kivoValue comment;
+        takeComment(comment);
+        return createRecord(999, comment, arena_);
+    }
     kivoRecord* record = createRecord(code, arena_);
     if (record == nullptr)
         return nullptr;

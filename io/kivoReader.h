@@ -31,7 +31,8 @@ public:
     bool openStream(FILE* stream);
 
     // The next group code (a put-back one first). ASCII comments (999) are
-    // skipped. False at end of input or on a malformed code.
+    // skipped (kept for takeComment when keepComments is on). False at end
+    // of input or on a malformed code.
     bool readGroupCode(int& code);
     // The next readGroupCode returns code without touching the input.
     void putBackGroupCode(int code);
@@ -69,6 +70,8 @@ public:
     // kind as decimal text, binary chunks as upper-case hexadecimal text.
     bool readValueAs(int groupCode, kivoValueType kind, bool keepBlanks, kivoValue& out);
     // A whole record (group code and value) in arena(); null on any failure.
+    // An ASCII comment held before the group code comes first, as a 999
+    // record (the group code is put back).
     kivoRecord* readRecord();
 
     // Called after each block of input is buffered, with the bytes read from
@@ -86,6 +89,17 @@ public:
     // ASCII: line ends consumed. Binary: bytes consumed. Saturates at INT32_MAX.
     int lineNumber() const { return counter; }
     bool isBinary() const { return binary; }
+
+    // ASCII comments (999 and its text) never reach the callers of
+    // readGroupCode, whose structure has no room for them everywhere. With
+    // keepComments(true) (kivoDrawing::read sets it) the texts are held, in
+    // file order, for the reads that can keep them in place: hasComment()
+    // after a readGroupCode tells that comments came before that group code,
+    // and takeComment gives the oldest (its text valid until the next
+    // takeComment or open). Binary comments are ordinary 999 groups.
+    void keepComments(bool keep) { keepsComments = keep; }
+    bool hasComment() const { return firstComment < heldComments.count(); }
+    bool takeComment(kivoValue& out);
 
     // Records the drawing being read and its arena (set by kivoDrawing::read).
     void attachDrawing(kivoDrawing* target, kivoArena* targetArena);
@@ -109,6 +123,8 @@ private:
 
     void reset();
     bool detectBinary();
+    // Frees the comments held and the one given last.
+    void releaseComments();
 
     // Byte access: the pushed-back list first, then the buffer, refilled
     // from the stream when exhausted. peekByte is -1 at end of input;
@@ -156,6 +172,8 @@ private:
     // readGroupCode beyond its common line: a pending code, binary input,
     // bytes put back, comments, other spellings and lines past the buffer.
     [[gnu::noinline]] bool readGroupCodeSlow(int& code);
+    // The text of an ASCII comment (after its 999 line), held for takeComment.
+    bool holdComment();
     [[gnu::noinline]] bool readRealBytes(double& out);
     // Text up to a line end, a zero byte or the end of input; true when the
     // text was cut at TEXT_SIZE characters.
@@ -203,6 +221,10 @@ private:
     bool hasPendingGroupCode;
     bool swapBytes;          // host is big-endian
     int nesting;             // open enterNesting() levels
+    bool keepsComments;      // ASCII comments are held for takeComment
+    kivoList<char*> heldComments; // their texts (heap copies), oldest first
+    int firstComment;        // the next one takeComment gives
+    char* givenComment;      // the text takeComment gave last, freed at the next
 };
 
 #endif

@@ -175,6 +175,13 @@ bool kivoRecordHolder::read(kivoReader& reader)
         int groupCode = 0;
         if (!reader.readGroupCode(groupCode))
             return false;
+        // ASCII comments read before this group code, kept where they stood
+        while (reader.hasComment()) {
+            kivoValue comment;
+            reader.takeComment(comment);
+            if (!takeRecord(999, comment, arena))
+                pairs.append(999, comment);
+        }
         if (groupCode == 0) {
             // the next object's start belongs to the caller
             reader.putBackGroupCode(0);

@@ -12,6 +12,7 @@
 #include "entities/kivoEntity.h"
 #include "io/kivoReader.h"
 #include "io/kivoRecord.h"
+#include "io/kivoValue.h"
 #include "io/kivoWriter.h"
 #include "model/kivoBlock.h"
 #include "model/kivoBlocksSection.h"
@@ -27,7 +28,7 @@ const uint32_t LAYER_NAME_BUCKETS = 101;
 } // namespace
 
 kivoDrawing::kivoDrawing(bool arenaWanted)
-    : skipsStrayGroups(false), blockNames(nullptr), layerNames(nullptr), arena_(nullptr), sections(4), layers(4), comments(4),
+    : skipsStrayGroups(false), blockNames(nullptr), layerNames(nullptr), arena_(nullptr), sections(4), layers(4), comments(4), commentPlaces(4),
       lastLayer(nullptr), useArena(arenaWanted)
 {
     makeStorage();
@@ -65,6 +66,7 @@ void kivoDrawing::releaseContents()
     for (int i = 0; i < comments.count(); ++i)
         destroyRecord(comments[i], arena_);
     comments.clear();
+    commentPlaces.clear();
     delete arena_;
     arena_ = nullptr;
 }
@@ -81,11 +83,14 @@ bool kivoDrawing::read(kivoReader& reader)
 {
     clear();
     reader.attachDrawing(this, arena_);
+    reader.keepComments(true);
 
     int code = 0;
     if (!reader.readGroupCode(code))
         return false;
     for (;;) {
+        if (!keepReaderComments(reader))
+            return false;
         const char* text = nullptr;
         if (code == 0 || code == 999)
             text = reader.readString();
@@ -103,15 +108,13 @@ bool kivoDrawing::read(kivoReader& reader)
             code = 0;
 
         if (code == 999) {
-            // Binary input only: the ASCII reader consumes comments itself.
+            // binary input: the ASCII reader holds its comments for keepReaderComments
             kivoValue value;
             value.stringValue = text;
-            kivoRecord* comment = createRecord(999, value, arena_);
-            if (!comment)
+            if (!keepComment(value))
                 return false;
-            comments.append(comment);
         } else if (std::strcmp(text, "SECTION") == 0) {
-            if (!reader.readGroupCode(code) || code != 2)
+            if (!reader.readGroupCode(code) || !keepReaderComments(reader) || code != 2)
                 return false;
             const char* name = reader.readString();
             if (!name)
@@ -168,12 +171,42 @@ const char* kivoDrawing::skipStrayGroups(kivoReader& reader, int code, int line)
     }
 }
 
+bool kivoDrawing::keepComment(const kivoValue& text)
+{
+    kivoRecord* comment = createRecord(999, text, arena_);
+    if (!comment)
+        return false;
+    comments.append(comment);
+    commentPlaces.append(sections.count());
+    return true;
+}
+
+bool kivoDrawing::addComment(const char* text)
+{
+    kivoValue value;
+    value.stringValue = text ? text : "";
+    return keepComment(value);
+}
+
+bool kivoDrawing::keepReaderComments(kivoReader& reader)
+{
+    kivoValue text;
+    while (reader.takeComment(text))
+        if (!keepComment(text))
+            return false;
+    return true;
+}
+
 bool kivoDrawing::write(kivoWriter& writer) const
 {
-    for (int i = 0; i < comments.count(); ++i)
-        if (!comments[i]->write(writer))
-            return false;
-    for (int i = 0; i < sections.count(); ++i) {
+    int comment = 0;
+    for (int i = 0; i <= sections.count(); ++i) {
+        // the comments read before this section (or the EOF)
+        for (; comment < comments.count() && commentPlaces[comment] <= i; ++comment)
+            if (!comments[comment]->write(writer))
+                return false;
+        if (i == sections.count())
+            break;
         if (!writer.writeGroupCode(0) || !writer.writeString("SECTION") || !sections[i]->write(writer))
             return false;
     }

@@ -18,6 +18,7 @@ class kivoRecord;
 class kivoSection;
 class kivoWriter;
 struct kivoLayer;
+union kivoValue;
 
 class kivoDrawing {
 public:
@@ -34,9 +35,12 @@ public:
     // After a failure the drawing keeps what it read, the section that
     // failed included, so every registered block and layer stays valid.
     bool read(kivoReader& reader);
-    // Writes the whole file as ASCII DXF: the comments (999), each section
-    // behind 0/"SECTION" (its own write gives 2/name ... 0/"ENDSEC"), then
-    // 0/"EOF". False as soon as a section's write fails, and whenever any
+    // Writes the whole file as ASCII DXF: each section behind 0/"SECTION"
+    // (its own write gives 2/name ... 0/"ENDSEC"), then 0/"EOF"; each comment
+    // (999) between sections before the section it preceded (or the EOF).
+    // Comments inside a section are its objects' records, written in
+    // place; one read where a section or a table opens goes with the next
+    // object. False as soon as a section's write fails, and whenever any
     // write of the writer failed on the way (a non-finite real among them,
     // after its message), so that a file reported as written reads back.
     bool write(kivoWriter& writer) const;
@@ -56,9 +60,16 @@ public:
     const kivoSection* sectionAt(int index) const { return sections[index]; }
     // Appends a section the drawing then owns (used by clone helpers).
     void addSection(kivoSection* section) { sections.append(section); }
+    // The comments read between sections, in file order; commentPlace is
+    // the index of the section each is written before (sectionCount() for
+    // the EOF).
     int commentCount() const { return comments.count(); }
     kivoRecord* commentAt(int index) { return comments[index]; }
     const kivoRecord* commentAt(int index) const { return comments[index]; }
+    int commentPlace(int index) const { return commentPlaces[index]; }
+    // Appends a comment written before the next section added (or the EOF);
+    // false when the arena cannot hold it. Copies keep the comments so.
+    bool addComment(const char* text);
 
     // Visits the blocks (when includeBlocks) and then every entity of
     // ENTITIES; false only when the callback stops the walk.
@@ -103,6 +114,11 @@ private:
     // input ends or a value cannot be read. Warns once, naming line.
     const char* skipStrayGroups(kivoReader& reader, int code, int line);
     void makeStorage();
+    // Keeps a comment before the section to be read next; false when no
+    // record can be made.
+    bool keepComment(const kivoValue& text);
+    // keepComment for every ASCII comment the reader holds.
+    bool keepReaderComments(kivoReader& reader);
     void releaseContents();
 
     kivoDictionary* blockNames;   // block name -> kivoBlock (null for placeholders)
@@ -111,6 +127,7 @@ private:
     kivoList<kivoSection*> sections; // in file order
     kivoList<kivoLayer*> layers;     // in order of creation
     kivoList<kivoRecord*> comments;  // 999 comments between sections
+    kivoList<int> commentPlaces;     // the section each comment is written before
     kivoLayer* lastLayer;            // what addLayer gave last, or null
     bool useArena;
 };

@@ -96,10 +96,19 @@ std::string vrmlOf(kivoDrawing& drawing)
     return converted ? text : "conversion failed";
 }
 
-// A copy of every section of source, in order, into target.
+// A copy of every section and comment of source, in order, into target.
 bool cloneDrawing(const kivoDrawing& source, kivoDrawing& target)
 {
-    for (int i = 0; i < source.sectionCount(); ++i) {
+    int comment = 0;
+    for (int i = 0; i <= source.sectionCount(); ++i) {
+        for (; comment < source.commentCount() && source.commentPlace(comment) <= i; ++comment) {
+            kivoValue text;
+            source.commentAt(comment)->getValue(text);
+            if (!target.addComment(text.stringValue))
+                return false;
+        }
+        if (i == source.sectionCount())
+            break;
         kivoSection* copy = source.sectionAt(i)->clone(&target);
         if (!copy)
             return false;
@@ -387,6 +396,35 @@ TEST_P(RoundTrip, ACopyOfEveryFixtureWritesTheSameText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, RoundTrip, testing::Bool(), kivotest::arenaName);
+
+TEST_P(RoundTrip, KeepsAsciiCommentsWhereTheyWereRead)
+{
+    // before the first SECTION, in the HEADER, between sections, among an
+    // entity's groups (leading blanks kept), between entities, before EOF
+    const std::string fixture = kivotest::readFile(kivotest::dataPath("model_comments.dxf"));
+    kivoDrawing drawing(GetParam());
+    ASSERT_TRUE(kivotest::readDrawingText(drawing, fixture).ok);
+    ASSERT_EQ(drawing.commentCount(), 3);
+    const int places[] = {0, 1, 2};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(drawing.commentPlace(i), places[i]) << i;
+    bool ok = false;
+    EXPECT_EQ(writeWhole(drawing, ok), fixture);
+    EXPECT_TRUE(ok);
+    kivoDrawing copy(!GetParam());
+    ASSERT_TRUE(cloneDrawing(drawing, copy));
+    EXPECT_EQ(writeDrawing(copy), fixture);
+
+    // where a section opens there is no place for one: it goes with the
+    // next object (before the 0/SECTION, or into the first entity)
+    kivoDrawing opening(GetParam());
+    ASSERT_TRUE(kivotest::readDrawingText(opening, "  0\nSECTION\n999\nbefore the name\n  2\nENTITIES\n999\n"
+                                                   "before the first entity\n  0\nPOINT\n  8\n0\n  0\nENDSEC\n"
+                                                   "  0\nEOF\n").ok);
+    EXPECT_EQ(writeDrawing(opening), "999\nbefore the name\n  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n999\n"
+                                     "before the first entity\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  0\nENDSEC\n"
+                                     "  0\nEOF\n");
+}
 
 TEST_P(RoundTrip, WritesTheCommentsFirstAndEachSectionInItsPair)
 {

@@ -1,6 +1,8 @@
 // kivoScene: the colour groups by colour number, the texts, and their box.
 #include "convert/scene/kivoScene.h"
 
+#include <cassert>
+
 #include "convert/scene/kivoColorBucket.h"
 
 kivoScene::kivoScene() : pointsShown(false), linesUnlit(false), framed(false)
@@ -17,6 +19,7 @@ kivoScene::~kivoScene()
 
 kivoColorBucket* kivoScene::groupOf(int colorNumber)
 {
+    assert(colorNumber >= 1 && colorNumber <= COLORS);
     kivoColorBucket*& slot = groups[colorNumber - 1];
     if (!slot)
         slot = new kivoColorBucket(colorNumber);
@@ -25,6 +28,7 @@ kivoColorBucket* kivoScene::groupOf(int colorNumber)
 
 void kivoScene::releaseGroup(int colorNumber)
 {
+    assert(colorNumber >= 1 && colorNumber <= COLORS);
     delete groups[colorNumber - 1];
     groups[colorNumber - 1] = nullptr;
 }

@@ -1,10 +1,11 @@
 // kivoScene: what a conversion hands to the writers: one colour group
-// (kivoColorBucket) per used DXF colour, the text nodes, and how the scene
-// is to be shown. Writers read colour groups in increasing colour number
-// and may release each as soon as it is written, so that one group's
-// merged vertices exist at a time; each group is complete on its own.
+// (kivoColorBucket) per used DXF colour, each complete on its own, the text
+// nodes, and how the scene is shown. Writers release each group once it is
+// written, so that one group's merged vertices exist at a time.
 #ifndef KIVO_SCENE_H
 #define KIVO_SCENE_H
+
+#include <cassert>
 
 #include "base/kivoBounds.h"
 #include "convert/text/kivoTextGroup.h"
@@ -24,7 +25,11 @@ public:
     kivoScene& operator=(const kivoScene&) = delete;
 
     // The group of colorNumber (1 to COLORS), or null when it has none.
-    kivoColorBucket* group(int colorNumber) const { return groups[colorNumber - 1]; }
+    kivoColorBucket* group(int colorNumber) const
+    {
+        assert(colorNumber >= 1 && colorNumber <= COLORS);
+        return groups[colorNumber - 1];
+    }
     // The group of colorNumber (1 to COLORS), created empty on first use.
     kivoColorBucket* groupOf(int colorNumber);
     // Deletes the group of colorNumber (1 to COLORS) when there is one.

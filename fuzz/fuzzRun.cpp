@@ -11,6 +11,7 @@
 #include "app/kivoConversionSetup.h"
 #include "convert/walk/kivoVrmlConverter.h"
 #include "convert/walk/kivoWorkBudget.h"
+#include "convert/walk/kivoWorkBudget.h"
 #include "fuzz/fuzzInput.h"
 #include "io/kivoReader.h"
 #include "model/kivoDrawing.h"

@@ -2,7 +2,7 @@
 // thickness, bands of quadrilaterals in the entity's colour bucket. The
 // segment count follows maxError (the largest chord-to-arc distance) or a
 // fixed numSubdivisions per full turn.
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 
 #include <cmath>
 
@@ -111,7 +111,7 @@ kivoVec3 ellipsePoint(const kivoVec3& c, const kivoVec3& u, const kivoVec3& v, f
 
 } // namespace
 
-void kivoVrmlConverter::convertCircle(const kivoCircle* circle, const kivoTraversalState& state,
+void kivoConversion::convertCircle(const kivoCircle* circle, const kivoTraversalState& state,
                                       kivoColorBucket* bucket)
 {
     segmentEmitter out(circle, state, bucket);
@@ -135,7 +135,7 @@ void kivoVrmlConverter::convertCircle(const kivoCircle* circle, const kivoTraver
     out.emit(p, first);
 }
 
-void kivoVrmlConverter::convertArc(const kivoArc* arc, const kivoTraversalState& state, kivoColorBucket* bucket)
+void kivoConversion::convertArc(const kivoArc* arc, const kivoTraversalState& state, kivoColorBucket* bucket)
 {
     if (!hasSweep(arc->start, arc->end))
         return;
@@ -171,7 +171,7 @@ void kivoVrmlConverter::convertArc(const kivoArc* arc, const kivoTraversalState&
     out.emit(p, circlePoint(c, r, a1 * PI / 180));
 }
 
-void kivoVrmlConverter::convertEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state,
+void kivoConversion::convertEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state,
                                        kivoColorBucket* bucket)
 {
     if (!hasSweep(ellipse->startParam, ellipse->endParam))
@@ -200,7 +200,7 @@ void kivoVrmlConverter::convertEllipse(const kivoEllipse* ellipse, const kivoTra
     tessellateEllipse(ellipse, state, bucket, c, u * a, v * b, a, b);
 }
 
-void kivoVrmlConverter::tessellateEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state,
+void kivoConversion::tessellateEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state,
                                           kivoColorBucket* bucket, const kivoVec3& c, const kivoVec3& major,
                                           const kivoVec3& minor, float a, float b)
 {

@@ -2,14 +2,14 @@
 // its block's coordinates; a SOLID or TRACE is a flat shape in the object
 // coordinates of its extrusion, a prism when it has a thickness, and only
 // outlines when fill mode is off.
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 
 #include "convert/scene/kivoColorBucket.h"
 #include "entities/kivoExtrusionEntity.h"
 #include "entities/kivoFaceEntity.h"
 #include "io/kivoValue.h"
 
-void kivoVrmlConverter::convert3DFace(const kivoFaceEntity* face, const kivoTraversalState& state,
+void kivoConversion::convert3DFace(const kivoFaceEntity* face, const kivoTraversalState& state,
                                       kivoColorBucket* bucket)
 {
     kivoVec3 c0, c1, c2, c3;
@@ -21,7 +21,7 @@ void kivoVrmlConverter::convert3DFace(const kivoFaceEntity* face, const kivoTrav
         bucket->addTriangle(c0, c1, c2, &state.matrix);
 }
 
-void kivoVrmlConverter::convertSolid(const kivoFaceEntity* solid, const kivoTraversalState& state,
+void kivoConversion::convertSolid(const kivoFaceEntity* solid, const kivoTraversalState& state,
                                      kivoColorBucket* bucket)
 {
     bucket->setFilled(fillMode);
@@ -38,7 +38,7 @@ void kivoVrmlConverter::convertSolid(const kivoFaceEntity* solid, const kivoTrav
     addExtrudedFace(corners, direction, solid->faceThickness(), state, bucket);
 }
 
-void kivoVrmlConverter::addExtrudedFace(const kivoVec3* corners, const kivoVec3& extrusionDir, float thickness,
+void kivoConversion::addExtrudedFace(const kivoVec3* corners, const kivoVec3& extrusionDir, float thickness,
                                         const kivoTraversalState& state, kivoColorBucket* bucket)
 {
     // the corners are object coordinates of the extrusion direction

@@ -1,7 +1,7 @@
 // LWPOLYLINE conversion: a chain of straight wide segments in the object
 // coordinates of the entity's extrusion direction. Bulges are not drawn, and
 // wide segments are always faces, whatever the fill mode.
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 
 #include <cmath>
 
@@ -21,7 +21,7 @@ static kivoWideSegment lwSegment(const kivoLWPolyline* polyline, int i, int j, f
     return segment;
 }
 
-void kivoVrmlConverter::convertLWPolyline(const kivoLWPolyline* polyline, const kivoTraversalState& state,
+void kivoConversion::convertLWPolyline(const kivoLWPolyline* polyline, const kivoTraversalState& state,
                                           kivoColorBucket* bucket)
 {
     kivoMatrix4 matrix;

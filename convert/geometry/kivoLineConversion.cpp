@@ -3,7 +3,7 @@
 // in their block's coordinates: the extrusion direction only orients the
 // thickness. An elevation (38) is kept among the stored records.
 #include "convert/scene/kivoColorBucket.h"
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 #include "entities/kivoLine.h"
 #include "io/kivoValue.h"
 
@@ -19,7 +19,7 @@ void applyElevation(const kivoEntity* entity, float& z)
 
 } // namespace
 
-void kivoVrmlConverter::convertLine(const kivoLine* line, const kivoTraversalState& state, kivoColorBucket* bucket)
+void kivoConversion::convertLine(const kivoLine* line, const kivoTraversalState& state, kivoColorBucket* bucket)
 {
     kivoVec3 p0 = line->coords[0];
     kivoVec3 p1 = line->coords[1];
@@ -34,7 +34,7 @@ void kivoVrmlConverter::convertLine(const kivoLine* line, const kivoTraversalSta
     bucket->addQuad(p0, p1, p1 + v, p0 + v, &m);
 }
 
-void kivoVrmlConverter::convertPoint(const kivoPoint* point, const kivoTraversalState& state, kivoColorBucket* bucket)
+void kivoConversion::convertPoint(const kivoPoint* point, const kivoTraversalState& state, kivoColorBucket* bucket)
 {
     kivoVec3 p = point->coords;
     applyElevation(point, p.z);

@@ -2,7 +2,7 @@
 // polygon meshes (grids of quadrilaterals), polyface meshes (faces that index
 // shared vertices), 3D polylines (line chains in space) and 2D polylines
 // (wide segments and bulge arcs in the polyline's plane).
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 
 #include <cmath>
 #include <cstdio>
@@ -68,7 +68,7 @@ double arcPointMiss(const kivoVec3& center, float radius, float degrees, const k
 
 } // namespace
 
-void kivoVrmlConverter::convertPolyline(const kivoPolyline* polyline, const kivoTraversalState& state,
+void kivoConversion::convertPolyline(const kivoPolyline* polyline, const kivoTraversalState& state,
                                         kivoColorBucket* bucket)
 {
     if (polyline->flags & kivoPolyline::POLYLINE_MESH) {
@@ -124,7 +124,7 @@ void kivoVrmlConverter::convertPolyline(const kivoPolyline* polyline, const kivo
     }
 }
 
-void kivoVrmlConverter::convertPolygonMesh(const kivoPolyline* polyline, const kivoTraversalState& state,
+void kivoConversion::convertPolygonMesh(const kivoPolyline* polyline, const kivoTraversalState& state,
                                            kivoColorBucket* bucket)
 {
     kivoMatrix4 matrix;
@@ -164,7 +164,7 @@ void kivoVrmlConverter::convertPolygonMesh(const kivoPolyline* polyline, const k
     addMeshGrid(polyline->coordVertices, 0, sm, sn, closedM, closedN, bucket, &matrix);
 }
 
-kivoWideSegment kivoVrmlConverter::vertexSegment(const kivoPolyline* polyline, const kivoVertex* v,
+kivoWideSegment kivoConversion::vertexSegment(const kivoPolyline* polyline, const kivoVertex* v,
                                                  const kivoVertex* w) const
 {
     // the vertices' own z is ignored: a 2D polyline lies at its elevation
@@ -182,7 +182,7 @@ kivoWideSegment kivoVrmlConverter::vertexSegment(const kivoPolyline* polyline, c
 // lies very far away, the angles of r and t round so coarsely that the arc
 // would miss its own ends by more than it departs from the chord, or sweep
 // a whole turn of that huge circle.
-static bool addBulgeArc(kivoVrmlConverter& converter, const kivoPolyline* polyline, const kivoVertex* r,
+static bool addBulgeArc(kivoConversion& converter, const kivoPolyline* polyline, const kivoVertex* r,
                         const kivoVertex* t, float b, const kivoTraversalState& state)
 {
     kivoTessellation::PolylineBulgeArc shape = kivoTessellation::polylineBulgeArc(r->coords, t->coords, b);
@@ -246,7 +246,7 @@ static bool addBulgeArc(kivoVrmlConverter& converter, const kivoPolyline* polyli
     return true;
 }
 
-void kivoVrmlConverter::convert2DPolyline(const kivoPolyline* polyline, const kivoTraversalState& state,
+void kivoConversion::convert2DPolyline(const kivoPolyline* polyline, const kivoTraversalState& state,
                                           kivoColorBucket* bucket)
 {
     bucket->setFilled(fillMode);

@@ -3,7 +3,7 @@
 // LWPOLYLINE and 2D POLYLINE as arcs (bands where the polyline is wide), at
 // any elevation, the closing segment of a closed two-vertex polyline too.
 // Entities without either are left to the classic routines.
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 
 #include <cmath>
 
@@ -269,7 +269,7 @@ bool hasBulge(double bulge)
 
 } // namespace
 
-bool kivoVrmlConverter::convertShownEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state,
+bool kivoConversion::convertShownEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state,
                                             kivoColorBucket* bucket)
 {
     // The centre and the major axis are world (block) coordinates; the minor
@@ -291,7 +291,7 @@ bool kivoVrmlConverter::convertShownEllipse(const kivoEllipse* ellipse, const ki
     return true;
 }
 
-bool kivoVrmlConverter::convertShownLWPolyline(const kivoLWPolyline* polyline, const kivoTraversalState& state,
+bool kivoConversion::convertShownLWPolyline(const kivoLWPolyline* polyline, const kivoTraversalState& state,
                                                kivoColorBucket* bucket)
 {
     int n = polyline->xCoords && polyline->yCoords ? polyline->filledVertices() : 0;
@@ -322,7 +322,7 @@ bool kivoVrmlConverter::convertShownLWPolyline(const kivoLWPolyline* polyline, c
     return true;
 }
 
-bool kivoVrmlConverter::convertShown2DPolyline(const kivoPolyline* polyline, const kivoTraversalState& state,
+bool kivoConversion::convertShown2DPolyline(const kivoPolyline* polyline, const kivoTraversalState& state,
                                                kivoColorBucket* bucket)
 {
     if (polyline->flags & (kivoPolyline::POLYLINE_MESH | kivoPolyline::POLYLINE_POLYFACE | kivoPolyline::POLYLINE_3D))

@@ -2,7 +2,7 @@
 // its line strip, MESH as the faces of its level 0 vertices (the cage CAD
 // smooths by its subdivision level). Their groups are read in file order
 // from the entity's stored records.
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 
 #include "convert/scene/kivoColorBucket.h"
 #include "entities/kivoEntity.h"
@@ -37,7 +37,7 @@ bool pointAt(const kivoEntity* entity, int& index, kivoVec3& point)
 
 } // namespace
 
-void kivoVrmlConverter::convertShownLeader(const kivoEntity* leader, const kivoTraversalState& state,
+void kivoConversion::convertShownLeader(const kivoEntity* leader, const kivoTraversalState& state,
                                            kivoColorBucket* bucket)
 {
     // the vertices (10/20/30, world coordinates) in their order
@@ -56,7 +56,7 @@ void kivoVrmlConverter::convertShownLeader(const kivoEntity* leader, const kivoT
     }
 }
 
-void kivoVrmlConverter::convertShownMesh(const kivoEntity* mesh, const kivoTraversalState& state,
+void kivoConversion::convertShownMesh(const kivoEntity* mesh, const kivoTraversalState& state,
                                          kivoColorBucket* bucket)
 {
     // the vertex list after 92, the face list (90s) after 93: each face its

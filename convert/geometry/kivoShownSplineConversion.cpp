@@ -2,7 +2,7 @@
 // and weights, or the curve through its fit points when it has no control
 // points, tessellated so that no chord strays farther than maxError from the
 // curve (or with numSubdivisions segments per knot span).
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 
 #include <cmath>
 
@@ -70,7 +70,7 @@ bool estimateTangent(const kivoVec3& a, const kivoVec3& b, const kivoVec3& c, ki
 
 } // namespace
 
-bool kivoVrmlConverter::convertShownSpline(const kivoSpline* spline, const kivoTraversalState& state,
+bool kivoConversion::convertShownSpline(const kivoSpline* spline, const kivoTraversalState& state,
                                            kivoColorBucket* bucket)
 {
     kivoNurbsCurve curve;

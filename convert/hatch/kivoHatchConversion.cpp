@@ -4,7 +4,7 @@
 // the INSERTs around it. The work of the boundary, the nesting, the
 // triangulation and the pattern counts toward the conversion budget like
 // the geometry it leaves behind.
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +66,7 @@ void addLoop(const kivoHatchData& data, int loop, const kivoMatrix4& m, kivoColo
 
 } // namespace
 
-void kivoVrmlConverter::convertHatch(const kivoEntity* hatch, const kivoTraversalState& state, kivoColorBucket* bucket)
+void kivoConversion::convertHatch(const kivoEntity* hatch, const kivoTraversalState& state, kivoColorBucket* bucket)
 {
     // What may still be spent before a limit is passed: steps of the
     // expansion, and items of geometry (what one hatch adds to its bucket

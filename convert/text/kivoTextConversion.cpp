@@ -3,7 +3,7 @@
 // entities the library keeps as records; their groups are read here from the
 // records, up to an embedded object (group 101), whose groups repeat the
 // entity's for programs that know it.
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 
 #include <cstring>
 
@@ -150,7 +150,7 @@ bool showsSomething(const kivoList<char>& lines)
 
 } // namespace
 
-bool kivoVrmlConverter::convertText(const kivoEntity* entity, const kivoTraversalState& state,
+bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalState& state,
                                     const kivoColorBucket* bucket)
 {
     int id = entity->classId();

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "convert/scene/kivoColorBucket.h"
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 #include "convert/walk/kivoWalkPolicy.h"
 #include "entities/kivoEntity.h"
 #include "io/kivoValue.h"
@@ -16,7 +16,7 @@
 #include "model/kivoDrawing.h"
 #include "model/kivoInsert.h"
 
-bool kivoVrmlConverter::walkDrawing(kivoDrawing& drawing)
+bool kivoConversion::walkDrawing(kivoDrawing& drawing)
 {
     // the policy is chosen once, for the whole walk
     policy = drawAll ? shownPolicy : classicPolicy;
@@ -29,7 +29,7 @@ bool kivoVrmlConverter::walkDrawing(kivoDrawing& drawing)
     return going;
 }
 
-bool kivoVrmlConverter::walkEntity(const kivoTraversalState& state, kivoEntity* entity)
+bool kivoConversion::walkEntity(const kivoTraversalState& state, kivoEntity* entity)
 {
     int id = entity->classId();
     if (id == KIVO_POLYLINE_ID)
@@ -63,9 +63,9 @@ bool kivoVrmlConverter::walkEntity(const kivoTraversalState& state, kivoEntity* 
     return chargeEntity(bucket, before);
 }
 
-bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData)
+bool kivoConversion::entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData)
 {
-    kivoVrmlConverter* converter = static_cast<kivoVrmlConverter*>(userData);
+    kivoConversion* converter = static_cast<kivoConversion*>(userData);
     // a BLOCK refused by the callback still hands over its ENDBLK, so the
     // refusal must hold for every later entity to end the walk
     if (converter->budget.exceeded())
@@ -73,7 +73,7 @@ bool kivoVrmlConverter::entityCallback(const kivoTraversalState& state, kivoEnti
     return converter->walkEntity(state, entity);
 }
 
-bool kivoVrmlConverter::walkReference(const kivoTraversalState& state, kivoInsert* insert, const kivoLayer* layer)
+bool kivoConversion::walkReference(const kivoTraversalState& state, kivoInsert* insert, const kivoLayer* layer)
 {
     kivoWalkPolicy::Reference outer;
     policy->enterReference(insert, layer, outer);
@@ -82,7 +82,7 @@ bool kivoVrmlConverter::walkReference(const kivoTraversalState& state, kivoInser
     return going;
 }
 
-bool kivoVrmlConverter::walkBlockReference(const kivoTraversalState& state, const kivoEntity* entity,
+bool kivoConversion::walkBlockReference(const kivoTraversalState& state, const kivoEntity* entity,
                                            const kivoLayer* layer, bool isTable)
 {
     kivoValue name;

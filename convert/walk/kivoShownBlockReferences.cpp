@@ -6,12 +6,12 @@
 
 #include "base/kivoMath.h"
 #include "convert/geometry/kivoStoredPoint.h"
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 #include "entities/kivoEntity.h"
 #include "entities/kivoExtrusionEntity.h"
 #include "model/kivoBlock.h"
 
-void kivoVrmlConverter::blockReferenceMatrix(const kivoEntity* entity, const kivoBlock* block,
+void kivoConversion::blockReferenceMatrix(const kivoEntity* entity, const kivoBlock* block,
                                              const kivoMatrix4& parent, bool isTable, kivoMatrix4& m)
 {
     // The block's points are world points moved by the entity's placement:

@@ -4,7 +4,7 @@
 // differently from the classic output, or that the classic output leaves
 // out, is dispatched from convertShown to a routine of its own, so that the
 // classic routines stay as they are.
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 
 #include <cmath>
 #include <cstring>
@@ -38,7 +38,7 @@ bool isLayerZero(const kivoLayer* layer)
 
 } // namespace
 
-void kivoVrmlConverter::readLayerStates(const kivoDrawing& drawing)
+void kivoConversion::readLayerStates(const kivoDrawing& drawing)
 {
     kivoList<unsigned char>& states = layerStates;
     states.clear();
@@ -61,9 +61,9 @@ void kivoVrmlConverter::readLayerStates(const kivoDrawing& drawing)
             unsigned char bits = 0;
             kivoValue flags;
             if (layerEntry->findRecord(70, flags, 0) && (flags.int16Value & 1) != 0)
-                bits |= kivoVrmlConverter::LAYER_FROZEN;
+                bits |= kivoConversion::LAYER_FROZEN;
             if (layerEntry->colorNumber < 0)
-                bits |= kivoVrmlConverter::LAYER_OFF;
+                bits |= kivoConversion::LAYER_OFF;
             states.at(layer->layerNumber) = bits;
         }
     }
@@ -73,7 +73,7 @@ void kivoVrmlConverter::readLayerStates(const kivoDrawing& drawing)
         states.at(0) = states[zero->layerNumber];
 }
 
-bool kivoVrmlConverter::convertShown(const kivoEntity* entity, const kivoTraversalState& state,
+bool kivoConversion::convertShown(const kivoEntity* entity, const kivoTraversalState& state,
                                      kivoColorBucket* bucket)
 {
     if (convertText(entity, state, bucket))
@@ -105,7 +105,7 @@ bool kivoVrmlConverter::convertShown(const kivoEntity* entity, const kivoTravers
     }
 }
 
-const kivoLayer* kivoVrmlConverter::shownLayer(const kivoEntity* entity) const
+const kivoLayer* kivoConversion::shownLayer(const kivoEntity* entity) const
 {
     // a VERTEX is on its POLYLINE's layer whatever its own group 8 says
     if (entity->classId() == KIVO_VERTEX_ID && currentPolyline)
@@ -115,7 +115,7 @@ const kivoLayer* kivoVrmlConverter::shownLayer(const kivoEntity* entity) const
     return entity->layer;
 }
 
-bool kivoVrmlConverter::isShown(const kivoEntity* entity, const kivoLayer* layer) const
+bool kivoConversion::isShown(const kivoEntity* entity, const kivoLayer* layer) const
 {
     if ((entity->entityFlags & kivoEntity::PAPER_SPACE) != 0 || (layer && layerState(layer) != 0))
         return false;
@@ -126,7 +126,7 @@ bool kivoVrmlConverter::isShown(const kivoEntity* entity, const kivoLayer* layer
     return !entity->findRecord(60, invisible, 0) || invisible.int16Value == 0;
 }
 
-int kivoVrmlConverter::shownColor(const kivoEntity* entity, const kivoLayer* layer) const
+int kivoConversion::shownColor(const kivoEntity* entity, const kivoLayer* layer) const
 {
     // a VERTEX without its own group 62 is drawn in its POLYLINE's colour
     if (currentPolyline && entity->classId() == KIVO_VERTEX_ID && (entity->entityFlags & kivoEntity::COLOR_SET) == 0)
@@ -139,7 +139,7 @@ int kivoVrmlConverter::shownColor(const kivoEntity* entity, const kivoLayer* lay
     return c;
 }
 
-unsigned char kivoVrmlConverter::layerState(const kivoLayer* layer) const
+unsigned char kivoConversion::layerState(const kivoLayer* layer) const
 {
     // the default layer is number 0, which holds the state of layer "0"
     int number = layer->layerNumber;

@@ -2,7 +2,7 @@
 // the drawing is walked and drawn, once the walk is done, as the part of it
 // that crosses the bounding box of everything else, as a CAD program's
 // "zoom extents" shows it. One that misses the box draws nothing.
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 
 #include <cmath>
 
@@ -12,7 +12,7 @@
 #include "entities/kivoEntity.h"
 #include "io/kivoValue.h"
 
-void kivoVrmlConverter::keepShownRay(const kivoEntity* entity, const kivoTraversalState& state,
+void kivoConversion::keepShownRay(const kivoEntity* entity, const kivoTraversalState& state,
                                      kivoColorBucket* bucket, bool bothWays)
 {
     // the base point (10) and the direction (11), world coordinates of the block
@@ -31,7 +31,7 @@ void kivoVrmlConverter::keepShownRay(const kivoEntity* entity, const kivoTravers
         shownRays.append(ray);
 }
 
-void kivoVrmlConverter::drawShownRays()
+void kivoConversion::drawShownRays()
 {
     if (shownRays.count() == 0)
         return;

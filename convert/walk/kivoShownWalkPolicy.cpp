@@ -3,13 +3,13 @@
 // during the walk are drawn once it has ended.
 #include "convert/walk/kivoWalkPolicy.h"
 
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 #include "entities/kivoEntity.h"
 #include "model/kivoDrawing.h"
 #include "model/kivoInsert.h"
 #include "model/kivoLayer.h"
 
-kivoShownWalkPolicy::kivoShownWalkPolicy(kivoVrmlConverter& converter) : kivoWalkPolicy(converter, true, true, true) {}
+kivoShownWalkPolicy::kivoShownWalkPolicy(kivoConversion& converter) : kivoWalkPolicy(converter, true, true, true) {}
 
 void kivoShownWalkPolicy::start(kivoDrawing& drawing)
 {
@@ -42,7 +42,7 @@ bool kivoShownWalkPolicy::expands(const kivoInsert* insert, const kivoTraversalS
 {
     // A frozen layer hides the whole reference; one switched off only the
     // members that are drawn on it (those on layer 0).
-    return insert->block && (converter.layerState(layer) & kivoVrmlConverter::LAYER_FROZEN) == 0 &&
+    return insert->block && (converter.layerState(layer) & kivoConversion::LAYER_FROZEN) == 0 &&
            converter.isShown(insert, nullptr) && insert->mayExpand(state);
 }
 

@@ -2,12 +2,12 @@
 // the classic output and -a share, and those of the classic output.
 #include "convert/walk/kivoWalkPolicy.h"
 
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 #include "entities/kivoEntity.h"
 #include "model/kivoInsert.h"
 #include "model/kivoLayer.h"
 
-kivoWalkPolicy::kivoWalkPolicy(kivoVrmlConverter& converter, bool turnsArrayOffsets, bool walksBlockReferences,
+kivoWalkPolicy::kivoWalkPolicy(kivoConversion& converter, bool turnsArrayOffsets, bool walksBlockReferences,
                                bool visitsEveryInsert)
     : turnsArrayOffsets(turnsArrayOffsets), walksBlockReferences(walksBlockReferences),
       visitsEveryInsert(visitsEveryInsert), converter(converter)
@@ -42,7 +42,7 @@ void kivoWalkPolicy::enterReference(const kivoEntity*, const kivoLayer*, Referen
 
 void kivoWalkPolicy::leaveReference(const Reference&) {}
 
-kivoClassicWalkPolicy::kivoClassicWalkPolicy(kivoVrmlConverter& converter)
+kivoClassicWalkPolicy::kivoClassicWalkPolicy(kivoConversion& converter)
     : kivoWalkPolicy(converter, false, false, false)
 {
 }

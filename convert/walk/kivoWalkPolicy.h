@@ -13,7 +13,7 @@ class kivoEntity;
 class kivoInsert;
 struct kivoLayer;
 class kivoTraversalState;
-class kivoVrmlConverter;
+class kivoConversion;
 
 class kivoWalkPolicy {
 public:
@@ -31,7 +31,7 @@ public:
     // nothing itself; otherwise an expanded INSERT is not visited, and one
     // that is not expanded is handed to the conversion as an entity of its
     // own (which draws nothing but resolves its colour).
-    kivoWalkPolicy(kivoVrmlConverter& converter, bool turnsArrayOffsets, bool walksBlockReferences,
+    kivoWalkPolicy(kivoConversion& converter, bool turnsArrayOffsets, bool walksBlockReferences,
                    bool visitsEveryInsert);
     virtual ~kivoWalkPolicy();
     kivoWalkPolicy(const kivoWalkPolicy&) = delete;
@@ -65,7 +65,7 @@ public:
     const bool visitsEveryInsert;
 
 protected:
-    kivoVrmlConverter& converter;
+    kivoConversion& converter;
 };
 
 // The classic output: nothing is left out, BYBLOCK is the innermost INSERT's
@@ -73,13 +73,13 @@ protected:
 // unturned, and every entity is drawn by the routine of its kind.
 class kivoClassicWalkPolicy : public kivoWalkPolicy {
 public:
-    explicit kivoClassicWalkPolicy(kivoVrmlConverter& converter);
+    explicit kivoClassicWalkPolicy(kivoConversion& converter);
     kivoColorBucket* bucketOf(const kivoEntity* entity, const kivoLayer* layer,
                               const kivoTraversalState& state) override;
     void draw(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket) override;
 };
 
-// -a: what CAD does not show is left out (kivoVrmlConverter::isShown), the
+// -a: what CAD does not show is left out (kivoConversion::isShown), the
 // members of a reference on layer 0 take its layer and BYBLOCK its resolved
 // colour at every level, MINSERT offsets turn with the INSERT, DIMENSION and
 // ACAD_TABLE draw their blocks, and the kinds -a draws differently or in
@@ -87,7 +87,7 @@ public:
 // classic ones.
 class kivoShownWalkPolicy : public kivoWalkPolicy {
 public:
-    explicit kivoShownWalkPolicy(kivoVrmlConverter& converter);
+    explicit kivoShownWalkPolicy(kivoConversion& converter);
     void start(kivoDrawing& drawing) override;
     void finish(bool completed) override;
     const kivoLayer* layerOf(const kivoEntity* entity) const override;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "convert/scene/kivoColorBucket.h"
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 #include "entities/kivoCircle.h"
 #include "model/kivoDrawing.h"
 #include "polylineTestHelpers.h"
@@ -29,7 +29,7 @@ const int MAX_SEGMENTS = 1 << 18;
 
 // Runs one conversion into a fresh white bucket and keeps it for inspection.
 struct Conversion {
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     kivoTraversalState state{false, true};
     kivoColorBucket bucket{7};
 };

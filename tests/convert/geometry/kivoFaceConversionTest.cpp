@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "convert/scene/kivoColorBucket.h"
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 #include "entities/kivoFaceEntity.h"
 #include "model/kivoDrawing.h"
 #include "polylineTestHelpers.h"
@@ -20,7 +20,7 @@ namespace {
 
 // One conversion into a fresh white bucket, filled as the callback leaves it.
 struct Conversion {
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     kivoTraversalState state{false, true};
     kivoColorBucket bucket{7};
 };

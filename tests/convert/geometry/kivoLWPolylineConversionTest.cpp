@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "convert/scene/kivoColorBucket.h"
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 #include "entities/kivoLWPolyline.h"
 #include "polylineTestHelpers.h"
 
@@ -68,7 +68,7 @@ struct LWPolyline {
 // Converts the entity into a filled colour-1 bucket, returning the messages.
 std::string convert(const kivoLWPolyline& entity, kivoColorBucket& bucket, bool fillMode = true)
 {
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     converter.fillMode = fillMode;
     kivoTraversalState state(false, true);
     testing::internal::CaptureStderr();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "convert/scene/kivoColorBucket.h"
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 #include "entities/kivoLine.h"
 #include "io/kivoReader.h"
 #include "kivoTestSupport.h"
@@ -30,7 +30,7 @@ std::vector<int> indices(const kivoList<int>& list)
 
 TEST(kivoLineConversion, LineWithoutThicknessIsOneSegment)
 {
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     kivoTraversalState state(false, true);
     kivoColorBucket bucket(7);
     kivoLine line;
@@ -55,7 +55,7 @@ TEST(kivoLineConversion, ThickLineIsAFaceAlongItsExtrusion)
         {kivoVec3(0, 0, 1), -1, {kivoVec3(0, 0, 0), kivoVec3(1, 0, 0), kivoVec3(1, 0, -1), kivoVec3(0, 0, -1)}},
     };
     for (const auto& c : cases) {
-        kivoVrmlConverter converter;
+        kivoConversion converter;
         kivoTraversalState state(false, true);
         kivoColorBucket bucket(7);
         kivoLine line;
@@ -71,7 +71,7 @@ TEST(kivoLineConversion, ThickLineIsAFaceAlongItsExtrusion)
 
 TEST(kivoLineConversion, ThickLineHonoursAnUnfilledBucket)
 {
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     kivoTraversalState state(false, true);
     kivoColorBucket bucket(7);
     bucket.setFilled(false);
@@ -84,7 +84,7 @@ TEST(kivoLineConversion, ThickLineHonoursAnUnfilledBucket)
 
 TEST(kivoLineConversion, PointIsCollectedOrExtrudedToASegment)
 {
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     kivoTraversalState state(false, true);
     kivoColorBucket bucket(7);
     kivoPoint point;
@@ -102,7 +102,7 @@ TEST(kivoLineConversion, PointIsCollectedOrExtrudedToASegment)
 
 TEST(kivoLineConversion, UsesTheBlockMatrix)
 {
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     kivoTraversalState state(false, true);
     state.matrix.setTranslation(kivoVec3(10, 0, 0));
     kivoColorBucket bucket(7);
@@ -122,7 +122,7 @@ TEST(kivoLineConversion, StoredElevationReplacesZ)
     kivoDrawing drawing(false);
     ASSERT_TRUE(reader.openFile(kivotest::dataPath("convert_line_elevation.dxf").c_str()));
     ASSERT_TRUE(drawing.read(reader));
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     ASSERT_TRUE(converter.convert(drawing));
     // colour 1: the LINE; colour 2: the thick POINT
     ASSERT_NE(converter.scene.group(1), nullptr);

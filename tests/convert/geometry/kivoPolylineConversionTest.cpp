@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "convert/scene/kivoColorBucket.h"
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 #include "convert/geometry/kivoWideSegment.h"
 #include "entities/kivoPolyline.h"
 #include "io/kivoRecord.h"
@@ -30,7 +30,7 @@ const char* const meshMessage = "Error: Unable to find polymesh dimensions.\n";
 struct Converted {
     kivoDrawing drawing;
     kivoPolyline polyline;
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     std::string err;
 
     bool read(const std::string& groups, const std::string& vertices)

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "convert/scene/kivoColorBucket.h"
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 #include "io/kivoReader.h"
 #include "kivoTestSupport.h"
 #include "model/kivoDrawing.h"
@@ -50,10 +50,10 @@ struct Outcome {
 };
 
 // Converts with the given limits (0: the default rule).
-Outcome convertWithin(kivoVrmlConverter& converter, kivoDrawing& drawing, long long expansion, long long geometry)
+Outcome convertWithin(kivoConversion& converter, kivoDrawing& drawing, long long expansion, long long geometry)
 {
-    converter.setExpansionLimit(expansion);
-    converter.setGeometryLimit(geometry);
+    converter.budget.setExpansionLimit(expansion);
+    converter.budget.setGeometryLimit(geometry);
     CaptureStderr();
     bool converted = converter.convert(drawing);
     Outcome outcome{converted, GetCapturedStderr(), 0};
@@ -77,32 +77,32 @@ std::string geometryStop(long long megabytes)
 
 TEST(ConversionBudget, DefaultLimitsGrowWithTheInputUpToHalfTheMemory)
 {
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     long long ceiling = sysconf(_SC_PHYS_PAGES) / 2 * sysconf(_SC_PAGESIZE);
     ASSERT_GT(ceiling, 2 * kivoWorkBudget::GEOMETRY_FLOOR);
-    EXPECT_EQ(converter.expansionLimit(), 1LL << 24);
-    EXPECT_EQ(converter.geometryLimit(), 256 * MB);
-    converter.setInputSize(1000000);
-    EXPECT_EQ(converter.expansionLimit(), (1LL << 24) + 1000000);
-    EXPECT_EQ(converter.geometryLimit(), std::min(ceiling, 256 * MB + 512LL * 1000000));
-    converter.setInputSize(1LL << 40);
-    EXPECT_EQ(converter.geometryLimit(), ceiling);
+    EXPECT_EQ(converter.budget.expansionLimit(), 1LL << 24);
+    EXPECT_EQ(converter.budget.geometryLimit(), 256 * MB);
+    converter.budget.setInputSize(1000000);
+    EXPECT_EQ(converter.budget.expansionLimit(), (1LL << 24) + 1000000);
+    EXPECT_EQ(converter.budget.geometryLimit(), std::min(ceiling, 256 * MB + 512LL * 1000000));
+    converter.budget.setInputSize(1LL << 40);
+    EXPECT_EQ(converter.budget.geometryLimit(), ceiling);
     // an explicit limit replaces the rule, however large or small
-    converter.setGeometryLimit(5 * MB);
-    EXPECT_EQ(converter.geometryLimit(), 5 * MB);
-    converter.setGeometryLimit(4 * ceiling);
-    EXPECT_EQ(converter.geometryLimit(), 4 * ceiling);
-    converter.setGeometryLimit(0);
-    converter.setExpansionLimit(77);
-    EXPECT_EQ(converter.geometryLimit(), ceiling);
-    EXPECT_EQ(converter.expansionLimit(), 77);
+    converter.budget.setGeometryLimit(5 * MB);
+    EXPECT_EQ(converter.budget.geometryLimit(), 5 * MB);
+    converter.budget.setGeometryLimit(4 * ceiling);
+    EXPECT_EQ(converter.budget.geometryLimit(), 4 * ceiling);
+    converter.budget.setGeometryLimit(0);
+    converter.budget.setExpansionLimit(77);
+    EXPECT_EQ(converter.budget.geometryLimit(), ceiling);
+    EXPECT_EQ(converter.budget.expansionLimit(), 77);
 }
 
 TEST(ConversionBudget, StopsOnceVisitsPassTheExpansionLimit)
 {
     kivoDrawing drawing(false);
     ASSERT_TRUE(readText(drawing, separateLines(10)));
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     struct Case {
         long long limit;
         bool converted;
@@ -134,7 +134,7 @@ TEST(ConversionBudget, StopsOnceTheGeometryPassesItsLimit)
     std::string text = "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n40\n10\n0\nLINE\n11\n1\n0\nENDSEC\n0\nEOF\n";
     kivoDrawing drawing(false);
     ASSERT_TRUE(readText(drawing, text));
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     converter.numSubdivisions = 100000;
     Outcome whole = convertWithin(converter, drawing, 0, 0);
     ASSERT_TRUE(whole.converted) << whole.err;
@@ -161,7 +161,7 @@ TEST(ConversionBudget, RefusalEndsTheWalkThroughBlocksAndArrays)
                        "0\nENDSEC\n0\nEOF\n";
     kivoDrawing drawing(false);
     ASSERT_TRUE(readText(drawing, text));
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     Outcome outcome = convertWithin(converter, drawing, 1000, 0);
     EXPECT_FALSE(outcome.converted);
     EXPECT_EQ(outcome.err, expansionStop(1000));
@@ -186,7 +186,7 @@ TEST(ConversionBudget, GeometryInOtherBucketsIsCountedToo)
     text += "0\nENDSEC\n0\nEOF\n";
     kivoDrawing drawing(false);
     ASSERT_TRUE(readText(drawing, text));
-    kivoVrmlConverter converter;
+    kivoConversion converter;
 
     // 5001 visits and 10004 vertices walked; 50000 indices (four corners
     // and -1 per face), 1.5 MB
@@ -221,7 +221,7 @@ TEST(ConversionBudget, WorkThatKeepsNothingCountsToo)
     circles += "0\nENDSEC\n0\nEOF\n";
     kivoDrawing drawing(false);
     ASSERT_TRUE(readText(drawing, circles));
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     converter.numSubdivisions = 100000;
     // each circle's 100000 segments leave out 200000 points, 6.1 MB
     Outcome whole = convertWithin(converter, drawing, 0, 0);
@@ -242,7 +242,7 @@ TEST(ConversionBudget, WorkThatKeepsNothingCountsToo)
              "0\nINSERT\n2\nMESH\n70\n100\n71\n100\n0\nENDSEC\n0\nEOF\n";
     kivoDrawing mesh(false);
     ASSERT_TRUE(readText(mesh, faces));
-    kivoVrmlConverter meshes;
+    kivoConversion meshes;
     // per cell: BLOCK, POLYLINE, ENDBLK and 1004 vertices walked, no face
     // drawn; the second cell's BLOCK passes 1007
     Outcome cell = convertWithin(meshes, mesh, 1007, 0);

@@ -8,7 +8,7 @@
 
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/kivoStreamText.h"
-#include "convert/walk/kivoVrmlConverter.h"
+#include "convert/walk/kivoConversion.h"
 #include "entities/kivoLine.h"
 #include "entities/kivoPolyline.h"
 #include "entities/kivoText.h"
@@ -29,7 +29,7 @@ struct Resolution {
     std::string message;
 };
 
-Resolution resolve(kivoVrmlConverter& converter, const kivoEntity& entity)
+Resolution resolve(kivoConversion& converter, const kivoEntity& entity)
 {
     CaptureStderr();
     kivoColorBucket* bucket = converter.bucketFor(&entity);
@@ -39,13 +39,13 @@ Resolution resolve(kivoVrmlConverter& converter, const kivoEntity& entity)
 }
 
 // Hands entity to the callback as the traversal would, inside insert when given.
-Resolution visit(kivoVrmlConverter& converter, kivoEntity& entity, kivoInsert* insert)
+Resolution visit(kivoConversion& converter, kivoEntity& entity, kivoInsert* insert)
 {
     kivoTraversalState state(false, true);
     state.currentInsert = insert;
     converter.scene.clear();
     CaptureStderr();
-    EXPECT_TRUE(kivoVrmlConverter::entityCallback(state, &entity, &converter));
+    EXPECT_TRUE(kivoConversion::entityCallback(state, &entity, &converter));
     Resolution result{-1, GetCapturedStderr()};
     for (int n = 1; n <= kivoScene::COLORS; ++n)
         if (converter.scene.group(n))
@@ -62,9 +62,9 @@ const char* illegal(int n)
 
 } // namespace
 
-TEST(kivoVrmlConverter, StartsWithItsDefaults)
+TEST(kivoConversion, StartsWithItsDefaults)
 {
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     for (int n = 1; n <= kivoScene::COLORS; ++n)
         EXPECT_EQ(converter.scene.group(n), nullptr);
     EXPECT_EQ(converter.maxError, 0.1f);
@@ -75,7 +75,7 @@ TEST(kivoVrmlConverter, StartsWithItsDefaults)
     EXPECT_FALSE(converter.useLayerColor);
 }
 
-TEST(kivoVrmlConverter, ResolvesEntityAndLayerColours)
+TEST(kivoConversion, ResolvesEntityAndLayerColours)
 {
     const struct {
         int entityColor;
@@ -97,7 +97,7 @@ TEST(kivoVrmlConverter, ResolvesEntityAndLayerColours)
         {255, 1, false, 255, 0},
     };
     for (const auto& c : cases) {
-        kivoVrmlConverter converter;
+        kivoConversion converter;
         converter.useLayerColor = c.useLayerColor;
         kivoLayer layer("L", 1, static_cast<int16_t>(c.layerColor), 0);
         kivoLine line;
@@ -109,7 +109,7 @@ TEST(kivoVrmlConverter, ResolvesEntityAndLayerColours)
     }
 }
 
-TEST(kivoVrmlConverter, ByBlockTakesTheInnermostInsertsColour)
+TEST(kivoConversion, ByBlockTakesTheInnermostInsertsColour)
 {
     const struct {
         int insertColor;
@@ -125,7 +125,7 @@ TEST(kivoVrmlConverter, ByBlockTakesTheInnermostInsertsColour)
         {-6, 3, false, 6, ""},
     };
     for (const auto& c : cases) {
-        kivoVrmlConverter converter;
+        kivoConversion converter;
         converter.useLayerColor = c.useLayerColor;
         kivoLayer insertLayer("I", 1, static_cast<int16_t>(c.insertLayerColor), 0);
         kivoLayer entityLayer("E", 2, 0, 0); // by block, also under -l
@@ -142,9 +142,9 @@ TEST(kivoVrmlConverter, ByBlockTakesTheInnermostInsertsColour)
     }
 }
 
-TEST(kivoVrmlConverter, ByBlockOutsideAnyInsertIsWhite)
+TEST(kivoConversion, ByBlockOutsideAnyInsertIsWhite)
 {
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     converter.currentColor = 3;
     kivoText text;
     text.colorNumber = 0;
@@ -154,9 +154,9 @@ TEST(kivoVrmlConverter, ByBlockOutsideAnyInsertIsWhite)
     EXPECT_EQ(converter.currentColor, 7);
 }
 
-TEST(kivoVrmlConverter, VertexWithoutOwnColourTakesThePolylines)
+TEST(kivoConversion, VertexWithoutOwnColourTakesThePolylines)
 {
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     kivoLayer layer("L", 1, 4, 0);
     kivoPolyline polyline;
     polyline.colorNumber = 2;
@@ -177,9 +177,9 @@ TEST(kivoVrmlConverter, VertexWithoutOwnColourTakesThePolylines)
     EXPECT_EQ(resolve(converter, line).color, 4);
 }
 
-TEST(kivoVrmlConverter, CallbackMakesTheBucketOfEveryKindAndResetsFilled)
+TEST(kivoConversion, CallbackMakesTheBucketOfEveryKindAndResetsFilled)
 {
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     kivoText text;
     text.colorNumber = 9;
     kivoColorBucket* bucket = converter.bucketFor(&text);
@@ -191,9 +191,9 @@ TEST(kivoVrmlConverter, CallbackMakesTheBucketOfEveryKindAndResetsFilled)
     EXPECT_EQ(converter.scene.group(9)->indexCount(), 0);
 }
 
-TEST(kivoVrmlConverter, WritesTheHeaderAndTheGroupsInColourOrder)
+TEST(kivoConversion, WritesTheHeaderAndTheGroupsInColourOrder)
 {
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     kivoLine blue, red;
     blue.colorNumber = 5;
     red.colorNumber = 1;
@@ -203,8 +203,8 @@ TEST(kivoVrmlConverter, WritesTheHeaderAndTheGroupsInColourOrder)
     empty.colorNumber = 3;
     visit(converter, blue, nullptr); // visit() empties the buckets: fill them by hand
     kivoTraversalState state(false, true);
-    kivoVrmlConverter::entityCallback(state, &red, &converter);
-    kivoVrmlConverter::entityCallback(state, &empty, &converter);
+    kivoConversion::entityCallback(state, &red, &converter);
+    kivoConversion::entityCallback(state, &empty, &converter);
 
     FILE* stream = std::tmpfile();
     ASSERT_NE(stream, nullptr);
@@ -228,13 +228,13 @@ TEST(kivoVrmlConverter, WritesTheHeaderAndTheGroupsInColourOrder)
     std::fclose(stream);
 }
 
-TEST(kivoVrmlConverter, ReportsAFailedWriteAndStillEmptiesItsBuckets)
+TEST(kivoConversion, ReportsAFailedWriteAndStillEmptiesItsBuckets)
 {
     FILE* full = std::fopen("/dev/full", "wb");
     if (!full)
         GTEST_SKIP() << "no /dev/full";
     std::setvbuf(full, nullptr, _IONBF, 0);
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     kivoLine a, b;
     a.colorNumber = 1;
     b.colorNumber = 2;
@@ -256,7 +256,7 @@ bool readDrawing(const char* name, kivoDrawing& drawing, kivoReader& reader)
 
 } // namespace
 
-TEST(kivoVrmlConverter, ReadsFillModeFromTheHeader)
+TEST(kivoConversion, ReadsFillModeFromTheHeader)
 {
     const struct {
         const char* file;
@@ -273,19 +273,19 @@ TEST(kivoVrmlConverter, ReadsFillModeFromTheHeader)
         kivoReader reader;
         kivoDrawing drawing(false);
         ASSERT_TRUE(readDrawing(c.file, drawing, reader)) << c.file;
-        kivoVrmlConverter converter;
+        kivoConversion converter;
         converter.fillMode = c.initial;
         converter.readHeaderSettings(drawing);
         EXPECT_EQ(converter.fillMode, c.expected) << c.file;
     }
 }
 
-TEST(kivoVrmlConverter, ConvertStartsFromEmptyBuckets)
+TEST(kivoConversion, ConvertStartsFromEmptyBuckets)
 {
     kivoReader reader;
     kivoDrawing drawing(false);
     ASSERT_TRUE(readDrawing("convert_no_header.dxf", drawing, reader));
-    kivoVrmlConverter converter;
+    kivoConversion converter;
     kivoLine stray;
     stray.colorNumber = 200;
     converter.bucketFor(&stray)->addLine(kivoVec3(0, 0, 0), kivoVec3(1, 0, 0), nullptr);

@@ -1,0 +1,135 @@
+// kivoConversion: the walk over the drawing, colour resolution and
+// dispatch to the conversion routine of each kind.
+#include "convert/walk/kivoConversion.h"
+
+#include <cstdio>
+
+#include "base/kivoDiagnostics.h"
+#include "convert/scene/kivoColorBucket.h"
+#include "convert/vrml/kivoVrmlWriter.h"
+#include "convert/walk/kivoWalkPolicy.h"
+#include "entities/kivoCircle.h"
+#include "entities/kivoEntity.h"
+#include "entities/kivoFaceEntity.h"
+#include "entities/kivoLWPolyline.h"
+#include "entities/kivoLine.h"
+#include "entities/kivoPolyline.h"
+#include "io/kivoValue.h"
+#include "model/kivoDrawing.h"
+#include "model/kivoHeaderSection.h"
+#include "model/kivoInsert.h"
+#include "model/kivoLayer.h"
+
+kivoConversion::kivoConversion()
+    : maxError(0.1f), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
+      useLayerColor(false), drawAll(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
+      referenceLayer(nullptr), byBlockColor(7), classicPolicy(new kivoClassicWalkPolicy(*this)),
+      shownPolicy(new kivoShownWalkPolicy(*this)), policy(classicPolicy), walkedDrawing(nullptr), collected(0),
+      visitsSinceRecount(0)
+{
+}
+
+kivoConversion::~kivoConversion()
+{
+    delete classicPolicy;
+    delete shownPolicy;
+}
+
+void kivoConversion::readHeaderSettings(const kivoDrawing& drawing)
+{
+    const kivoSection* section = drawing.findSection("HEADER");
+    if (!section || section->classId() != KIVO_HEADER_SECTION_ID)
+        return;
+    const kivoHeaderSection* header = static_cast<const kivoHeaderSection*>(section);
+    int groupCode = 0;
+    kivoValue value;
+    if (header->getVariable("$FILLMODE", &groupCode, &value, 1) == 1 && groupCode == 70)
+        fillMode = value.int16Value != 0;
+}
+
+bool kivoConversion::convert(kivoDrawing& drawing)
+{
+    scene.clear();
+    // -a shows the single points, lines in their own colour and a camera that frames the drawing
+    scene.pointsShown = scene.linesUnlit = scene.framed = drawAll;
+    budget.start();
+    collected = 0;
+    visitsSinceRecount = 0;
+    return walkDrawing(drawing) && !budget.exceeded();
+}
+
+bool kivoConversion::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
+{
+    return kivoVrmlWriter(stream, vrml1, flatten2d).write(scene);
+}
+
+void kivoConversion::convertEntity(const kivoEntity* entity, const kivoTraversalState& state,
+                                      kivoColorBucket* bucket)
+{
+    switch (entity->classId()) {
+    case KIVO_POLYLINE_ID: {
+        const kivoPolyline* polyline = static_cast<const kivoPolyline*>(entity);
+        convertPolyline(polyline, state, bucket);
+        // a polyline's conversion walks all its vertices, whatever it draws
+        budget.chargeVisits(static_cast<long long>(polyline->numCoordVertices) + polyline->numFaceRecords);
+        break;
+    }
+    case KIVO_3DFACE_ID: convert3DFace(static_cast<const kivoFaceEntity*>(entity), state, bucket); break;
+    case KIVO_SOLID_ID:
+    case KIVO_TRACE_ID:
+        convertSolid(static_cast<const kivoFaceEntity*>(entity), state, bucket);
+        break;
+    case KIVO_LINE_ID: convertLine(static_cast<const kivoLine*>(entity), state, bucket); break;
+    case KIVO_POINT_ID: convertPoint(static_cast<const kivoPoint*>(entity), state, bucket); break;
+    case KIVO_CIRCLE_ID: convertCircle(static_cast<const kivoCircle*>(entity), state, bucket); break;
+    case KIVO_ARC_ID: convertArc(static_cast<const kivoArc*>(entity), state, bucket); break;
+    case KIVO_LWPOLYLINE_ID: convertLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket); break;
+    case KIVO_ELLIPSE_ID: convertEllipse(static_cast<const kivoEllipse*>(entity), state, bucket); break;
+    default: break; // VERTEX, TEXT, SPLINE, unexpanded INSERT, unknown kinds: no geometry
+    }
+}
+
+bool kivoConversion::chargeEntity(const kivoColorBucket* bucket, long long before)
+{
+    budget.chargeVisits(1);
+    if (bucket)
+        collected += bucket->collectedCount() - before;
+    // Other buckets change only for polyface faces of their own colour;
+    // recounting all of them now and then keeps the total close without a
+    // walk over 255 slots per entity.
+    if (++visitsSinceRecount >= 4096) {
+        collected = 0;
+        for (int n = 1; n <= kivoScene::COLORS; ++n)
+            if (const kivoColorBucket* b = scene.group(n))
+                collected += b->collectedCount();
+        visitsSinceRecount = 0;
+    }
+    budget.setSceneItems(collected + textCharge());
+    return budget.holds();
+}
+
+kivoColorBucket* kivoConversion::bucketFor(const kivoEntity* entity)
+{
+    // a VERTEX without its own group 62 is drawn in its POLYLINE's colour
+    const kivoEntity* source = entity;
+    if (currentPolyline && entity->classId() == KIVO_VERTEX_ID && (entity->entityFlags & kivoEntity::COLOR_SET) == 0)
+        source = currentPolyline;
+
+    int c = source->colorNumber;
+    if (useLayerColor || c == 256)
+        c = source->layer->colorNumber;
+    if (c == 0)
+        c = currentColor;
+    return bucketOfColor(c);
+}
+
+kivoColorBucket* kivoConversion::makeBucket(int c)
+{
+    // a negative number marks a layer switched off; the colour is its magnitude
+    int n = c < 0 ? -c : c;
+    if (n < 1 || n > 255) {
+        kivoDiagnostics::print("Illegal color number %d. Changed to 7 (white)\n", n);
+        n = 7;
+    }
+    return scene.groupOf(n);
+}

@@ -1,0 +1,222 @@
+// kivoConversion: the machinery behind kivoVrmlConverter. It walks every
+// entity of a read drawing (INSERTs expanded), resolves the colour each is
+// drawn in, tessellates it into the colour's bucket (colour group) of its
+// scene with the conversion routine of its kind, and holds the -a state and
+// the work budget; writeVrml hands the scene to the VRML writer. Internal to
+// the library: the per-kind routines and their tests use it directly.
+#ifndef KIVO_CONVERSION_H
+#define KIVO_CONVERSION_H
+
+#include <cstdio>
+
+#include "base/kivoList.h"
+#include "convert/text/kivoTextContent.h"
+#include "convert/scene/kivoScene.h"
+#include "convert/walk/kivoWorkBudget.h"
+#include "model/kivoTraversalState.h"
+
+class kivoArc;
+class kivoBlock;
+class kivoCircle;
+class kivoColorBucket;
+class kivoDrawing;
+class kivoEllipse;
+class kivoEntity;
+class kivoFaceEntity;
+class kivoInsert;
+struct kivoLayer;
+class kivoLine;
+class kivoLWPolyline;
+class kivoPoint;
+class kivoPolyline;
+class kivoSpline;
+class kivoVertex;
+class kivoWalkPolicy;
+class kivoWideSegment;
+struct kivoVec3;
+
+class kivoConversion {
+public:
+    // The settings as kivoVrmlConverter's, every bucket slot empty.
+    kivoConversion();
+    ~kivoConversion();
+    kivoConversion(const kivoConversion&) = delete;
+    kivoConversion& operator=(const kivoConversion&) = delete;
+
+    // fillMode from the HEADER's "$FILLMODE" (group 70) when present.
+    void readHeaderSettings(const kivoDrawing& drawing);
+    // Empties the buckets and converts every entity; false when the walk failed
+    // or was stopped by the budget (kivoWorkBudget).
+    bool convert(kivoDrawing& drawing);
+    // The scene as a VRML file (kivoVrmlWriter::write): the buckets are
+    // deleted as they are written, the texts forgotten. False when a write
+    // to stream failed.
+    bool writeVrml(FILE* stream, bool vrml1, bool flatten2d);
+
+    // The walk's traversal callback; userData is the converter. True unless the
+    // conversion has passed a limit of its budget: then the budget prints
+    // its message once and the callback refuses this and every later entity.
+    static bool entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData);
+    // The bucket of the entity's resolved colour, created on first use.
+    // Prints "Illegal color number %d. Changed to 7 (white)\n" for colours
+    // outside 1 to 255.
+    kivoColorBucket* bucketFor(const kivoEntity* entity);
+    // The bucket of colour number c as resolved (a negative one by its
+    // magnitude), with the message and colour 7 of bucketFor.
+    kivoColorBucket* bucketOfColor(int c)
+    {
+        // the bucket of every entity comes through here: its slot at once
+        // when it exists, the rest out of line
+        unsigned n = static_cast<unsigned>(c < 0 ? -static_cast<long long>(c) : c);
+        kivoColorBucket* group = n - 1 < static_cast<unsigned>(kivoScene::COLORS) ? scene.group(static_cast<int>(n)) : nullptr;
+        return group ? group : makeBucket(c);
+    }
+    // The slow side of bucketOfColor: the message, and the bucket created.
+    kivoColorBucket* makeBucket(int c);
+
+    // The classic conversion of entity: the routine of its kind, or nothing
+    // for kinds that are not drawn.
+    void convertEntity(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket);
+
+    // Conversion routines, one per drawn kind.
+    void convertPolyline(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convert3DFace(const kivoFaceEntity* face, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertSolid(const kivoFaceEntity* solid, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void addExtrudedFace(const kivoVec3* corners, const kivoVec3& extrusionDir, float thickness,
+                         const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertLine(const kivoLine* line, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertPoint(const kivoPoint* point, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertLWPolyline(const kivoLWPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertCircle(const kivoCircle* circle, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertArc(const kivoArc* arc, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state, kivoColorBucket* bucket);
+    // The chain (or band) of an ellipse with centre c and the semi-axis
+    // vectors major and minor of lengths a and b, from its start to its end
+    // parameter, the segment count from a and b.
+    void tessellateEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state, kivoColorBucket* bucket,
+                           const kivoVec3& c, const kivoVec3& major, const kivoVec3& minor, float a, float b);
+
+    // The walk over the drawing (kivoDrawingWalk.cpp), one for the classic
+    // output and -a, each a kivoWalkPolicy chosen as the walk starts: the
+    // drawing's traversal hands every entity of the ENTITIES section to
+    // entityCallback with INSERTs unexpanded, walkEntity leaves out what the
+    // policy hides, expands references itself and draws the rest. False
+    // when the walk was stopped.
+    bool walkDrawing(kivoDrawing& drawing);
+    bool walkEntity(const kivoTraversalState& state, kivoEntity* entity);
+    // insert's block once per array cell, with what the policy passes on.
+    bool walkReference(const kivoTraversalState& state, kivoInsert* insert, const kivoLayer* layer);
+    // DIMENSION and ACAD_TABLE: the block of their group 2, placed by
+    // blockReferenceMatrix; nothing when it is missing or cut by the guard.
+    bool walkBlockReference(const kivoTraversalState& state, const kivoEntity* entity, const kivoLayer* layer,
+                            bool isTable);
+    // The matrix that carries the points of block, the anonymous block of
+    // entity (a DIMENSION, or with isTable an ACAD_TABLE), to the world
+    // under parent (kivoShownBlockReferences.cpp).
+    static void blockReferenceMatrix(const kivoEntity* entity, const kivoBlock* block, const kivoMatrix4& parent,
+                                     bool isTable, kivoMatrix4& m);
+    // True when entity was drawn the -a way into bucket; false leaves it to
+    // the classic routine of its kind.
+    bool convertShown(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket);
+    // The -a curves (kivoShownCurveConversion.cpp): an ELLIPSE with an
+    // extrusion in the plane it gives; LWPOLYLINE and 2D POLYLINE with
+    // bulges as arcs. False for entities the classic routine draws alike.
+    bool convertShownEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state, kivoColorBucket* bucket);
+    bool convertShownLWPolyline(const kivoLWPolyline* polyline, const kivoTraversalState& state,
+                                kivoColorBucket* bucket);
+    bool convertShown2DPolyline(const kivoPolyline* polyline, const kivoTraversalState& state,
+                                kivoColorBucket* bucket);
+    // SPLINE as its curve (kivoShownSplineConversion.cpp); always true.
+    bool convertShownSpline(const kivoSpline* spline, const kivoTraversalState& state, kivoColorBucket* bucket);
+    // LEADER and MESH from their stored records (kivoShownRecordEntities.cpp).
+    void convertShownLeader(const kivoEntity* leader, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertShownMesh(const kivoEntity* mesh, const kivoTraversalState& state, kivoColorBucket* bucket);
+    // XLINE (bothWays) and RAY (kivoShownRays.cpp): kept while the drawing
+    // is walked, then drawn where they cross the bounding box of the rest.
+    void keepShownRay(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket,
+                      bool bothWays);
+    void drawShownRays();
+    // The layer entity is drawn on: layer 0 members of a reference take the
+    // reference's layer.
+    const kivoLayer* shownLayer(const kivoEntity* entity) const;
+    // Whether CAD shows entity on layer: not invisible (60), not in paper
+    // space (67), its layer (unless null) neither frozen nor off, and not a
+    // POINT on layer DEFPOINTS (any case).
+    bool isShown(const kivoEntity* entity, const kivoLayer* layer) const;
+    // The colour number entity is drawn in on layer (0 and 256 resolved).
+    int shownColor(const kivoEntity* entity, const kivoLayer* layer) const;
+    // LAYER_FROZEN and LAYER_OFF of layer.
+    unsigned char layerState(const kivoLayer* layer) const;
+    // Takes the states of every LAYER entry of drawing's TABLES section
+    // into layerStates.
+    void readLayerStates(const kivoDrawing& drawing);
+
+    // HATCH (kept as an unknown entity): solid and gradient fills as
+    // triangles, patterns as their lines, in the hatch's object coordinates
+    // (kivoHatchConversion.cpp). Its work is charged to the budget; past
+    // the expansion or the geometry limit, more than that limit holds.
+    void convertHatch(const kivoEntity* hatch, const kivoTraversalState& state, kivoColorBucket* bucket);
+
+    // TEXT, MTEXT and visible ATTRIBs as text nodes in texts, in the colour
+    // of bucket (kivoTextConversion.cpp); false for every other entity.
+    bool convertText(const kivoEntity* entity, const kivoTraversalState& state, const kivoColorBucket* bucket);
+
+    // Polyline helpers.
+    void convertPolygonMesh(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convert2DPolyline(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
+    kivoWideSegment vertexSegment(const kivoPolyline* polyline, const kivoVertex* v, const kivoVertex* w) const;
+
+    kivoScene scene;               // the buckets by colour and the texts of -a; what the writers read
+    float maxError;                // largest chord error of a tessellation; 0.1
+    int currentColor;              // what colour 0 (BYBLOCK) resolves to; 7
+    const kivoEntity* currentPolyline; // the last POLYLINE handed to the callback
+    int numSubdivisions;           // segments of a full circle; <= 0: from maxError; -1
+    bool fillMode;                 // SOLID, TRACE, wide POLYLINE segments as faces; true
+    bool useLayerColor;            // colour from the layer only; false
+    bool drawAll;                  // -a: the drawing as CAD programs show it; false
+    kivoTextContent textContent;   // -a: reads the strings in the drawing's code page (set by convert)
+    kivoList<char> textRaw;        // -a: an MTEXT's groups 3 and 1 joined
+    kivoList<char> textLines;      // -a: the lines of the text being converted
+
+    // The state of an -a walk. A layer's bits, by layer number: frozen
+    // (LAYER 70 bit 1) and off (LAYER 62 negative).
+    static const unsigned char LAYER_FROZEN = 1;
+    static const unsigned char LAYER_OFF = 2;
+    kivoList<unsigned char> layerStates;    // by kivoLayer::layerNumber; the default layer as layer "0"
+    struct ShownRay {
+        kivoVec3 origin, direction; // world coordinates; direction of unit length
+        int colorNumber;            // of the bucket it was drawn into
+        bool bothWays;              // XLINE: through the origin both ways; RAY: onwards only
+    };
+    kivoList<ShownRay> shownRays;           // the XLINEs and RAYs of the running -a walk
+    const kivoLayer* referenceLayer;        // what layer 0 means inside the reference being expanded; null at the top
+    int byBlockColor;                       // what colour 0 means there; 7 at the top
+
+    kivoWalkPolicy* classicPolicy;  // owned
+    kivoWalkPolicy* shownPolicy;    // owned; -a
+    kivoWalkPolicy* policy;         // the one of the running walk; classicPolicy outside a walk
+    kivoDrawing* walkedDrawing;     // the drawing of the running walk, for block lookups
+
+    // The work budget of the conversion (kivoWorkBudget): past a limit the
+    // callback refuses every later entity, so that convert fails.
+    kivoWorkBudget budget;
+    // The budget's figures, for the tests.
+    long long expansionUsed() const { return budget.expansionUsed(); }
+    long long geometryUsed() const { return budget.geometryUsed(); }
+
+private:
+    // Charges the entity's visit and tells the budget the geometry it added
+    // to bucket (null: none); every few thousand entities recounts all
+    // buckets (a polyface face may draw into another colour's bucket).
+    // False once past a limit.
+    bool chargeEntity(const kivoColorBucket* bucket, long long before);
+
+    long long collected;           // vertex indices and single points in all buckets, kept up to date
+                                   // per entity from its own bucket
+    int visitsSinceRecount;        // entities since collected was last recounted over every bucket
+
+    // What the kept texts count toward the geometry, in items.
+    long long textCharge() const { return 8LL * scene.texts.count() + scene.texts.textBytes() / 8; }
+};
+
+#endif

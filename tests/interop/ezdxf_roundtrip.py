@@ -9,6 +9,12 @@ arena. ezdxf then reads the written file, and every entity must agree with
 the one ezdxf read from the original: its type, layer, space, colour,
 handle and every other attribute, reals as the 32-bit floats kivo holds.
 
+Also: LAYER and INSERT entries with extended data, a mirrored INSERT, an
+ELLIPSE without 31, a LAYER without 62, a DIMPOST with a leading blank, an
+ARC without 50 and 51 and ASCII comments; ezdxf's recover with its auditor
+finds no error in any rewrite, and a binary TEXT with a line break is
+refused by the writer.
+
 Usage: /usr/bin/python3 tests/interop/ezdxf_roundtrip.py <kivo_rewrite> [scratch-dir]
 """
 import io
@@ -19,6 +25,7 @@ import sys
 import tempfile
 
 import ezdxf
+from ezdxf import recover
 from ezdxf.lldxf.tagger import ascii_tags_loader
 from ezdxf.lldxf.tagwriter import BinaryTagWriter, TagWriter
 from ezdxf.lldxf.types import DXFTag
@@ -39,6 +46,13 @@ def build(version):
     doc.layers.add("WALLS", color=3)
     doc.layers.add("NOANGLES", color=5)
     doc.layers.add("NO66", color=6)
+    # extended data on a LAYER and an INSERT: it must stay their last groups
+    doc.appids.new("KIVO_APP")
+    tagged = doc.layers.add("TAGGED", color=2)
+    tagged.set_xdata("KIVO_APP", [(1000, "layer data"), (1070, 7)])
+    doc.layers.add("NO62", color=4)  # written below without its 62
+    if version != "R12":
+        doc.dimstyles.new("MM", dxfattribs={"dimpost": " mm"})  # a leading blank
     msp = doc.modelspace()
     # survey coordinates and small values that six digits would move
     msp.add_line((512345.67, 4.2e-5, -0.1), (512399.125, 7654321.5, 1e-7), dxfattribs={"layer": "WALLS"})
@@ -62,7 +76,12 @@ def build(version):
     block.add_circle((0, 0), 1.0)
     block.add_line((0, 0), (0, -2))
     msp.add_blockref("TREE", (7, 8, 0), dxfattribs={"xscale": 2, "yscale": 2, "rotation": 15})
+    # a mirrored door with extended data
+    door = msp.add_blockref("TREE", (20, 8, 0), dxfattribs={"extrusion": (0, 0, -1), "rotation": 90})
+    door.set_xdata("KIVO_APP", [(1000, "insert data")])
     if version != "R12":
+        # written below without its 31
+        msp.add_ellipse((5, 5, 0), (4, 1, 0), 0.5, dxfattribs={"layer": "NO31"})
         msp.add_lwpolyline([(0, 0, 0.1, 0.2, 0.5), (3, 0), (3, 4)], format="xyseb", dxfattribs={"const_width": 0})
         msp.add_ellipse((0, 0, 0), (4, 1, 0), 0.25, 0.1, 5.5)
         msp.add_spline([(0, 0), (1, 2), (3, 1), (5, 4)])
@@ -77,10 +96,12 @@ def build(version):
 
 def edited_tags(text):
     """The tags of the ASCII file text, less the angles of the ARC on layer
-    NOANGLES and the 66 of the POLYLINE on layer NO66."""
-    tags = list(ascii_tags_loader(io.StringIO(text)))
+    NOANGLES, the 66 of the POLYLINE on layer NO66, the 31 of the ELLIPSE on
+    layer NO31 and the 62 of the LAYER entry NO62; with comments before the
+    first SECTION, in the HEADER and between entities."""
+    tags = list(ascii_tags_loader(io.StringIO(text), skip_comments=True))
     starts = [i for i, tag in enumerate(tags) if tag.code == 0] + [len(tags)]
-    kept = []
+    kept = [DXFTag(999, "made by ezdxf_roundtrip.py")]
     for start, end in zip(starts, starts[1:]):
         entity = tags[start:end]
         name = entity[0].value
@@ -89,8 +110,16 @@ def edited_tags(text):
             entity = [tag for tag in entity if tag.code not in (50, 51)]
         if name == "POLYLINE" and layer == "NO66":
             entity = [tag for tag in entity if tag.code != 66]
+        if name == "ELLIPSE" and layer == "NO31":
+            entity = [tag for tag in entity if tag.code != 31]
+        if name == "LAYER" and any(tag.code == 2 and tag.value == "NO62" for tag in entity):
+            entity = [tag for tag in entity if tag.code != 62]
+        if name in ("LINE", "CIRCLE"):
+            entity = entity + [DXFTag(999, "after a %s" % name)]
+        if name == "SECTION" and entity[1].value == "HEADER":
+            entity = entity[:2] + [DXFTag(999, " in the header")] + entity[2:]
         kept.extend(entity)
-    return tags[:starts[0]] + kept
+    return kept
 
 
 def write_ascii(tags, path):
@@ -105,7 +134,8 @@ def write_binary(tags, path, dxfversion):
         writer = BinaryTagWriter(stream, dxfversion)
         writer.write_signature()
         for tag in tags:
-            writer.write_tag(typed(tag))
+            if tag.code != 999:  # ezdxf writes no binary comments
+                writer.write_tag(typed(tag))
 
 
 def typed(tag):
@@ -137,11 +167,19 @@ def same(a, b):
     return a == b
 
 
+def xdata(entity):
+    """The extended data of entity by application, as (code, value) lists."""
+    if not entity.xdata:
+        return {}
+    return {app: [(tag.code, tag.value) for tag in tags] for app, tags in entity.xdata.data.items()}
+
+
 def describe(entity):
     """Every attribute ezdxf read for entity, what it holds, and the
     defaults of the attributes it lacks (an ARC without angles goes from 0
     to 360; a scale or tolerance at its default may be left out or given)."""
     attribs = dict(entity.dxf.all_existing_dxf_attribs())
+    attribs["xdata"] = xdata(entity)
     for key in DEFAULTED:
         if key not in attribs and entity.dxf.is_supported(key):
             attribs[key] = DXF_DEFAULTS.get(key, entity.dxf.get_default(key))
@@ -199,9 +237,21 @@ def compare(original, rewritten):
             problems.extend(differences("%s entity %d" % (name, i), ea, eb))
     for layer in original.layers:
         other = rewritten.layers.get(layer.dxf.name) if rewritten.layers.has_entry(layer.dxf.name) else None
-        if other is None or other.dxf.color != layer.dxf.color:
-            problems.append("layer %s lost or recoloured" % layer.dxf.name)
+        if other is None:
+            problems.append("layer %s lost" % layer.dxf.name)
+            continue
+        problems.extend(differences("layer " + layer.dxf.name, describe(layer), describe(other)))
+    for style in original.dimstyles:
+        other = rewritten.dimstyles.get(style.dxf.name)
+        if other is None or other.dxf.get("dimpost") != style.dxf.get("dimpost"):
+            problems.append("dimension style %s lost or changed" % style.dxf.name)
     return problems
+
+
+def audited(path):
+    """The errors ezdxf's recover and its auditor find in path."""
+    doc, auditor = recover.readfile(path)
+    return ["%s" % error.message for error in auditor.errors]
 
 
 def main():
@@ -235,6 +285,11 @@ def main():
                     problems = ["exit status %d, stderr %r" % (run.returncode, run.stderr)]
                 else:
                     problems = compare(original, ezdxf.readfile(out))
+                    problems.extend("auditor: " + error for error in audited(out))
+                    text = open(out, encoding="cp1252").read()
+                    for comment in ("made by ezdxf_roundtrip.py", " in the header", "after a LINE") * (fmt == "asc"):
+                        if "999\n%s\n" % comment not in text:
+                            problems.append("comment %r lost" % comment)
                     again = out + ".again.dxf"
                     subprocess.run([rewrite, out, again], check=True)
                     if open(again, "rb").read() != open(out, "rb").read():
@@ -243,6 +298,23 @@ def main():
                     failures += 1
                     for problem in problems[:20]:
                         print("FAIL %s: %s" % (label, problem))
+    # a binary TEXT holding a line break cannot be written as ASCII DXF: the
+    # rewrite fails with the writer's message instead of writing a file that
+    # no reader reads back
+    checked += 1
+    doc = ezdxf.new("R2000")
+    doc.modelspace().add_text("LINE BREAK", dxfattribs={"insert": (1, 2)})
+    text = io.StringIO()
+    doc.write(text)
+    # ezdxf's own TEXT drops line breaks: the tag is given one after
+    tags = [DXFTag(1, "first line\nsecond line") if tag == (1, "LINE BREAK") else tag
+            for tag in ascii_tags_loader(io.StringIO(text.getvalue()), skip_comments=True)]
+    path = os.path.join(work, "R2000_text_newline_bin.dxf")
+    write_binary(tags, path, doc.dxfversion)
+    run = subprocess.run([rewrite, path, path + ".kivo.dxf"], capture_output=True, text=True)
+    if run.returncode != 1 or "Cannot write a line end in the string of group code: 1 in TEXT\n" not in run.stderr:
+        failures += 1
+        print("FAIL binary TEXT with a line break: exit status %d, stderr %r" % (run.returncode, run.stderr))
     print("ezdxf round trip: %d of %d rewritten drawings agree with what ezdxf wrote (drawings in %s)"
           % (checked - failures, checked, work))
     return 1 if failures else 0

@@ -19,24 +19,20 @@ kivoVec3 toVec(const kivoNurbsCurve::Point& p)
     return kivoVec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
 }
 
-// The chords of one SPLINE into a bucket, counted against the segment cap.
+// The chords of one SPLINE into a bucket.
 class SplineChords : public kivoChordSink {
 public:
-    SplineChords(kivoColorBucket* bucket, const kivoMatrix4* matrix) : bucket(bucket), matrix(matrix), segments(0) {}
+    SplineChords(kivoColorBucket* bucket, const kivoMatrix4* matrix) : bucket(bucket), matrix(matrix) {}
 
     bool addChord(const kivoNurbsCurve::Point& a, const kivoNurbsCurve::Point& b) override
     {
         bucket->addLine(toVec(a), toVec(b), matrix);
-        ++segments;
         return true;
     }
 
-    // one chord short of the cap, every piece left is drawn straight
-    bool full() const override { return segments >= kivoTessellation::MAX_SEGMENTS - 1; }
-
+private:
     kivoColorBucket* bucket;
     const kivoMatrix4* matrix;
-    int segments;
 };
 
 // The first count entries of a SPLINE array that were read.
@@ -119,23 +115,7 @@ bool kivoConversion::convertShownSpline(const kivoSpline* spline, const kivoTrav
     kivoTessellation tessellation(maxError, numSubdivisions);
     kivoSpanRefiner refiner(curve, kivoSpanRefiner::SPLINE_RULE, tessellation.splineTolerance(curve));
     SplineChords out(bucket, &state.matrix);
-    int degree = curve.curveDegree();
-    int pieces = tessellation.splinePieces();
-    for (int span = degree; span < curve.controlCount(); ++span) {
-        double a = curve.knot(span), b = curve.knot(span + 1);
-        if (!(a < b))
-            continue;
-        kivoNurbsCurve::Point p = refiner.evaluate(span, a);
-        for (int k = 1; k <= pieces && out.segments < kivoTessellation::MAX_SEGMENTS; ++k) {
-            double s = a + (b - a) * (k - 1) / pieces;
-            double t = k == pieces ? b : a + (b - a) * k / pieces;
-            kivoNurbsCurve::Point q = refiner.evaluate(span, t);
-            if (tessellation.numSubdivisions > 0)
-                out.addChord(p, q);
-            else
-                refiner.refine(span, s, p, t, q, out);
-            p = q;
-        }
-    }
+    for (int span = curve.curveDegree(); span < curve.controlCount(); ++span)
+        tessellation.splineSpan(refiner, span, out);
     return true;
 }

@@ -231,6 +231,26 @@ int kivoTessellation::splinePieces() const
     return numSubdivisions > 0 ? numSubdivisions : PIECES_PER_SPAN;
 }
 
+void kivoTessellation::splineSpan(kivoSpanRefiner& refiner, int span, kivoChordSink& sink) const
+{
+    const kivoNurbsCurve& curve = refiner.refinedCurve();
+    double a = curve.knot(span), b = curve.knot(span + 1);
+    if (!(a < b))
+        return;
+    int pieces = splinePieces();
+    kivoNurbsCurve::Point p = refiner.evaluate(span, a);
+    for (int k = 1; k <= pieces && refiner.mayAddChords(); ++k) {
+        double s = a + (b - a) * (k - 1) / pieces;
+        double t = k == pieces ? b : a + (b - a) * k / pieces;
+        kivoNurbsCurve::Point q = refiner.evaluate(span, t);
+        if (numSubdivisions > 0)
+            refiner.addChord(p, q, sink);
+        else
+            refiner.refine(span, s, p, t, q, sink);
+        p = q;
+    }
+}
+
 double kivoTessellation::splineTolerance(const kivoNurbsCurve& curve) const
 {
     return maxError > 0 ? maxError : curve.controlExtent() / 1000;
@@ -253,8 +273,19 @@ double kivoTessellation::boundarySplineTolerance(double chord) const
 
 kivoSpanRefiner::kivoSpanRefiner(const kivoNurbsCurve& curve, Rule rule, double tolerance)
     : curve(curve), rule(rule), tolerance(tolerance), minDepth(rule == BOUNDARY_RULE ? 1 : 0),
-      maxDepth(rule == BOUNDARY_RULE ? 10 : 24), evaluated(0)
+      maxDepth(rule == BOUNDARY_RULE ? 10 : 24), evaluated(0), handed(0)
 {
+}
+
+bool kivoSpanRefiner::addChord(const kivoNurbsCurve::Point& a, const kivoNurbsCurve::Point& b, kivoChordSink& sink)
+{
+    ++handed;
+    return sink.addChord(a, b);
+}
+
+bool kivoSpanRefiner::mayAddChords() const
+{
+    return rule != SPLINE_RULE || handed < kivoTessellation::MAX_SEGMENTS;
 }
 
 kivoNurbsCurve::Point kivoSpanRefiner::evaluate(int span, double t)
@@ -279,7 +310,7 @@ bool kivoSpanRefiner::refine(int span, double s, const kivoNurbsCurve::Point& a,
     bool split;
     if (depth < minDepth) {
         split = true;
-    } else if (depth >= maxDepth || sink.full()) {
+    } else if (depth >= maxDepth || (rule == SPLINE_RULE && handed >= kivoTessellation::MAX_SEGMENTS - 1)) {
         split = false;
     } else {
         kivoNurbsCurve::Point first = evaluate(span, (s + m) / 2);
@@ -287,6 +318,6 @@ bool kivoSpanRefiner::refine(int span, double s, const kivoNurbsCurve::Point& a,
         split = strays(middle, a, b) || strays(first, a, b) || strays(third, a, b);
     }
     if (!split)
-        return sink.addChord(a, b);
+        return addChord(a, b, sink);
     return refine(span, s, a, m, middle, sink, depth + 1) && refine(span, m, middle, t, b, sink, depth + 1);
 }

@@ -10,6 +10,9 @@
 #include "base/kivoVec3.h"
 #include "convert/geometry/kivoNurbsCurve.h"
 
+class kivoChordSink;
+class kivoSpanRefiner;
+
 class kivoTessellation {
 public:
     // The most segments one curve is cut into (1 << 18 = 262144): a count
@@ -98,6 +101,10 @@ public:
     // (a span of a cubic turns at most twice, so a quarter of it is bowed
     // one way).
     int splinePieces() const;
+    // Hands sink the chords of knot span span of a SPLINE's curve (nothing
+    // for a span between equal knots): its splinePieces pieces, each refined
+    // by refiner (of SPLINE_RULE) unless numSubdivisions fixes them.
+    void splineSpan(kivoSpanRefiner& refiner, int span, kivoChordSink& sink) const;
     // The chord error of a SPLINE's curve: maxError, or a thousandth of the
     // extent of its control points where maxError is 0 or less.
     double splineTolerance(const kivoNurbsCurve& curve) const;
@@ -110,32 +117,32 @@ public:
     double boundarySplineTolerance(double chord) const;
 };
 
-// Takes the chords of a refined spline span, in order along the curve.
+// Takes the chords of a spline span, in order along the curve.
 class kivoChordSink {
 public:
     virtual ~kivoChordSink() {}
-    // The chord from a to b; false stops the refinement (an allowance ran out).
+    // The chord from a to b; false stops the tessellation (an allowance ran out).
     virtual bool addChord(const kivoNurbsCurve::Point& a, const kivoNurbsCurve::Point& b) = 0;
-    // True once the pieces left are to be drawn as they are, unhalved.
-    virtual bool full() const { return false; }
 };
 
 // The adaptive refinement of spline spans: a piece is halved while the curve
 // strays farther than the tolerance from its chord at the piece's middle
-// or quarter points. Every evaluation of the curve is counted, so that its
-// cost can be charged to the work it belongs to.
+// or quarter points. The evaluations of the curve and the chords handed
+// out are counted, so that their cost can be charged to the work they
+// belong to.
 class kivoSpanRefiner {
 public:
     // The two rules in use.
     enum Rule {
         // SPLINE (-a): pieces halved from the start, up to 24 times; the
         // distance is from the chord in space, and a distance that is not a
-        // number counts as straying.
+        // number counts as straying. At most MAX_SEGMENTS chords in all: one
+        // chord short of it, every piece left is drawn straight.
         SPLINE_RULE,
         // HATCH boundary spline: whole spans, always halved once, then up to
         // 10 halvings in all (1024 chords a span); the distance is from the
         // chord's line in the plane, and a distance that is not a number
-        // keeps the chord.
+        // keeps the chord. The boundary's allowance bounds the chords.
         BOUNDARY_RULE
     };
 
@@ -147,10 +154,16 @@ public:
     // (point b), halved as the rule asks; false as soon as sink refused one.
     bool refine(int span, double s, const kivoNurbsCurve::Point& a, double t, const kivoNurbsCurve::Point& b,
                 kivoChordSink& sink, int depth = 0);
+    // Hands sink the chord from a to b as it is, counted.
+    bool addChord(const kivoNurbsCurve::Point& a, const kivoNurbsCurve::Point& b, kivoChordSink& sink);
+    // False once the rule's cap on chords is reached.
+    bool mayAddChords() const;
 
+    const kivoNurbsCurve& refinedCurve() const { return curve; }
     void setTolerance(double value) { tolerance = value; }
-    // The evaluations of the curve made through this refiner.
+    // The evaluations of the curve made through this refiner, and the chords it handed out.
     long long evaluations() const { return evaluated; }
+    long long chords() const { return handed; }
 
 private:
     bool strays(const kivoNurbsCurve::Point& p, const kivoNurbsCurve::Point& a, const kivoNurbsCurve::Point& b) const;
@@ -161,6 +174,7 @@ private:
     int minDepth; // halvings made whatever the curve does
     int maxDepth; // halvings at most
     long long evaluated;
+    long long handed;
 };
 
 #endif

@@ -167,10 +167,10 @@ public:
     kivoWideSegment vertexSegment(const kivoPolyline* polyline, const kivoVertex* v, const kivoVertex* w) const;
 
     kivoScene scene;               // the buckets by colour and the texts of -a; what the writers read
-    float maxError;                // largest chord error of a tessellation; 0.1
+    float maxError;                // largest chord error of a tessellation (see kivoTessellation); 0.1
     int currentColor;              // what colour 0 (BYBLOCK) resolves to; 7
     const kivoEntity* currentPolyline; // the last POLYLINE handed to the callback
-    int numSubdivisions;           // segments of a full circle; <= 0: from maxError; -1
+    int numSubdivisions;           // segments of a full circle (see kivoTessellation); <= 0: from maxError; -1
     bool fillMode;                 // SOLID, TRACE, wide POLYLINE segments as faces; true
     bool useLayerColor;            // colour from the layer only; false
     bool drawAll;                  // -a: the drawing as CAD programs show it; false

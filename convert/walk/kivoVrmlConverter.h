@@ -31,6 +31,7 @@ public:
     // write to stream failed.
     bool writeVrml(FILE* stream, bool vrml1, bool flatten2d);
 
+    // -e and -s: what each fixes for every curve kind is said at kivoTessellation
     float maxError;      // largest chord error of a tessellation (-e); 0.1
     int numSubdivisions; // segments of a full circle (-s); <= 0: from maxError; -1
     bool fillMode;       // SOLID, TRACE, wide POLYLINE segments as faces; true

@@ -7,13 +7,14 @@
 #include <cfloat>
 
 // A real of the model (a double) as the float geometry computes with it:
-// the nearest float, magnitudes past FLT_MAX clamped to it, NaN kept. A
-// double read from DXF text narrows to the float that text has always given.
+// the nearest float, finite magnitudes past FLT_MAX clamped to it,
+// infinities and NaN kept. A double read from DXF text narrows to the float
+// that text has always given.
 inline float kivoToFloat(double value)
 {
-    if (value > FLT_MAX)
+    if (value > FLT_MAX && value <= DBL_MAX)
         return FLT_MAX;
-    if (value < -FLT_MAX)
+    if (value < -FLT_MAX && value >= -DBL_MAX)
         return -FLT_MAX;
     return static_cast<float>(value);
 }

@@ -68,19 +68,21 @@ int kivoCircle::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& ind
                                 kivoVec3& extrusion, float& outThickness) const
 {
     (void)indices;
-    extrusion = extrusionDir;
-    outThickness = thickness;
+    extrusion = extrusionDir.toFloat();
+    outThickness = kivoToFloat(thickness);
     // Sixteen points a sixteenth of a turn apart, the angle kept in float,
     // then the first again to close the outline.
-    const kivoVec3 first = pointAt(center, radius, 0.0f);
+    const kivoVec3 at = center.toFloat();
+    const float r = kivoToFloat(radius);
+    const kivoVec3 first = pointAt(at, r, 0.0f);
     vertices.append(first);
     float theta = 0.3926991f;
     for (int i = 1; i < 16; ++i) {
-        vertices.append(pointAt(center, radius, theta));
+        vertices.append(pointAt(at, r, theta));
         theta += 0.3926991f;
     }
     vertices.append(first);
-    return thickness != 0 ? GEOMETRY_FACES : GEOMETRY_LINE_STRIP;
+    return outThickness != 0 ? GEOMETRY_FACES : GEOMETRY_LINE_STRIP;
 }
 
 // ---- ARC
@@ -100,11 +102,13 @@ int kivoArc::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indice
 {
     vertices.clear();
     indices.clear();
-    extrusion = extrusionDir;
-    outThickness = thickness;
+    extrusion = extrusionDir.toFloat();
+    outThickness = kivoToFloat(thickness);
+    const kivoVec3 at = center.toFloat();
+    const float r = kivoToFloat(radius);
 
-    double a = start;
-    double b = endAfterStart(a, end);
+    double a = kivoToFloat(start);
+    double b = endAfterStart(a, kivoToFloat(end));
     double sweep = (b - a) * PI / 180;
     if (sweep == 0) {
         // Coinciding angles: a full circle.
@@ -115,11 +119,11 @@ int kivoArc::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indice
     double step = sweep / steps;
     double theta = a * PI / 180;
     for (int i = 0; i < steps; ++i) {
-        vertices.append(pointAt(center, radius, theta));
+        vertices.append(pointAt(at, r, theta));
         theta += step;
     }
     // The end point from its own angle, so that rounding does not accumulate into it.
-    vertices.append(pointAt(center, radius, b * PI / 180));
+    vertices.append(pointAt(at, r, b * PI / 180));
     return GEOMETRY_LINE_STRIP;
 }
 

@@ -28,13 +28,13 @@ public:
                mapExtrusion(self, map);
     }
 
-    kivoVec3 center; // 10, 20, 30
-    float radius;    // 40; 0
+    kivoVec3d center; // 10, 20, 30
+    double radius;    // 40; 0
 };
 
 class kivoArc : public kivoMapped<kivoArc, kivoExtrusionEntity> {
 public:
-    kivoArc() : radius(0), start(0), end(6.2831855f), hasEnd(false) {}
+    kivoArc() : radius(0), start(0), end(6.2831855), hasEnd(false) {}
     int classId() const override { return KIVO_ARC_ID; }
     const char* entityName() const override { return "ARC"; }
     void print() const override;
@@ -53,21 +53,21 @@ public:
                map.real(40, self.radius) ||
                map.marker("AcDbArc") ||
                map.real(50, self.start) ||
-               map.keptReal(51, self.end, self.hasEnd, 6.2831855f) ||
+               map.keptReal(51, self.end, self.hasEnd, 6.2831855) ||
                mapExtrusion(self, map);
     }
 
-    kivoVec3 center; // 10, 20, 30
-    float radius;    // 40; 0
-    float start;     // 50, degrees; 0
-    float end;       // 51, degrees; 6.2831855 when absent (not 360)
-    bool hasEnd;     // a 51 was read: without one (and with end unchanged) write() gives none,
-                     // so that the drawing written back draws the arc it drew
+    kivoVec3d center; // 10, 20, 30
+    double radius;    // 40; 0
+    double start;     // 50, degrees; 0
+    double end;       // 51, degrees; 6.2831855 when absent (not 360)
+    bool hasEnd;      // a 51 was read: without one (and with end unchanged) write() gives none,
+                      // so that the drawing written back draws the arc it drew
 };
 
 class kivoEllipse : public kivoMapped<kivoEllipse, kivoExtrusionEntity> {
 public:
-    kivoEllipse() : majorAxisEnd(0, 0, 1), ratio(1), startParam(0), endParam(6.2831855f) {}
+    kivoEllipse() : majorAxisEnd(0, 0, 1), ratio(1), startParam(0), endParam(6.2831855) {}
     int classId() const override { return KIVO_ELLIPSE_ID; }
     const char* entityName() const override { return "ELLIPSE"; }
     // Prints "ELLIPSE:\n" only. collectGeometry is the entity's: no geometry.
@@ -85,11 +85,11 @@ public:
                mapExtrusion(self, map);
     }
 
-    kivoVec3 center;       // 10, 20, 30
-    kivoVec3 majorAxisEnd; // 11, 21, 31: end of the major axis relative to the centre; (0, 0, 1), z 0 once 11 is read
-    float ratio;           // 40: minor / major; 1
-    float startParam;      // 41, radians; 0
-    float endParam;        // 42, radians; 6.2831855
+    kivoVec3d center;       // 10, 20, 30
+    kivoVec3d majorAxisEnd; // 11, 21, 31: end of the major axis relative to the centre; (0, 0, 1), z 0 once 11 is read
+    double ratio;           // 40: minor / major; 1
+    double startParam;      // 41, radians; 0
+    double endParam;        // 42, radians; 6.2831855
 };
 
 #endif

@@ -262,7 +262,7 @@ bool kivoEntity::write(kivoWriter& writer) const
     return writeStoredRecords(writer) && common;
 }
 
-bool kivoEntity::writePoint(kivoWriter& writer, int groupCode, const kivoVec3& point)
+bool kivoEntity::writePoint(kivoWriter& writer, int groupCode, const kivoVec3d& point)
 {
     writer.writeGroupCode(groupCode);
     writer.writeDouble(point.x);

@@ -20,8 +20,8 @@
 //                    map.real(40, self.radius) ||
 //                    mapExtrusion(self, map);
 //         }
-//         kivoVec3 center; // 10, 20, 30
-//         float radius;    // 40
+//         kivoVec3d center; // 10, 20, 30
+//         double radius;    // 40
 //     };
 //
 // and give the name its class in createEntity (model/kivoEntityFactory.cpp,
@@ -38,6 +38,7 @@
 
 #include "base/kivoList.h"
 #include "base/kivoVec3.h"
+#include "base/kivoVec3d.h"
 #include "io/kivoRecordHolder.h"
 #include "model/kivoTraversalState.h"
 
@@ -146,7 +147,7 @@ public:
 protected:
     // Writes a point as three double groups: code, code + 10, code + 20.
     // The result is that of the last write.
-    static bool writePoint(kivoWriter& writer, int groupCode, const kivoVec3& point);
+    static bool writePoint(kivoWriter& writer, int groupCode, const kivoVec3d& point);
     // The end of every clone: copies the entity part into copy (made in the
     // target drawing, its own members set); on failure destroys a heap copy
     // and gives null.

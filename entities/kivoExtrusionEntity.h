@@ -19,8 +19,8 @@ public:
     // True when extrusionDir is not exactly (0, 0, 1) (NaN counts as different).
     bool hasExtrusion() const;
 
-    kivoVec3 extrusionDir; // 210, 220, 230; (0, 0, 1)
-    float thickness;       // 39; 0
+    kivoVec3d extrusionDir; // 210, 220, 230; (0, 0, 1)
+    double thickness;       // 39; 0
 };
 
 // The object-to-world matrix of an extrusion direction N (not normalised):

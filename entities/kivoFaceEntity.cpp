@@ -22,24 +22,27 @@ int kivoFaceEntity::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>&
 {
     vertices.clear();
     indices.clear();
-    vertices.append(coords[0]);
-    vertices.append(coords[1]);
-    if (coords[3] == coords[2]) {
-        vertices.append(coords[2]);
+    vertices.append(coords[0].toFloat());
+    vertices.append(coords[1].toFloat());
+    // corners compared as the floats they are drawn as
+    if (coords[3].toFloat() == coords[2].toFloat()) {
+        vertices.append(coords[2].toFloat());
     } else if (cornersSwapped()) {
         // SOLID and TRACE store their corners crossed: the outline is 0, 1, 3, 2
-        vertices.append(coords[3]);
-        vertices.append(coords[2]);
+        vertices.append(coords[3].toFloat());
+        vertices.append(coords[2].toFloat());
     } else {
-        vertices.append(coords[2]);
-        vertices.append(coords[3]);
+        vertices.append(coords[2].toFloat());
+        vertices.append(coords[3].toFloat());
     }
-    thickness = faceThickness();
-    faceExtrusionDir(extrusion);
+    thickness = kivoToFloat(faceThickness());
+    kivoVec3d direction;
+    faceExtrusionDir(direction);
+    extrusion = direction.toFloat();
     return GEOMETRY_FACES;
 }
 
-void kivoFaceEntity::getCorners(kivoVec3& c0, kivoVec3& c1, kivoVec3& c2, kivoVec3& c3) const
+void kivoFaceEntity::getCorners(kivoVec3d& c0, kivoVec3d& c1, kivoVec3d& c2, kivoVec3d& c3) const
 {
     c0 = coords[0];
     c1 = coords[1];

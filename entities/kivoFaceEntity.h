@@ -19,14 +19,14 @@ public:
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
                         kivoVec3& extrusion, float& thickness) const override;
 
-    virtual float faceThickness() const { return 0; }
-    virtual void faceExtrusionDir(kivoVec3& out) const { out = kivoVec3(0, 0, 1); }
+    virtual double faceThickness() const { return 0; }
+    virtual void faceExtrusionDir(kivoVec3d& out) const { out = kivoVec3d(0, 0, 1); }
     // True when a quadrilateral's outline runs 0, 1, 3, 2 (SOLID, TRACE).
     virtual bool cornersSwapped() const { return false; }
 
-    void getCorners(kivoVec3& c0, kivoVec3& c1, kivoVec3& c2, kivoVec3& c3) const;
+    void getCorners(kivoVec3d& c0, kivoVec3d& c1, kivoVec3d& c2, kivoVec3d& c3) const;
 
-    kivoVec3 coords[4]; // corner i: 10+i, 20+i, 30+i; (0, 0, 0)
+    kivoVec3d coords[4]; // corner i: 10+i, 20+i, 30+i; (0, 0, 0)
 };
 
 // The four corners' groups, for the classes' group maps.
@@ -62,8 +62,8 @@ public:
     kivoSolid() : extrusionDir(0, 0, 1), thickness(0) {}
     int classId() const override { return KIVO_SOLID_ID; }
     const char* entityName() const override { return "SOLID"; }
-    float faceThickness() const override { return thickness; }
-    void faceExtrusionDir(kivoVec3& out) const override { out = extrusionDir; }
+    double faceThickness() const override { return thickness; }
+    void faceExtrusionDir(kivoVec3d& out) const override { out = extrusionDir; }
     bool cornersSwapped() const override { return true; }
 
     // The groups, in write order: the corners, then thickness and extrusion
@@ -75,8 +75,8 @@ public:
                mapExtrusion(self, map);
     }
 
-    kivoVec3 extrusionDir; // 210, 220, 230; (0, 0, 1)
-    float thickness;       // 39; 0
+    kivoVec3d extrusionDir; // 210, 220, 230; (0, 0, 1)
+    double thickness;       // 39; 0
 };
 
 // A TRACE is a SOLID under another name (its group map is SOLID's).

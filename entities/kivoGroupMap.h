@@ -12,7 +12,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "base/kivoVec3.h"
+#include "base/kivoVec3d.h"
 #include "entities/kivoEntity.h"
 #include "io/kivoValue.h"
 #include "io/kivoWriter.h"
@@ -48,16 +48,16 @@ public:
     }
 
     // collecting, as a map
-    bool real(int groupCode, float) { return add(groupCode); }
-    bool optionalReal(int groupCode, float) { return add(groupCode); }
+    bool real(int groupCode, double) { return add(groupCode); }
+    bool optionalReal(int groupCode, double) { return add(groupCode); }
     bool int16(int groupCode, int16_t) { return add(groupCode); }
     bool optionalInt16(int groupCode, int16_t) { return add(groupCode); }
     bool int32(int groupCode, int32_t) { return add(groupCode); }
-    bool point(int groupCode, const kivoVec3&) { return addPoint(groupCode); }
-    bool optionalPoint(int groupCode, const kivoVec3&, bool) { return addPoint(groupCode); }
-    bool direction(int groupCode, const kivoVec3&) { return addPoint(groupCode); }
-    bool axis(int groupCode, const kivoVec3&) { return addPoint(groupCode); }
-    bool keptReal(int groupCode, float, bool, float) { return add(groupCode); }
+    bool point(int groupCode, const kivoVec3d&) { return addPoint(groupCode); }
+    bool optionalPoint(int groupCode, const kivoVec3d&, bool) { return addPoint(groupCode); }
+    bool direction(int groupCode, const kivoVec3d&) { return addPoint(groupCode); }
+    bool axis(int groupCode, const kivoVec3d&) { return addPoint(groupCode); }
+    bool keptReal(int groupCode, double, bool, double) { return add(groupCode); }
     bool text(int groupCode, const char*) { return add(groupCode); }
     bool marker(const char*) { return add(100); }
 
@@ -84,8 +84,8 @@ public:
         : entity(taking), code(groupCode), value(given), tried(nullptr)
     {
     }
-    bool real(int groupCode, float& member) { return store(groupCode, member); }
-    bool optionalReal(int groupCode, float& member) { return store(groupCode, member); }
+    bool real(int groupCode, double& member) { return store(groupCode, member); }
+    bool optionalReal(int groupCode, double& member) { return store(groupCode, member); }
     bool int16(int groupCode, int16_t& member)
     {
         if (code != groupCode)
@@ -101,11 +101,11 @@ public:
         member = value.int32Value;
         return true;
     }
-    bool point(int groupCode, kivoVec3& member)
+    bool point(int groupCode, kivoVec3d& member)
     {
         return store(groupCode, member.x) || store(groupCode + 10, member.y) || store(groupCode + 20, member.z);
     }
-    bool axis(int groupCode, kivoVec3& member)
+    bool axis(int groupCode, kivoVec3d& member)
     {
         // read without its z group, which comes after the x, the vector
         // lies in z = 0, not at the z of 1 it started with
@@ -115,15 +115,15 @@ public:
         }
         return store(groupCode + 10, member.y) || store(groupCode + 20, member.z);
     }
-    bool optionalPoint(int groupCode, kivoVec3& member, bool& given)
+    bool optionalPoint(int groupCode, kivoVec3d& member, bool& given)
     {
         if (!point(groupCode, member))
             return false;
         given = true;
         return true;
     }
-    bool direction(int groupCode, kivoVec3& member) { return axis(groupCode, member); }
-    bool keptReal(int groupCode, float& member, bool& given, float)
+    bool direction(int groupCode, kivoVec3d& member) { return axis(groupCode, member); }
+    bool keptReal(int groupCode, double& member, bool& given, double)
     {
         if (!store(groupCode, member))
             return false;
@@ -142,11 +142,11 @@ public:
     }
 
 private:
-    bool store(int groupCode, float& member)
+    bool store(int groupCode, double& member)
     {
         if (code != groupCode)
             return false;
-        member = kivoToFloat(value.doubleValue);
+        member = value.doubleValue;
         return true;
     }
 
@@ -160,8 +160,8 @@ private:
 class kivoGroupFinder {
 public:
     kivoGroupFinder(int groupCode, kivoValue& answer) : code(groupCode), out(answer) {}
-    bool real(int groupCode, const float& member) { return deliver(groupCode, member); }
-    bool optionalReal(int groupCode, const float& member) { return deliver(groupCode, member); }
+    bool real(int groupCode, const double& member) { return deliver(groupCode, member); }
+    bool optionalReal(int groupCode, const double& member) { return deliver(groupCode, member); }
     bool int16(int groupCode, const int16_t& member)
     {
         if (code != groupCode)
@@ -177,15 +177,15 @@ public:
         out.int32Value = member;
         return true;
     }
-    bool point(int groupCode, const kivoVec3& member)
+    bool point(int groupCode, const kivoVec3d& member)
     {
         return deliver(groupCode, member.x) || deliver(groupCode + 10, member.y) ||
                deliver(groupCode + 20, member.z);
     }
-    bool optionalPoint(int groupCode, const kivoVec3& member, bool) { return point(groupCode, member); }
-    bool direction(int groupCode, const kivoVec3& member) { return point(groupCode, member); }
-    bool axis(int groupCode, const kivoVec3& member) { return point(groupCode, member); }
-    bool keptReal(int groupCode, const float& member, bool, float) { return deliver(groupCode, member); }
+    bool optionalPoint(int groupCode, const kivoVec3d& member, bool) { return point(groupCode, member); }
+    bool direction(int groupCode, const kivoVec3d& member) { return point(groupCode, member); }
+    bool axis(int groupCode, const kivoVec3d& member) { return point(groupCode, member); }
+    bool keptReal(int groupCode, const double& member, bool, double) { return deliver(groupCode, member); }
     bool text(int groupCode, const char* member)
     {
         // a text that was never given is not found (and not looked for further)
@@ -197,7 +197,7 @@ public:
     bool marker(const char*) { return false; }
 
 private:
-    bool deliver(int groupCode, const float& member)
+    bool deliver(int groupCode, const double& member)
     {
         if (code != groupCode)
             return false;
@@ -214,13 +214,13 @@ private:
 class kivoGroupWriter {
 public:
     explicit kivoGroupWriter(kivoWriter& target) : writer(target) {}
-    bool real(int groupCode, float member)
+    bool real(int groupCode, double member)
     {
         writer.writeGroupCode(groupCode);
         writer.writeDouble(member);
         return false;
     }
-    bool optionalReal(int groupCode, float member) { return member != 0 && real(groupCode, member); }
+    bool optionalReal(int groupCode, double member) { return member != 0 && real(groupCode, member); }
     bool int16(int groupCode, int16_t member)
     {
         writer.writeGroupCode(groupCode);
@@ -234,19 +234,19 @@ public:
         writer.writeInt32(member);
         return false;
     }
-    bool point(int groupCode, const kivoVec3& member)
+    bool point(int groupCode, const kivoVec3d& member)
     {
         real(groupCode, member.x);
         real(groupCode + 10, member.y);
         return real(groupCode + 20, member.z);
     }
-    bool optionalPoint(int groupCode, const kivoVec3& member, bool given) { return given && point(groupCode, member); }
-    bool direction(int groupCode, const kivoVec3& member)
+    bool optionalPoint(int groupCode, const kivoVec3d& member, bool given) { return given && point(groupCode, member); }
+    bool direction(int groupCode, const kivoVec3d& member)
     {
         return !(member.x == 0 && member.y == 0 && member.z == 1) && point(groupCode, member);
     }
-    bool axis(int groupCode, const kivoVec3& member) { return point(groupCode, member); }
-    bool keptReal(int groupCode, float member, bool given, float unset)
+    bool axis(int groupCode, const kivoVec3d& member) { return point(groupCode, member); }
+    bool keptReal(int groupCode, double member, bool given, double unset)
     {
         // a group the file did not hold is not made up (a NaN is not unset)
         return (given || !(member == unset)) && real(groupCode, member);
@@ -277,16 +277,16 @@ public:
     kivoGroupCopier() : count(0), next(0) {}
 
     // gathering, on the source
-    bool real(int, const float& member) { return gather(&member); }
-    bool optionalReal(int, const float& member) { return gather(&member); }
+    bool real(int, const double& member) { return gather(&member); }
+    bool optionalReal(int, const double& member) { return gather(&member); }
     bool int16(int, const int16_t& member) { return gather(&member); }
     bool optionalInt16(int, const int16_t& member) { return gather(&member); }
     bool int32(int, const int32_t& member) { return gather(&member); }
-    bool point(int, const kivoVec3& member) { return gather(&member); }
-    bool optionalPoint(int, const kivoVec3& member, const bool& given) { return gather(&member) || gather(&given); }
-    bool direction(int, const kivoVec3& member) { return gather(&member); }
-    bool axis(int, const kivoVec3& member) { return gather(&member); }
-    bool keptReal(int, const float& member, const bool& given, float) { return gather(&member) || gather(&given); }
+    bool point(int, const kivoVec3d& member) { return gather(&member); }
+    bool optionalPoint(int, const kivoVec3d& member, const bool& given) { return gather(&member) || gather(&given); }
+    bool direction(int, const kivoVec3d& member) { return gather(&member); }
+    bool axis(int, const kivoVec3d& member) { return gather(&member); }
+    bool keptReal(int, const double& member, const bool& given, double) { return gather(&member) || gather(&given); }
     bool text(int, const char* const&) { return false; }
     bool marker(const char*) { return false; }
 
@@ -294,16 +294,16 @@ public:
     class Assigner {
     public:
         explicit Assigner(kivoGroupCopier& source) : copier(source) {}
-        bool real(int, float& member) { return copier.assign(member); }
-        bool optionalReal(int, float& member) { return copier.assign(member); }
+        bool real(int, double& member) { return copier.assign(member); }
+        bool optionalReal(int, double& member) { return copier.assign(member); }
         bool int16(int, int16_t& member) { return copier.assign(member); }
         bool optionalInt16(int, int16_t& member) { return copier.assign(member); }
         bool int32(int, int32_t& member) { return copier.assign(member); }
-        bool point(int, kivoVec3& member) { return copier.assign(member); }
-        bool optionalPoint(int, kivoVec3& member, bool& given) { return copier.assign(member) || copier.assign(given); }
-        bool direction(int, kivoVec3& member) { return copier.assign(member); }
-        bool axis(int, kivoVec3& member) { return copier.assign(member); }
-        bool keptReal(int, float& member, bool& given, float) { return copier.assign(member) || copier.assign(given); }
+        bool point(int, kivoVec3d& member) { return copier.assign(member); }
+        bool optionalPoint(int, kivoVec3d& member, bool& given) { return copier.assign(member) || copier.assign(given); }
+        bool direction(int, kivoVec3d& member) { return copier.assign(member); }
+        bool axis(int, kivoVec3d& member) { return copier.assign(member); }
+        bool keptReal(int, double& member, bool& given, double) { return copier.assign(member) || copier.assign(given); }
         template <class Text>
         bool text(int, Text&) { return false; }
         bool marker(const char*) { return false; }

@@ -15,32 +15,32 @@ namespace {
 // Entries of the first allocation: small, since declared counts are not trusted.
 const int32_t FIRST_CAPACITY = 16;
 
-// A new array of count floats holding the first kept entries of old and 0
+// A new array of count doubles holding the first kept entries of old and 0
 // after them; null when the arena is exhausted. old is released.
-float* regrow(float* old, int32_t kept, int32_t count, kivoArena* arena)
+double* regrow(double* old, int32_t kept, int32_t count, kivoArena* arena)
 {
-    float* grown = static_cast<float*>(kivoAllocArray(sizeof(float) * static_cast<size_t>(count), arena));
+    double* grown = static_cast<double*>(kivoAllocArray(sizeof(double) * static_cast<size_t>(count), arena));
     if (!grown)
         return nullptr;
     if (kept > 0)
-        std::memcpy(grown, old, sizeof(float) * static_cast<size_t>(kept));
-    std::memset(grown + kept, 0, sizeof(float) * static_cast<size_t>(count - kept));
+        std::memcpy(grown, old, sizeof(double) * static_cast<size_t>(kept));
+    std::memset(grown + kept, 0, sizeof(double) * static_cast<size_t>(count - kept));
     kivoFreeArray(old, arena);
     return grown;
 }
 
 // Copy of the first count entries, or null (none to copy, or arena exhausted).
-float* copyEntries(const float* source, int32_t count, kivoArena* arena)
+double* copyEntries(const double* source, int32_t count, kivoArena* arena)
 {
     if (!source || count <= 0)
         return nullptr;
-    float* copy = static_cast<float*>(kivoAllocArray(sizeof(float) * static_cast<size_t>(count), arena));
+    double* copy = static_cast<double*>(kivoAllocArray(sizeof(double) * static_cast<size_t>(count), arena));
     if (copy)
-        std::memcpy(copy, source, sizeof(float) * static_cast<size_t>(count));
+        std::memcpy(copy, source, sizeof(double) * static_cast<size_t>(count));
     return copy;
 }
 
-bool writeReal(kivoWriter& writer, int groupCode, float value)
+bool writeReal(kivoWriter& writer, int groupCode, double value)
 {
     bool codeWritten = writer.writeGroupCode(groupCode);
     return writer.writeDouble(value) && codeWritten;
@@ -85,11 +85,11 @@ bool kivoLWPolyline::reserve(int32_t needed)
     // The width arrays exist only when no constant width was given before
     // the first vertex value.
     const bool widths = capacity > 0 ? startWidths != nullptr : constantWidth == 0;
-    float* x = regrow(xCoords, capacity, count, arena);
-    float* y = x ? regrow(yCoords, capacity, count, arena) : nullptr;
-    float* b = y ? regrow(bulges, capacity, count, arena) : nullptr;
-    float* s = b && widths ? regrow(startWidths, capacity, count, arena) : nullptr;
-    float* e = s ? regrow(endWidths, capacity, count, arena) : nullptr;
+    double* x = regrow(xCoords, capacity, count, arena);
+    double* y = x ? regrow(yCoords, capacity, count, arena) : nullptr;
+    double* b = y ? regrow(bulges, capacity, count, arena) : nullptr;
+    double* s = b && widths ? regrow(startWidths, capacity, count, arena) : nullptr;
+    double* e = s ? regrow(endWidths, capacity, count, arena) : nullptr;
     if (!b || (widths && !e))
         return false; // only an arena fails, and arena memory is not released singly
     xCoords = x;
@@ -101,7 +101,7 @@ bool kivoLWPolyline::reserve(int32_t needed)
     return true;
 }
 
-bool kivoLWPolyline::takeVertexValue(int groupCode, float value, kivoArena* valueArena)
+bool kivoLWPolyline::takeVertexValue(int groupCode, double value, kivoArena* valueArena)
 {
     // the arrays appear with the first vertex value
     if (!xCoords) {
@@ -118,7 +118,7 @@ bool kivoLWPolyline::takeVertexValue(int groupCode, float value, kivoArena* valu
         filledCount = 0;
     }
 
-    float** array;
+    double** array;
     int16_t bit;
     switch (groupCode) {
     case 10: array = &xCoords; bit = 1; break;
@@ -153,7 +153,7 @@ bool kivoLWPolyline::takeRecord(int groupCode, const kivoValue& value, kivoArena
 {
     switch (groupCode) {
     case 10: case 20: case 40: case 41: case 42:
-        return takeVertexValue(groupCode, kivoToFloat(value.doubleValue), valueArena);
+        return takeVertexValue(groupCode, value.doubleValue, valueArena);
     default:
         return kivoMapped::takeRecord(groupCode, value, valueArena);
     }
@@ -161,7 +161,7 @@ bool kivoLWPolyline::takeRecord(int groupCode, const kivoValue& value, kivoArena
 
 bool kivoLWPolyline::findRecord(int groupCode, kivoValue& out, int index) const
 {
-    const float* array;
+    const double* array;
     switch (groupCode) {
     case 10: array = xCoords; break;
     case 20: array = yCoords; break;
@@ -241,12 +241,13 @@ int kivoLWPolyline::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>&
                                     kivoVec3& extrusion, float& outThickness) const
 {
     (void)indices;
-    outThickness = thickness;
-    extrusion = extrusionDir;
+    outThickness = kivoToFloat(thickness);
+    extrusion = extrusionDir.toFloat();
     const int32_t n = yCoords ? filledVertices() : 0;
+    const float z = kivoToFloat(elevation);
     for (int32_t i = 0; i < n; ++i)
-        vertices.append(kivoVec3(xCoords[i], yCoords[i], elevation));
+        vertices.append(kivoVec3(kivoToFloat(xCoords[i]), kivoToFloat(yCoords[i]), z));
     if (n > 0 && (flags & 1))
-        vertices.append(kivoVec3(xCoords[0], yCoords[0], elevation));
+        vertices.append(kivoVec3(kivoToFloat(xCoords[0]), kivoToFloat(yCoords[0]), z));
     return GEOMETRY_LINE_STRIP;
 }

@@ -1,5 +1,5 @@
 // kivoLWPolyline (LWPOLYLINE): a whole 2D polyline in one entity. The vertex
-// values (10, 20, 40, 41, 42) live in parallel float arrays that grow as the
+// values (10, 20, 40, 41, 42) live in parallel double arrays that grow as the
 // values arrive, never beyond the declared count (90), so memory follows the
 // file's real size rather than the count it claims.
 #ifndef KIVO_LWPOLYLINE_H
@@ -53,25 +53,25 @@ public:
                mapExtrusion(self, map);
     }
 
-    float constantWidth; // 43; 0
-    float elevation;     // 38: z of every vertex; 0
-    int16_t flags;       // 70: bit 1 closed
-    int32_t numVertices; // 90, as declared
-    int32_t fillIndex;   // vertex being filled while reading (32-bit: no overflow past 32767)
-    int16_t fillMask;    // values given for it: 1 x, 2 y, 4 start width, 8 end width, 16 bulge
-    float* xCoords;      // 10
-    float* yCoords;      // 20
-    float* startWidths;  // 40, or null (absent when constantWidth was not 0)
-    float* endWidths;    // 41, or null
-    float* bulges;       // 42
-    int32_t capacity;    // entries the arrays have room for (<= numVertices)
-    kivoArena* arena;    // where the arrays come from, or null
+    double constantWidth; // 43; 0
+    double elevation;     // 38: z of every vertex; 0
+    int16_t flags;        // 70: bit 1 closed
+    int32_t numVertices;  // 90, as declared
+    int32_t fillIndex;    // vertex being filled while reading (32-bit: no overflow past 32767)
+    int16_t fillMask;     // values given for it: 1 x, 2 y, 4 start width, 8 end width, 16 bulge
+    double* xCoords;      // 10
+    double* yCoords;      // 20
+    double* startWidths;  // 40, or null (absent when constantWidth was not 0)
+    double* endWidths;    // 41, or null
+    double* bulges;       // 42
+    int32_t capacity;     // entries the arrays have room for (<= numVertices)
+    kivoArena* arena;     // where the arrays come from, or null
 
 private:
     // One vertex value (10, 20, 40, 41, 42): creates the arrays at the first
     // one, starts the next vertex when the value's bit is already in
     // fillMask, and drops the value with a message where it has no place.
-    bool takeVertexValue(int groupCode, float value, kivoArena* valueArena);
+    bool takeVertexValue(int groupCode, double value, kivoArena* valueArena);
     // Room for at least needed entries (needed <= numVertices), doubling;
     // new entries are 0. False when the arena is exhausted.
     bool reserve(int32_t needed);

@@ -9,7 +9,7 @@
 void kivoLine::print() const
 {
     kivoDiagnostics::print("LINE:\n");
-    for (const kivoVec3& point : coords)
+    for (const kivoVec3d& point : coords)
         kivoDiagnostics::print("coord: %f %f %f\n", point.x, point.y, point.z);
 }
 
@@ -17,10 +17,10 @@ int kivoLine::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indic
                               kivoVec3& extrusion, float& outThickness) const
 {
     (void)indices;
-    extrusion = extrusionDir;
-    outThickness = thickness;
-    vertices.append(coords[0]);
-    vertices.append(coords[1]);
+    extrusion = extrusionDir.toFloat();
+    outThickness = kivoToFloat(thickness);
+    vertices.append(coords[0].toFloat());
+    vertices.append(coords[1].toFloat());
     return GEOMETRY_LINE_STRIP;
 }
 
@@ -30,8 +30,8 @@ int kivoPoint::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indi
                                kivoVec3& extrusion, float& outThickness) const
 {
     (void)indices;
-    extrusion = extrusionDir;
-    outThickness = thickness;
-    vertices.append(coords);
+    extrusion = extrusionDir.toFloat();
+    outThickness = kivoToFloat(thickness);
+    vertices.append(coords.toFloat());
     return GEOMETRY_POINT;
 }

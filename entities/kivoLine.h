@@ -25,7 +25,7 @@ public:
                mapExtrusion(self, map);
     }
 
-    kivoVec3 coords[2]; // start 10/20/30, end 11/21/31
+    kivoVec3d coords[2]; // start 10/20/30, end 11/21/31
 };
 
 class kivoPoint : public kivoMapped<kivoPoint, kivoExtrusionEntity> {
@@ -44,7 +44,7 @@ public:
                mapExtrusion(self, map);
     }
 
-    kivoVec3 coords; // 10, 20, 30
+    kivoVec3d coords; // 10, 20, 30
 };
 
 #endif

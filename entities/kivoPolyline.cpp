@@ -366,17 +366,17 @@ int kivoPolyline::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& i
 {
     vertices.clear();
     indices.clear();
-    outThickness = thickness;
-    extrusion = extrusionDir;
+    outThickness = kivoToFloat(thickness);
+    extrusion = extrusionDir.toFloat();
     const int32_t n = numCoordVertices;
     for (int32_t i = 0; i < n; ++i)
-        vertices.append(coordVertices[i]->coords);
+        vertices.append(coordVertices[i]->coords.toFloat());
 
     // 2D and 3D polylines (a 3D flag wins over the mesh flags)
     bool strip = (flags & (POLYLINE_3D | POLYLINE_MESH | POLYLINE_POLYFACE)) == 0 || (flags & POLYLINE_3D) != 0;
     if (strip && n >= 2) {
         if (flags & POLYLINE_CLOSED)
-            vertices.append(coordVertices[0]->coords);
+            vertices.append(coordVertices[0]->coords.toFloat());
         return GEOMETRY_LINE_STRIP;
     }
 

@@ -39,7 +39,7 @@ public:
 
     int16_t flags;      // 70; 0
     int16_t indices[4]; // 71, 72, 73, 74: polyface face indices; 0
-    kivoVec3 coords;    // 10, 20, 30
+    kivoVec3d coords;   // 10, 20, 30
 };
 
 class kivoPolyline : public kivoMapped<kivoPolyline, kivoExtrusionEntity> {
@@ -111,7 +111,7 @@ public:
     kivoVertex** faceRecords;   // the face list
     kivoVertex** frameVertices; // the frame list
     kivoEntity* seqend;         // the SEQEND entity, or null
-    kivoVec3 elevation;         // 10, 20, 30; its z is the elevation
+    kivoVec3d elevation;        // 10, 20, 30; its z is the elevation
     // Where the vertices, seqend and the three arrays come from (the drawing's
     // arena that read or cloned them), or null for the heap: arena objects are
     // never destroyed one by one.

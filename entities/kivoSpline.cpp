@@ -60,7 +60,7 @@ int16_t writtenCount(const void* array, int16_t count, int16_t capacity)
     return array && count > capacity ? capacity : count;
 }
 
-void writePoints(kivoWriter& writer, const kivoVec3* points, int count, int firstCode)
+void writePoints(kivoWriter& writer, const kivoVec3d* points, int count, int firstCode)
 {
     for (int i = 0; i < count; ++i)
         kivoGroupWriter(writer).point(firstCode, points[i]);
@@ -81,8 +81,8 @@ bool copyInto(const T* source, int16_t capacity, T*& target, int16_t& targetCapa
 } // namespace
 
 kivoSpline::kivoSpline()
-    : flags(8), degree(3), numKnots(0), numControlPoints(0), numFitPoints(0), knotTolerance(1e-7f),
-      fitTolerance(1e-10f), controlTolerance(1e-7f), knots(nullptr), weights(nullptr), controlPoints(nullptr),
+    : flags(8), degree(3), numKnots(0), numControlPoints(0), numFitPoints(0), knotTolerance(1e-7),
+      fitTolerance(1e-10), controlTolerance(1e-7), knots(nullptr), weights(nullptr), controlPoints(nullptr),
       fitPoints(nullptr), knotIndex(0), fitIndex(0), controlIndex(0), weightIndex(0), knotCapacity(0),
       weightCapacity(0), controlCapacity(0), fitCapacity(0), arena(nullptr)
 {
@@ -199,29 +199,29 @@ bool kivoSpline::takeRecord(int groupCode, const kivoValue& value, kivoArena* va
     case 72: numKnots = value.int16Value; return true;
     case 73: numControlPoints = value.int16Value; return true;
     case 74: numFitPoints = value.int16Value; return true;
-    case 42: knotTolerance = kivoToFloat(value.doubleValue); return true;
-    case 43: controlTolerance = kivoToFloat(value.doubleValue); return true;
-    case 44: fitTolerance = kivoToFloat(value.doubleValue); return true;
+    case 42: knotTolerance = value.doubleValue; return true;
+    case 43: controlTolerance = value.doubleValue; return true;
+    case 44: fitTolerance = value.doubleValue; return true;
     // The array values fill the slot of the entry being read, if any; a
     // point ends with its z value, whatever order x and y came in.
     case 40:
-        if (float* knot = fillSlot(knots, knotIndex, knotCapacity, numKnots, valueArena))
-            *knot = kivoToFloat(value.doubleValue);
+        if (double* knot = fillSlot(knots, knotIndex, knotCapacity, numKnots, valueArena))
+            *knot = value.doubleValue;
         advance(knotIndex);
         return true;
     case 41:
-        if (float* weight = fillSlot(weights, weightIndex, weightCapacity, numControlPoints, valueArena))
-            *weight = kivoToFloat(value.doubleValue);
+        if (double* weight = fillSlot(weights, weightIndex, weightCapacity, numControlPoints, valueArena))
+            *weight = value.doubleValue;
         advance(weightIndex);
         return true;
     case 10: case 20: case 30:
-        if (kivoVec3* point = fillSlot(controlPoints, controlIndex, controlCapacity, numControlPoints, valueArena))
+        if (kivoVec3d* point = fillSlot(controlPoints, controlIndex, controlCapacity, numControlPoints, valueArena))
             kivoGroupTaker(*this, groupCode, value).point(10, *point);
         if (groupCode == 30)
             advance(controlIndex);
         return true;
     case 11: case 21: case 31:
-        if (kivoVec3* point = fillSlot(fitPoints, fitIndex, fitCapacity, numFitPoints, valueArena))
+        if (kivoVec3d* point = fillSlot(fitPoints, fitIndex, fitCapacity, numFitPoints, valueArena))
             kivoGroupTaker(*this, groupCode, value).point(11, *point);
         if (groupCode == 31)
             advance(fitIndex);

@@ -32,18 +32,18 @@ public:
     // differs from 1.
     bool writesWeights() const;
 
-    int16_t flags;            // 70; 8
-    int16_t degree;           // 71; 3
-    int16_t numKnots;         // 72; 0
-    int16_t numControlPoints; // 73; 0
-    int16_t numFitPoints;     // 74; 0
-    float knotTolerance;      // 42; 1e-7
-    float fitTolerance;       // 44; 1e-10, the DXF default (a SPLINE with fit points but no 44 writes it)
-    float controlTolerance;   // 43; 1e-7
-    float* knots;             // 40, numKnots entries, or null
-    float* weights;           // 41, numControlPoints entries, or null
-    kivoVec3* controlPoints;  // 10, 20, 30, numControlPoints entries, or null
-    kivoVec3* fitPoints;      // 11, 21, 31, numFitPoints entries, or null
+    int16_t flags;                                          // 70; 8
+    int16_t degree;                                         // 71; 3
+    int16_t numKnots;                                       // 72; 0
+    int16_t numControlPoints;                               // 73; 0
+    int16_t numFitPoints;                                   // 74; 0
+    double knotTolerance;                                   // 42; 1e-7
+    double fitTolerance;                                    // 44; 1e-10, the DXF default (a SPLINE with fit points but no 44 writes it)
+    double controlTolerance;                                // 43; 1e-7
+    double* knots;                                          // 40, numKnots entries, or null
+    double* weights;                                        // 41, numControlPoints entries, or null
+    kivoVec3d* controlPoints;                               // 10, 20, 30, numControlPoints entries, or null
+    kivoVec3d* fitPoints;                                   // 11, 21, 31, numFitPoints entries, or null
     int16_t knotIndex, fitIndex, controlIndex, weightIndex; // read progress
     // Entries each array was created with: a count changed after its array
     // exists does not resize it, so every access is bounded by these.

@@ -48,22 +48,22 @@ bool kivoText::takeRecord(int groupCode, const kivoValue& value, kivoArena* valu
         kivoFreeString(text, arena);
         text = copy;
         arena = valueArena;
-        width = textWidth(text, height);
-        if (widthFactor != 0)
-            width *= widthFactor;
+        width = textWidth(text, kivoToFloat(height));
+        if (kivoToFloat(widthFactor) != 0)
+            width *= kivoToFloat(widthFactor);
         return true;
     }
     case 40:
-        height = kivoToFloat(value.doubleValue);
+        height = value.doubleValue;
         if (text)
-            width = textWidth(text, height);
-        if (widthFactor != 0)
-            width *= widthFactor;
+            width = textWidth(text, kivoToFloat(height));
+        if (kivoToFloat(widthFactor) != 0)
+            width *= kivoToFloat(widthFactor);
         return true;
     case 41:
-        widthFactor = kivoToFloat(value.doubleValue);
+        widthFactor = value.doubleValue;
         if (width != 0)
-            width *= widthFactor;
+            width *= kivoToFloat(widthFactor);
         return true;
     default:
         return kivoMapped::takeRecord(groupCode, value, valueArena);
@@ -106,13 +106,15 @@ int kivoText::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indic
                               float& thicknessOut) const
 {
     (void)indices;
-    thicknessOut = thickness;
-    extrusion = extrusionDir;
+    thicknessOut = kivoToFloat(thickness);
+    extrusion = extrusionDir.toFloat();
     // The text box, unrotated; the three generated corners lie at z = 0.
-    vertices.append(origin);
-    vertices.append(kivoVec3(origin.x + width, origin.y, 0));
-    vertices.append(kivoVec3(origin.x + width, origin.y + height, 0));
-    vertices.append(kivoVec3(origin.x, origin.y + height, 0));
-    vertices.append(origin);
-    return thickness != 0 ? GEOMETRY_FACES : GEOMETRY_LINE_STRIP;
+    const kivoVec3 at = origin.toFloat();
+    const float h = kivoToFloat(height);
+    vertices.append(at);
+    vertices.append(kivoVec3(at.x + width, at.y, 0));
+    vertices.append(kivoVec3(at.x + width, at.y + h, 0));
+    vertices.append(kivoVec3(at.x, at.y + h, 0));
+    vertices.append(at);
+    return thicknessOut != 0 ? GEOMETRY_FACES : GEOMETRY_LINE_STRIP;
 }

@@ -44,13 +44,13 @@ public:
                mapExtrusion(self, map);
     }
 
-    kivoVec3 origin;     // 10, 20, 30
-    kivoVec3 second;     // 11, 21, 31: second alignment point
+    kivoVec3d origin;    // 10, 20, 30
+    kivoVec3d second;    // 11, 21, 31: second alignment point
     bool hasSecond;      // any of 11, 21, 31 was read
-    float height;        // 40; 0
-    float width;         // derived: length x height x 0.82 x widthFactor
-    float rotation;      // 50, degrees; 0
-    float widthFactor;   // 41; 0 (not 1)
+    double height;       // 40; 0
+    float width;         // derived in float: length x height x 0.82 x widthFactor
+    double rotation;     // 50, degrees; 0
+    double widthFactor;  // 41; 0 (not 1)
     int16_t horizJust;   // 72; 0
     int16_t vertJust;    // 73; 0
     char* text;          // 1, or null

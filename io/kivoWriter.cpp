@@ -9,11 +9,6 @@
 
 #include "base/kivoDiagnostics.h"
 
-namespace {
-const int FLOAT_DIGITS = 9;
-const int DOUBLE_DIGITS = 17;
-} // namespace
-
 kivoWriter::kivoWriter(FILE* target)
     : stream(target), progress(nullptr), userData(nullptr), total(0), written(0), pairs(0), lastGroupCode(0),
       objectName(), aborted(false), failed(false)
@@ -79,19 +74,6 @@ bool kivoWriter::writeInt32(int32_t value)
     return wrote(fprintf(stream, "%6d\n", static_cast<int>(value)));
 }
 
-bool kivoWriter::writeFloat(float value)
-{
-    // the integral test in float arithmetic
-    return writeReal(value, std::fabs(value) < 1000000.0f && value == std::floor(value), FLOAT_DIGITS);
-}
-
-bool kivoWriter::writeDouble(float value)
-{
-    // the integral test made on the widened value
-    double wide = value;
-    return writeReal(wide, std::fabs(wide) < 1000000.0 && wide == std::floor(wide), FLOAT_DIGITS);
-}
-
 bool kivoWriter::writeFloat(double value)
 {
     return writeDouble(value);
@@ -99,10 +81,10 @@ bool kivoWriter::writeFloat(double value)
 
 bool kivoWriter::writeDouble(double value)
 {
-    return writeReal(value, std::fabs(value) < 1000000.0 && value == std::floor(value), DOUBLE_DIGITS);
+    return writeReal(value, std::fabs(value) < 1000000.0 && value == std::floor(value));
 }
 
-bool kivoWriter::writeReal(double value, bool integral, int digits)
+bool kivoWriter::writeReal(double value, bool integral)
 {
     if (failed)
         return false;
@@ -118,17 +100,15 @@ bool kivoWriter::writeReal(double value, bool integral, int digits)
         return true;
     if (integral)
         return wrote(fprintf(stream, "%.1f\n", value));
-    // The first precision whose text the reader takes back as the same value
-    // is the shortest; nine significant digits always do for a float,
-    // seventeen for a double.
-    char text[320]; // what %g could print for any precision the compiler cannot rule out
-    for (int shortest = 1; shortest < digits; ++shortest) {
-        std::snprintf(text, sizeof text, "%.*g", shortest, value);
-        double back = std::strtod(text, nullptr);
-        if (digits == FLOAT_DIGITS ? static_cast<float>(back) == static_cast<float>(value) : back == value)
+    // The first precision whose text the reader takes back as the same
+    // double is the shortest; seventeen significant digits always do.
+    char text[32];
+    for (int digits = 1; digits < 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
             return wrote(fprintf(stream, "%s\n", text));
     }
-    return wrote(fprintf(stream, "%.*g\n", digits, value));
+    return wrote(fprintf(stream, "%.17g\n", value));
 }
 
 bool kivoWriter::writeString(const char* text)

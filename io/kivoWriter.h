@@ -30,14 +30,11 @@ public:
     bool writeInt16(int16_t value);     // "%6d\n"
     bool writeInt32(int32_t value);     // "%6d\n"
     // "%.1f\n" when integral and below 1000000 (10.0, -3.0); otherwise the
-    // fewest significant digits that read back as exactly this float
-    // ("%.Ng", N from 1 to 9: 512345.7, 4.2e-05). A NaN or an infinity has no
-    // DXF text that reads back: the write fails after "Cannot write the
-    // non-finite value of group code: %d\n" naming the last group code.
-    bool writeFloat(float value);
-    bool writeDouble(float value);      // the same (the integral test made in double)
-    // A double: the same, with the fewest significant digits (1 to 17) that
-    // read back as exactly this double (512345.678, 1053820.4434625837).
+    // fewest significant digits (1 to 17) that read back as exactly this
+    // double ("%.Ng": 512345.678, 1053820.4434625837, 4.2e-05). A NaN or an
+    // infinity has no DXF text that reads back: the write fails after
+    // "Cannot write the non-finite value of group code: %d\n" naming the last
+    // group code. The float kind is written as the double kind is.
     bool writeFloat(double value);
     bool writeDouble(double value);
     // "%s\n". A line end inside the text (binary input or program code can
@@ -54,11 +51,8 @@ public:
     int pairCount() const { return pairs; }
 
 private:
-    // Prints a real that passed the integral test or not; shared tail of
-    // writeFloat and writeDouble.
-    // digits is the most a real of its precision needs (9 for a float, 17
-    // for a double).
-    bool writeReal(double value, bool integral, int digits);
+    // Prints a real that passed the integral test or not.
+    bool writeReal(double value, bool integral);
     // Records the outcome of one formatted write.
     bool wrote(int printed);
 

@@ -40,12 +40,12 @@ public:
                map.point(10, self.basePoint);
     }
 
-    int16_t blockFlags;            // 70; 0
-    const char* blockName;         // 2; the drawing's stored copy after reading
-    kivoVec3 basePoint;            // 10, 20, 30
+    int16_t blockFlags;             // 70; 0
+    const char* blockName;          // 2; the drawing's stored copy after reading
+    kivoVec3d basePoint;            // 10, 20, 30
     kivoList<kivoEntity*> entities; // in file order
-    kivoEntity* endBlock;          // the ENDBLK entity, or null
-    kivoArena* arena;              // where the entities come from, or null
+    kivoEntity* endBlock;           // the ENDBLK entity, or null
+    kivoArena* arena;               // where the entities come from, or null
 
 private:
     // Undoes a failed read: leaves no dictionary entry pointing here and

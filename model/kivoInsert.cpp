@@ -58,21 +58,21 @@ bool kivoInsert::takeRecord(int groupCode, const kivoValue& value, kivoArena* va
     case 2:
         blockName = keepNameCopy(pendingName, value);
         return true;
-    case 10: insertionPoint.x = kivoToFloat(value.doubleValue); return true;
-    case 20: insertionPoint.y = kivoToFloat(value.doubleValue); return true;
-    case 30: insertionPoint.z = kivoToFloat(value.doubleValue); return true;
-    case 41: scale.x = kivoToFloat(value.doubleValue); return true;
-    case 42: scale.y = kivoToFloat(value.doubleValue); return true;
-    case 43: scale.z = kivoToFloat(value.doubleValue); return true;
-    case 44: columnSpacing = kivoToFloat(value.doubleValue); return true;
-    case 45: rowSpacing = kivoToFloat(value.doubleValue); return true;
-    case 50: rotation = kivoToFloat(value.doubleValue); return true;
+    case 10: insertionPoint.x = value.doubleValue; return true;
+    case 20: insertionPoint.y = value.doubleValue; return true;
+    case 30: insertionPoint.z = value.doubleValue; return true;
+    case 41: scale.x = value.doubleValue; return true;
+    case 42: scale.y = value.doubleValue; return true;
+    case 43: scale.z = value.doubleValue; return true;
+    case 44: columnSpacing = value.doubleValue; return true;
+    case 45: rowSpacing = value.doubleValue; return true;
+    case 50: rotation = value.doubleValue; return true;
     case 66: attributesFollow = value.int16Value; return true;
     case 70: columnCount = value.int16Value; return true;
     case 71: rowCount = value.int16Value; return true;
-    case 210: extrusionDir.x = kivoToFloat(value.doubleValue); return true;
-    case 220: extrusionDir.y = kivoToFloat(value.doubleValue); return true;
-    case 230: extrusionDir.z = kivoToFloat(value.doubleValue); return true;
+    case 210: extrusionDir.x = value.doubleValue; return true;
+    case 220: extrusionDir.y = value.doubleValue; return true;
+    case 230: extrusionDir.z = value.doubleValue; return true;
     default: return kivoEntity::takeRecord(groupCode, value, valueArena);
     }
 }
@@ -162,18 +162,21 @@ void kivoInsert::makeMatrix(kivoMatrix4& m) const
         m.makeIdentity();
         return;
     }
-    if (extrusionDir != kivoVec3(0, 0, 1)) {
+    // the float matrix of the members as floats
+    const kivoVec3 extrusion = extrusionDir.toFloat();
+    if (extrusion != kivoVec3(0, 0, 1)) {
         kivoMatrix4 axis;
-        arbitraryAxis(extrusionDir, axis);
+        arbitraryAxis(extrusion, axis);
         m.multRight(axis);
     }
     kivoMatrix4 factor;
-    factor.setTranslation(insertionPoint);
+    factor.setTranslation(insertionPoint.toFloat());
     m.multRight(factor);
-    factor.setTransform(kivoVec3(0, 0, 0), scale, kivoVec3(0, 0, rotation));
+    factor.setTransform(kivoVec3(0, 0, 0), scale.toFloat(), kivoVec3(0, 0, kivoToFloat(rotation)));
     m.multRight(factor);
     factor.makeIdentity();
-    factor.setTranslation(kivoVec3(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
+    const kivoVec3 base = block->basePoint.toFloat();
+    factor.setTranslation(kivoVec3(-base.x, -base.y, -base.z));
     m.multRight(factor);
 }
 
@@ -188,18 +191,19 @@ void kivoInsert::cellMatrix(const kivoMatrix4& parent, int row, int column, bool
     out = parent;
     if (!turnedOffsets) {
         kivoMatrix4 offset;
-        offset.setTranslation(kivoVec3(column * columnSpacing, row * rowSpacing, 0));
+        offset.setTranslation(kivoVec3(column * kivoToFloat(columnSpacing), row * kivoToFloat(rowSpacing), 0));
         out.multRight(offset);
     } else if (row != 0 || column != 0) {
-        double angle = static_cast<double>(rotation) * kivoMath::PI / 180.0;
+        double angle = static_cast<double>(kivoToFloat(rotation)) * kivoMath::PI / 180.0;
         double cosine = std::cos(angle), sine = std::sin(angle);
-        double x = column * static_cast<double>(columnSpacing);
-        double y = row * static_cast<double>(rowSpacing);
+        double x = column * static_cast<double>(kivoToFloat(columnSpacing));
+        double y = row * static_cast<double>(kivoToFloat(rowSpacing));
         kivoVec3 turned(static_cast<float>(cosine * x - sine * y), static_cast<float>(sine * x + cosine * y), 0);
         kivoVec3 moved = turned;
-        if (extrusionDir != kivoVec3(0, 0, 1)) {
+        const kivoVec3 extrusion = extrusionDir.toFloat();
+        if (extrusion != kivoVec3(0, 0, 1)) {
             kivoMatrix4 axis;
-            arbitraryAxis(extrusionDir, axis);
+            arbitraryAxis(extrusion, axis);
             axis.transformPoint(turned, moved);
         }
         kivoMatrix4 offset;
@@ -265,7 +269,7 @@ bool kivoInsert::write(kivoWriter& writer) const
     writer.writeGroupCode(2);
     writer.writeString(blockName ? blockName : "");
     writePoint(writer, 10, insertionPoint);
-    if (scale != kivoVec3(1, 1, 1)) {
+    if (scale != kivoVec3d(1, 1, 1)) {
         writer.writeGroupCode(41);
         writer.writeDouble(scale.x);
         writer.writeGroupCode(42);
@@ -295,7 +299,7 @@ bool kivoInsert::write(kivoWriter& writer) const
     }
     // the extrusion belongs to the AcDbBlockReference part: before the stored
     // records, whose extended data ends the object
-    if (extrusionDir != kivoVec3(0, 0, 1))
+    if (extrusionDir != kivoVec3d(0, 0, 1))
         writePoint(writer, 210, extrusionDir);
     bool result = writeStoredRecords(writer);
     if (attributesFollow == 0)

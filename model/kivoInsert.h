@@ -62,16 +62,16 @@ public:
 
     int16_t attributesFollow; // 66; 0
     const char* blockName;    // 2; the drawing's stored copy after reading
-    kivoVec3 insertionPoint;  // 10, 20, 30
-    kivoVec3 extrusionDir;    // 210, 220, 230; (0, 0, 1)
-    kivoVec3 scale;           // 41, 42, 43; (1, 1, 1)
-    float rotation;           // 50, degrees; 0
+    kivoVec3d insertionPoint; // 10, 20, 30
+    kivoVec3d extrusionDir;   // 210, 220, 230; (0, 0, 1)
+    kivoVec3d scale;          // 41, 42, 43; (1, 1, 1)
+    double rotation;          // 50, degrees; 0
     kivoEntity** attributes;  // entities between the INSERT and its SEQEND
     int32_t attributeCount;
     int16_t rowCount;         // 71; 1
     int16_t columnCount;      // 70; 1
-    float rowSpacing;         // 45; 0
-    float columnSpacing;      // 44; 0
+    double rowSpacing;        // 45; 0
+    double columnSpacing;     // 44; 0
     kivoEntity* seqEnd;       // the SEQEND entity, or null
     kivoBlock* block;         // bound block, not owned; null until bound
     kivoArena* arena;         // where attributes come from (set while reading/cloning)

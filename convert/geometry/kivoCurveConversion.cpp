@@ -45,13 +45,15 @@ public:
     // offset along object z (x and y as 0 times the thickness, so that an
     // infinite or NaN thickness shows in every component).
     segmentEmitter(const kivoExtrusionEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket)
-        : bucket(bucket), thickness(entity->thickness),
-          offset(0 * entity->thickness, 0 * entity->thickness, entity->thickness)
+        : bucket(bucket), thickness(kivoToFloat(entity->thickness)),
+          offset(0 * kivoToFloat(entity->thickness), 0 * kivoToFloat(entity->thickness),
+                 kivoToFloat(entity->thickness))
     {
         state.getMatrix(m);
-        if (entity->hasExtrusion()) {
+        const kivoVec3 extrusion = entity->extrusionDir.toFloat();
+        if (extrusion != kivoVec3(0, 0, 1)) {
             kivoMatrix4 axes;
-            arbitraryAxis(entity->extrusionDir, axes);
+            arbitraryAxis(extrusion, axes);
             m.multRight(axes);
         }
     }
@@ -59,7 +61,8 @@ public:
     // An ELLIPSE: drawn in its block's coordinates, the offset along the
     // extrusion direction.
     segmentEmitter(const kivoEllipse* ellipse, const kivoTraversalState& state, kivoColorBucket* bucket)
-        : bucket(bucket), thickness(ellipse->thickness), offset(ellipse->extrusionDir * ellipse->thickness)
+        : bucket(bucket), thickness(kivoToFloat(ellipse->thickness)),
+          offset(ellipse->extrusionDir.toFloat() * kivoToFloat(ellipse->thickness))
     {
         state.getMatrix(m);
     }
@@ -116,9 +119,9 @@ void kivoConversion::convertCircle(const kivoCircle* circle, const kivoTraversal
 {
     segmentEmitter out(circle, state, bucket);
 
-    kivoVec3 c = circle->center;
+    kivoVec3 c = circle->center.toFloat();
     applyElevation(circle, c.z);
-    float r = circle->radius;
+    float r = kivoToFloat(circle->radius);
     int n = kivoTessellation(maxError, numSubdivisions).circleSegments(r);
     float delta = static_cast<float>(TWO_PI / n);
 
@@ -137,15 +140,15 @@ void kivoConversion::convertCircle(const kivoCircle* circle, const kivoTraversal
 
 void kivoConversion::convertArc(const kivoArc* arc, const kivoTraversalState& state, kivoColorBucket* bucket)
 {
-    if (!hasSweep(arc->start, arc->end))
+    if (!hasSweep(kivoToFloat(arc->start), kivoToFloat(arc->end)))
         return;
-    double a0 = arc->start;
-    double a1 = arc->end;
+    double a0 = kivoToFloat(arc->start);
+    double a1 = kivoToFloat(arc->end);
     segmentEmitter out(arc, state, bucket);
 
-    kivoVec3 c = arc->center;
+    kivoVec3 c = arc->center.toFloat();
     applyElevation(arc, c.z);
-    float r = arc->radius;
+    float r = kivoToFloat(arc->radius);
 
     // counter-clockwise from start to end; equal angles make a full circle
     a1 = sweepEnd(a0, a1, 360);
@@ -174,10 +177,10 @@ void kivoConversion::convertArc(const kivoArc* arc, const kivoTraversalState& st
 void kivoConversion::convertEllipse(const kivoEllipse* ellipse, const kivoTraversalState& state,
                                        kivoColorBucket* bucket)
 {
-    if (!hasSweep(ellipse->startParam, ellipse->endParam))
+    if (!hasSweep(kivoToFloat(ellipse->startParam), kivoToFloat(ellipse->endParam)))
         return;
-    kivoVec3 c = ellipse->center;
-    kivoVec3 axis = ellipse->majorAxisEnd;
+    kivoVec3 c = ellipse->center.toFloat();
+    kivoVec3 axis = ellipse->majorAxisEnd.toFloat();
     kivoValue elevation;
     if (ellipse->findRecord(38, elevation, 0)) {
         c.z = kivoToFloat(elevation.doubleValue);
@@ -196,7 +199,7 @@ void kivoConversion::convertEllipse(const kivoEllipse* ellipse, const kivoTraver
     v.normalize();
 
     float a = length;
-    float b = length * ellipse->ratio;
+    float b = length * kivoToFloat(ellipse->ratio);
     tessellateEllipse(ellipse, state, bucket, c, u * a, v * b, a, b);
 }
 
@@ -204,8 +207,8 @@ void kivoConversion::tessellateEllipse(const kivoEllipse* ellipse, const kivoTra
                                           kivoColorBucket* bucket, const kivoVec3& c, const kivoVec3& major,
                                           const kivoVec3& minor, float a, float b)
 {
-    float s0 = ellipse->startParam;
-    float s1 = ellipse->endParam;
+    float s0 = kivoToFloat(ellipse->startParam);
+    float s1 = kivoToFloat(ellipse->endParam);
     segmentEmitter out(ellipse, state, bucket);
 
     // start to end counter-clockwise; equal parameters make a full turn

@@ -12,8 +12,9 @@
 void kivoConversion::convert3DFace(const kivoFaceEntity* face, const kivoTraversalState& state,
                                       kivoColorBucket* bucket)
 {
-    kivoVec3 c0, c1, c2, c3;
-    face->getCorners(c0, c1, c2, c3);
+    kivoVec3d d0, d1, d2, d3;
+    face->getCorners(d0, d1, d2, d3);
+    const kivoVec3 c0 = d0.toFloat(), c1 = d1.toFloat(), c2 = d2.toFloat(), c3 = d3.toFloat();
     // a fourth corner repeating the third makes a triangle; edge flags are not drawn
     if (c3 != c2)
         bucket->addQuad(c0, c1, c2, c3, &state.matrix);
@@ -25,17 +26,18 @@ void kivoConversion::convertSolid(const kivoFaceEntity* solid, const kivoTravers
                                      kivoColorBucket* bucket)
 {
     bucket->setFilled(fillMode);
-    kivoVec3 corners[4];
-    solid->getCorners(corners[0], corners[1], corners[2], corners[3]);
+    kivoVec3d held[4];
+    solid->getCorners(held[0], held[1], held[2], held[3]);
+    kivoVec3 corners[4] = {held[0].toFloat(), held[1].toFloat(), held[2].toFloat(), held[3].toFloat()};
     // the elevation (38) is kept among the stored records; it sets all four z
     kivoValue elevation;
     if (solid->findRecord(38, elevation, 0)) {
         for (kivoVec3& corner : corners)
             corner.z = kivoToFloat(elevation.doubleValue);
     }
-    kivoVec3 direction;
+    kivoVec3d direction;
     solid->faceExtrusionDir(direction);
-    addExtrudedFace(corners, direction, solid->faceThickness(), state, bucket);
+    addExtrudedFace(corners, direction.toFloat(), kivoToFloat(solid->faceThickness()), state, bucket);
 }
 
 void kivoConversion::addExtrudedFace(const kivoVec3* corners, const kivoVec3& extrusionDir, float thickness,

@@ -12,12 +12,12 @@
 // The straight segment from vertex i to vertex j, with the widths of vertex i.
 static kivoWideSegment lwSegment(const kivoLWPolyline* polyline, int i, int j, float elevation)
 {
-    float startWidth = polyline->startWidths ? polyline->startWidths[i] : polyline->constantWidth;
-    float endWidth = polyline->endWidths ? polyline->endWidths[i] : polyline->constantWidth;
+    float startWidth = kivoToFloat(polyline->startWidths ? polyline->startWidths[i] : polyline->constantWidth);
+    float endWidth = kivoToFloat(polyline->endWidths ? polyline->endWidths[i] : polyline->constantWidth);
     kivoWideSegment segment;
-    segment.init(kivoVec3(polyline->xCoords[i], polyline->yCoords[i], elevation),
-                 kivoVec3(polyline->xCoords[j], polyline->yCoords[j], elevation), startWidth, endWidth,
-                 polyline->thickness);
+    segment.init(kivoVec3(kivoToFloat(polyline->xCoords[i]), kivoToFloat(polyline->yCoords[i]), elevation),
+                 kivoVec3(kivoToFloat(polyline->xCoords[j]), kivoToFloat(polyline->yCoords[j]), elevation),
+                 startWidth, endWidth, kivoToFloat(polyline->thickness));
     return segment;
 }
 
@@ -26,7 +26,7 @@ void kivoConversion::convertLWPolyline(const kivoLWPolyline* polyline, const kiv
 {
     kivoMatrix4 matrix;
     wideSegmentMatrix(state, *polyline, matrix);
-    float elevation = std::isfinite(polyline->elevation) ? polyline->elevation : 0.0f;
+    float elevation = std::isfinite(polyline->elevation) ? kivoToFloat(polyline->elevation) : 0.0f;
 
     // only the vertices the file gave are drawn, however many were declared
     int n = polyline->xCoords && polyline->yCoords ? polyline->filledVertices() : 0;

@@ -21,26 +21,28 @@ void applyElevation(const kivoEntity* entity, float& z)
 
 void kivoConversion::convertLine(const kivoLine* line, const kivoTraversalState& state, kivoColorBucket* bucket)
 {
-    kivoVec3 p0 = line->coords[0];
-    kivoVec3 p1 = line->coords[1];
+    kivoVec3 p0 = line->coords[0].toFloat();
+    kivoVec3 p1 = line->coords[1].toFloat();
     applyElevation(line, p0.z);
     applyElevation(line, p1.z);
     const kivoMatrix4& m = state.matrix;
-    if (line->thickness == 0) {
+    const float thickness = kivoToFloat(line->thickness);
+    if (thickness == 0) {
         bucket->addLine(p0, p1, &m);
         return;
     }
-    kivoVec3 v = line->extrusionDir * line->thickness;
+    kivoVec3 v = line->extrusionDir.toFloat() * thickness;
     bucket->addQuad(p0, p1, p1 + v, p0 + v, &m);
 }
 
 void kivoConversion::convertPoint(const kivoPoint* point, const kivoTraversalState& state, kivoColorBucket* bucket)
 {
-    kivoVec3 p = point->coords;
+    kivoVec3 p = point->coords.toFloat();
     applyElevation(point, p.z);
     const kivoMatrix4& m = state.matrix;
-    if (point->thickness == 0)
+    const float thickness = kivoToFloat(point->thickness);
+    if (thickness == 0)
         bucket->addPoint(p, &m);
     else
-        bucket->addLine(p, p + point->extrusionDir * point->thickness, &m);
+        bucket->addLine(p, p + point->extrusionDir.toFloat() * thickness, &m);
 }

@@ -42,9 +42,10 @@ void addMeshGrid(kivoVertex* const* vertices, int offset, int rows, int columns,
         int i2 = i + 1 == rows ? 0 : i + 1;
         for (int j = 0; j < columnCount; ++j) {
             int j2 = j + 1 == columns ? 0 : j + 1;
-            bucket->addQuad(vertices[offset + i * columns + j]->coords, vertices[offset + i * columns + j2]->coords,
-                            vertices[offset + i2 * columns + j2]->coords, vertices[offset + i2 * columns + j]->coords,
-                            matrix);
+            bucket->addQuad(vertices[offset + i * columns + j]->coords.toFloat(),
+                            vertices[offset + i * columns + j2]->coords.toFloat(),
+                            vertices[offset + i2 * columns + j2]->coords.toFloat(),
+                            vertices[offset + i2 * columns + j]->coords.toFloat(), matrix);
         }
     }
 }
@@ -93,22 +94,22 @@ void kivoConversion::convertPolyline(const kivoPolyline* polyline, const kivoTra
             int k = face->numIndices();
             if (k < 3 || k > 4)
                 continue;
-            const kivoVec3* corners[4];
+            kivoVec3 corners[4];
             bool valid = true;
             for (int j = 0; j < k && valid; ++j) {
                 // a negative index marks an invisible edge and names the same vertex
                 int index = std::abs(static_cast<int>(face->faceIndex(j)));
                 valid = index >= 1 && index <= vertexCount;
                 if (valid)
-                    corners[j] = &polyline->coordVertices[index - 1]->coords;
+                    corners[j] = polyline->coordVertices[index - 1]->coords.toFloat();
             }
             if (!valid)
                 continue;
             kivoColorBucket* faceBucket = bucketFor(face);
             if (k == 3)
-                faceBucket->addTriangle(*corners[0], *corners[1], *corners[2], &matrix);
+                faceBucket->addTriangle(corners[0], corners[1], corners[2], &matrix);
             else
-                faceBucket->addQuad(*corners[0], *corners[1], *corners[2], *corners[3], &matrix);
+                faceBucket->addQuad(corners[0], corners[1], corners[2], corners[3], &matrix);
         }
         return;
     }
@@ -120,7 +121,7 @@ void kivoConversion::convertPolyline(const kivoPolyline* polyline, const kivoTra
     for (int i = 0; i < segments; ++i) {
         const kivoVertex* from = polyline->coordVertices[i];
         const kivoVertex* to = polyline->coordVertices[i + 1 == vertexCount ? 0 : i + 1];
-        bucketFor(from)->addLine(from->coords, to->coords, &matrix);
+        bucketFor(from)->addLine(from->coords.toFloat(), to->coords.toFloat(), &matrix);
     }
 }
 
@@ -168,10 +169,11 @@ kivoWideSegment kivoConversion::vertexSegment(const kivoPolyline* polyline, cons
                                                  const kivoVertex* w) const
 {
     // the vertices' own z is ignored: a 2D polyline lies at its elevation
-    float z = polyline->elevation.z;
+    float z = kivoToFloat(polyline->elevation.z);
+    const kivoVec3 from = v->coords.toFloat(), to = w->coords.toFloat();
     kivoWideSegment segment;
-    segment.init(kivoVec3(v->coords.x, v->coords.y, z), kivoVec3(w->coords.x, w->coords.y, z),
-                 segmentWidth(polyline, v, 40), segmentWidth(polyline, v, 41), polyline->thickness);
+    segment.init(kivoVec3(from.x, from.y, z), kivoVec3(to.x, to.y, z), segmentWidth(polyline, v, 40),
+                 segmentWidth(polyline, v, 41), kivoToFloat(polyline->thickness));
     return segment;
 }
 
@@ -185,17 +187,18 @@ kivoWideSegment kivoConversion::vertexSegment(const kivoPolyline* polyline, cons
 static bool addBulgeArc(kivoConversion& converter, const kivoPolyline* polyline, const kivoVertex* r,
                         const kivoVertex* t, float b, const kivoTraversalState& state)
 {
-    kivoTessellation::PolylineBulgeArc shape = kivoTessellation::polylineBulgeArc(r->coords, t->coords, b);
+    const kivoVec3 rc = r->coords.toFloat(), tc = t->coords.toFloat();
+    kivoTessellation::PolylineBulgeArc shape = kivoTessellation::polylineBulgeArc(rc, tc, b);
     float theta = shape.theta;
     float length = shape.length;
     float sagitta = shape.sagitta;
     float radius = shape.radius;
     kivoVec3 center = shape.center;
 
-    float angleR = static_cast<float>(std::atan2(static_cast<double>(r->coords.y - center.y),
-                                                 static_cast<double>(r->coords.x - center.x)));
-    float angleT = static_cast<float>(std::atan2(static_cast<double>(t->coords.y - center.y),
-                                                 static_cast<double>(t->coords.x - center.x)));
+    float angleR = static_cast<float>(std::atan2(static_cast<double>(rc.y - center.y),
+                                                 static_cast<double>(rc.x - center.x)));
+    float angleT = static_cast<float>(std::atan2(static_cast<double>(tc.y - center.y),
+                                                 static_cast<double>(tc.x - center.x)));
     float from, to;
     if (b < 0) {
         // clockwise from r to t: drawn counter-clockwise from t to r
@@ -229,15 +232,15 @@ static bool addBulgeArc(kivoConversion& converter, const kivoPolyline* polyline,
     const kivoVertex* first = b < 0 ? t : r;
     const kivoVertex* last = b < 0 ? r : t;
     double tolerance = std::fmin(std::fabs(static_cast<double>(sagitta)), static_cast<double>(length));
-    if (!(arcPointMiss(center, radius, start, first->coords) <= tolerance) ||
-        !(arcPointMiss(center, radius, end, last->coords) <= tolerance))
+    if (!(arcPointMiss(center, radius, start, first->coords.toFloat()) <= tolerance) ||
+        !(arcPointMiss(center, radius, end, last->coords.toFloat()) <= tolerance))
         return false;
 
     kivoArc arc;
     arc.setLayer(r->layer);
     arc.colorNumber = r->colorNumber;
     arc.extrusionDir = polyline->extrusionDir;
-    arc.center = center;
+    arc.center = kivoVec3d(center);
     arc.radius = radius;
     arc.start = start;
     arc.end = end;
@@ -257,7 +260,7 @@ void kivoConversion::convert2DPolyline(const kivoPolyline* polyline, const kivoT
     // the vertices are in the object coordinates of the extrusion direction
     kivoMatrix4 matrix;
     wideSegmentMatrix(state, *polyline, matrix);
-    float z = polyline->elevation.z;
+    float z = kivoToFloat(polyline->elevation.z);
 
     // a closed flag on one or two vertices is ignored
     bool closed = c > 2 && (polyline->flags & kivoPolyline::POLYLINE_CLOSED);

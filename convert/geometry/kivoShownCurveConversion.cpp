@@ -275,19 +275,20 @@ bool kivoConversion::convertShownEllipse(const kivoEllipse* ellipse, const kivoT
     // The centre and the major axis are world (block) coordinates; the minor
     // axis runs along extrusion x major axis, so a mirrored or upright
     // ellipse turns the way CAD draws it.
-    if (!ellipse->hasExtrusion())
+    kivoVec3 normal = ellipse->extrusionDir.toFloat();
+    if (normal == kivoVec3(0, 0, 1))
         return false;
-    kivoVec3 normal = ellipse->extrusionDir;
     if (!(normal.normalize() > 0))
         return false;
-    kivoVec3 major = ellipse->majorAxisEnd;
+    kivoVec3 major = ellipse->majorAxisEnd.toFloat();
     kivoVec3 across = normal.cross(major);
     double acrossLength = across.normalize();
-    if (!(acrossLength > 0) || !std::isfinite(ellipse->startParam) || !std::isfinite(ellipse->endParam))
+    if (!(acrossLength > 0) || !std::isfinite(kivoToFloat(ellipse->startParam)) ||
+        !std::isfinite(kivoToFloat(ellipse->endParam)))
         return false;
     float a = static_cast<float>(std::sqrt(static_cast<double>(major.dot(major))));
-    float b = a * ellipse->ratio;
-    tessellateEllipse(ellipse, state, bucket, ellipse->center, major, across * b, a, b);
+    float b = a * kivoToFloat(ellipse->ratio);
+    tessellateEllipse(ellipse, state, bucket, ellipse->center.toFloat(), major, across * b, a, b);
     return true;
 }
 
@@ -300,24 +301,24 @@ bool kivoConversion::convertShownLWPolyline(const kivoLWPolyline* polyline, cons
     bool closed = (polyline->flags & 1) != 0;
     bool bulged = false;
     for (int i = 0; i < (closed ? n : n - 1); ++i)
-        bulged = bulged || hasBulge(polyline->bulges[i]);
+        bulged = bulged || hasBulge(kivoToFloat(polyline->bulges[i]));
     if (!bulged)
         return false;
 
     kivoList<BulgeVertex> vertices(n);
     for (int i = 0; i < n; ++i) {
         BulgeVertex v;
-        v.x = polyline->xCoords[i];
-        v.y = polyline->yCoords[i];
-        v.bulge = polyline->bulges[i];
-        v.startWidth = polyline->startWidths ? polyline->startWidths[i] : polyline->constantWidth;
-        v.endWidth = polyline->endWidths ? polyline->endWidths[i] : polyline->constantWidth;
+        v.x = kivoToFloat(polyline->xCoords[i]);
+        v.y = kivoToFloat(polyline->yCoords[i]);
+        v.bulge = kivoToFloat(polyline->bulges[i]);
+        v.startWidth = kivoToFloat(polyline->startWidths ? polyline->startWidths[i] : polyline->constantWidth);
+        v.endWidth = kivoToFloat(polyline->endWidths ? polyline->endWidths[i] : polyline->constantWidth);
         vertices.append(v);
     }
     kivoMatrix4 matrix;
     wideSegmentMatrix(state, *polyline, matrix);
-    double z = std::isfinite(polyline->elevation) ? polyline->elevation : 0.0;
-    addBulgeChain(vertices.items(), n, closed, z, polyline->thickness, kivoTessellation(maxError, numSubdivisions),
+    double z = std::isfinite(polyline->elevation) ? kivoToFloat(polyline->elevation) : 0.0;
+    addBulgeChain(vertices.items(), n, closed, z, kivoToFloat(polyline->thickness), kivoTessellation(maxError, numSubdivisions),
                   bucket, &matrix);
     return true;
 }
@@ -341,8 +342,8 @@ bool kivoConversion::convertShown2DPolyline(const kivoPolyline* polyline, const 
     for (int i = 0; i < n; ++i) {
         const kivoVertex* vertex = polyline->coordVertices[i];
         BulgeVertex v;
-        v.x = vertex->coords.x;
-        v.y = vertex->coords.y;
+        v.x = kivoToFloat(vertex->coords.x);
+        v.y = kivoToFloat(vertex->coords.y);
         v.bulge = vertex->findRecord(42, value, 0) ? kivoToFloat(value.doubleValue) : 0;
         v.startWidth = vertex->findRecord(40, value, 0) ? kivoToFloat(value.doubleValue) : defaultStart;
         v.endWidth = vertex->findRecord(41, value, 0) ? kivoToFloat(value.doubleValue) : defaultEnd;
@@ -355,7 +356,7 @@ bool kivoConversion::convertShown2DPolyline(const kivoPolyline* polyline, const 
     bucket->setFilled(fillMode);
     kivoMatrix4 matrix;
     wideSegmentMatrix(state, *polyline, matrix);
-    addBulgeChain(vertices.items(), n, closed, polyline->elevation.z, polyline->thickness,
+    addBulgeChain(vertices.items(), n, closed, kivoToFloat(polyline->elevation.z), kivoToFloat(polyline->thickness),
                   kivoTessellation(maxError, numSubdivisions), bucket, &matrix);
     // the conversion walks every vertex, as the classic one does
     budget.chargeVisits(static_cast<long long>(polyline->numCoordVertices) + polyline->numFaceRecords);

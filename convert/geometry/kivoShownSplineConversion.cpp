@@ -74,9 +74,20 @@ bool kivoConversion::convertShownSpline(const kivoSpline* spline, const kivoTrav
     int controls = filled(spline->controlPointsHeld(), spline->controlIndex);
     bool made = false;
     if (controls >= 2) {
-        const float* weights = spline->weights && spline->weightIndex >= controls ? spline->weights : nullptr;
-        made = curve.setControlPoints(spline->degree, spline->controlPoints, weights, controls, spline->knots,
-                                      filled(spline->knotsHeld(), spline->knotIndex), closed);
+        // the curve is computed in float: the members narrowed
+        int knotCount = filled(spline->knotsHeld(), spline->knotIndex);
+        bool weighted = spline->weights && spline->weightIndex >= controls;
+        kivoList<kivoVec3> points(controls);
+        kivoList<float> weights(weighted ? controls : 1), knots(knotCount > 0 ? knotCount : 1);
+        for (int i = 0; i < controls; ++i) {
+            points.append(spline->controlPoints[i].toFloat());
+            if (weighted)
+                weights.append(kivoToFloat(spline->weights[i]));
+        }
+        for (int i = 0; i < knotCount && spline->knots; ++i)
+            knots.append(kivoToFloat(spline->knots[i]));
+        made = curve.setControlPoints(spline->degree, points.items(), weighted ? weights.items() : nullptr, controls,
+                                      spline->knots ? knots.items() : nullptr, knotCount, closed);
     } else {
         // a spline of fit points alone passes through them, closed back to
         // the first one when it is closed, and leaves its ends along its
@@ -87,7 +98,7 @@ bool kivoConversion::convertShownSpline(const kivoSpline* spline, const kivoTrav
             return true;
         kivoList<kivoVec3> points(count + 1);
         for (int i = 0; i < count; ++i)
-            points.append(spline->fitPoints[i]);
+            points.append(spline->fitPoints[i].toFloat());
         kivoVec3 start, end;
         bool hasStart = readTangent(spline, 12, start), hasEnd = readTangent(spline, 13, end);
         if (closed && count > 2 && !(points[0] == points[count - 1])) {

@@ -161,9 +161,10 @@ void kivoWideSegment::emit(kivoWideSegment* previous, kivoWideSegment* next, kiv
 void wideSegmentMatrix(const kivoTraversalState& state, const kivoExtrusionEntity& entity, kivoMatrix4& out)
 {
     state.getMatrix(out);
-    if (entity.hasExtrusion()) {
+    const kivoVec3 extrusion = entity.extrusionDir.toFloat();
+    if (extrusion != kivoVec3(0, 0, 1)) {
         kivoMatrix4 objectToWorld;
-        arbitraryAxis(entity.extrusionDir, objectToWorld);
+        arbitraryAxis(extrusion, objectToWorld);
         out.multRight(objectToWorld);
     }
 }

@@ -113,13 +113,13 @@ void readRecords(const kivoEntity* entity, bool mtext, recordGroups& out, kivoLi
 kivoTextGroups textGroups(const kivoText* text)
 {
     kivoTextGroups t;
-    t.insertion = text->origin;
-    t.alignment = text->second;
+    t.insertion = text->origin.toFloat();
+    t.alignment = text->second.toFloat();
     t.hasAlignment = text->hasSecond;
-    t.extrusion = text->extrusionDir;
-    t.height = text->height;
-    t.rotation = text->rotation;
-    t.widthFactor = text->widthFactor != 0 ? text->widthFactor : 1; // 0: no group 41
+    t.extrusion = text->extrusionDir.toFloat();
+    t.height = kivoToFloat(text->height);
+    t.rotation = kivoToFloat(text->rotation);
+    t.widthFactor = text->widthFactor != 0 ? kivoToFloat(text->widthFactor) : 1; // 0: no group 41
     t.horizontal = text->horizJust;
     t.vertical = text->vertJust;
     kivoValue v;

@@ -44,6 +44,7 @@ void kivoConversion::blockReferenceMatrix(const kivoEntity* entity, const kivoBl
         m.multRight(shift);
     }
     kivoMatrix4 base;
-    base.setTranslation(kivoVec3(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
+    const kivoVec3 basePoint = block->basePoint.toFloat();
+    base.setTranslation(kivoVec3(-basePoint.x, -basePoint.y, -basePoint.z));
     m.multRight(base);
 }

@@ -85,7 +85,7 @@ TEST(kivoArc, WithoutAnEndAngleWritesNone)
 {
     kivoArc arc;
     EXPECT_EQ(arc.start, 0.0f);
-    EXPECT_EQ(arc.end, 6.2831855f); // what the conversion draws
+    EXPECT_EQ(kivoToFloat(arc.end), 6.2831855f); // what the conversion draws
     // no 51 made up: read back, the arc is the one the conversion drew
     EXPECT_EQ(written(arc), dxf({"  0", "ARC", "  8", "0", " 10", "0.0", " 20", "0.0", " 30", "0.0",
                                  " 40", "0.0", "100", "AcDbArc", " 50", "0.0"}));
@@ -95,7 +95,7 @@ TEST(kivoArc, WithoutAnEndAngleWritesNone)
     EXPECT_NE(written(arc).find(" 51\n90.0\n"), std::string::npos);
     // an end angle that was read is written as read, the default's value included
     kivoArc read;
-    read.takeRecord(51, real(6.2831855f), nullptr);
+    read.takeRecord(51, real(6.2831855), nullptr);
     EXPECT_NE(written(read).find(" 51\n6.2831855\n"), std::string::npos);
     EXPECT_EQ(read.recordCount(), 9);
 }
@@ -238,8 +238,8 @@ TEST(kivoEllipse, DefaultsAreKeptAndWritten)
     EXPECT_EQ(ellipse.recordCount(), 11);
     const struct {
         int code;
-        float value;
-    } cases[] = {{10, 1}, {31, 1}, {40, 1}, {41, 0}, {42, 6.2831855f}};
+        double value;
+    } cases[] = {{10, 1}, {31, 1}, {40, 1}, {41, 0}, {42, 6.2831855}};
     for (const auto& c : cases) {
         kivoValue out;
         ASSERT_TRUE(ellipse.findRecord(c.code, out, 0)) << c.code;
@@ -253,7 +253,7 @@ TEST(kivoEllipse, TakesAxisRatioAndParameters)
     const int codes[] = {11, 21, 31, 40, 41, 42};
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(ellipse.takeRecord(codes[i], real(static_cast<float>(i + 2)), nullptr));
-    EXPECT_EQ(ellipse.majorAxisEnd, kivoVec3(2, 3, 4));
+    EXPECT_EQ(ellipse.majorAxisEnd, kivoVec3d(2, 3, 4));
     EXPECT_EQ(ellipse.ratio, 5.0f);
     EXPECT_EQ(ellipse.startParam, 6.0f);
     EXPECT_EQ(ellipse.endParam, 7.0f);
@@ -267,11 +267,11 @@ TEST(kivoEllipse, MajorAxisReadWithoutItsZLiesInThePlane)
     kivoEllipse ellipse;
     ellipse.takeRecord(11, real(4), nullptr);
     ellipse.takeRecord(21, real(1), nullptr);
-    EXPECT_EQ(ellipse.majorAxisEnd, kivoVec3(4, 1, 0));
+    EXPECT_EQ(ellipse.majorAxisEnd, kivoVec3d(4, 1, 0));
     EXPECT_NE(written(ellipse).find(" 11\n4.0\n 21\n1.0\n 31\n0.0\n"), std::string::npos);
     // a z that is read stays
     ellipse.takeRecord(31, real(2), nullptr);
-    EXPECT_EQ(ellipse.majorAxisEnd, kivoVec3(4, 1, 2));
+    EXPECT_EQ(ellipse.majorAxisEnd, kivoVec3d(4, 1, 2));
 }
 
 TEST(kivoEllipse, HandsOutNoGeometryAndPrintsItsName)

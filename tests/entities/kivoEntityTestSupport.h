@@ -19,7 +19,7 @@
 
 namespace entitytest {
 
-inline kivoValue real(float v)
+inline kivoValue real(double v)
 {
     kivoValue value;
     value.doubleValue = v;

@@ -118,7 +118,7 @@ TEST(ExtrusionEntity, TakesAndAnswersItsGroups)
     kivoDrawing target;
     kivoEntity* copy = entity.clone(&target);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(static_cast<Planar*>(copy)->extrusionDir, kivoVec3(1, 2, 3));
+    EXPECT_EQ(static_cast<Planar*>(copy)->extrusionDir, kivoVec3d(1, 2, 3));
     EXPECT_EQ(static_cast<Planar*>(copy)->thickness, 0.5f);
     destroyEntity(copy, nullptr);
 }
@@ -140,7 +140,7 @@ TEST(ExtrusionEntity, CountsAndWritesOnlyWhatDiffersFromTheDefaults)
     for (const Case& c : cases) {
         Planar entity;
         entity.thickness = c.thickness;
-        entity.extrusionDir = c.extrusion;
+        entity.extrusionDir = kivoVec3d(c.extrusion);
         EXPECT_EQ(entity.recordCount(), 2 + c.extraRecords) << c.written; // name, layer, the rest
         EXPECT_EQ(written(entity), std::string("  0\nPLANAR\n  8\n0\n") + c.written);
     }

@@ -62,15 +62,15 @@ TEST(kivoFaceEntity, ReadsCornersAndOwnMembersFromTheirGroups)
 
     kivo3DFace* triangle = static_cast<kivo3DFace*>(entities[0]);
     ASSERT_EQ(triangle->classId(), KIVO_3DFACE_ID);
-    EXPECT_EQ(triangle->coords[2], kivoVec3(1, 1, 0.5f));
-    EXPECT_EQ(triangle->coords[3], kivoVec3(1, 1, 0.5f));
+    EXPECT_EQ(triangle->coords[2], kivoVec3d(1, 1, 0.5f));
+    EXPECT_EQ(triangle->coords[3], kivoVec3d(1, 1, 0.5f));
     EXPECT_EQ(triangle->flags, 15);
     EXPECT_EQ(triangle->storedCount, 0);
 
     // no 13/23/33 and no z: those stay 0; a 3DFACE keeps 39 as a record
     kivo3DFace* partial = static_cast<kivo3DFace*>(entities[1]);
-    EXPECT_EQ(partial->coords[2], kivoVec3(2, 2, 0));
-    EXPECT_EQ(partial->coords[3], kivoVec3(0, 0, 0));
+    EXPECT_EQ(partial->coords[2], kivoVec3d(2, 2, 0));
+    EXPECT_EQ(partial->coords[3], kivoVec3d(0, 0, 0));
     EXPECT_EQ(partial->storedCount, 1);
     EXPECT_EQ(partial->faceThickness(), 0.0f);
     kivoValue value;
@@ -85,9 +85,9 @@ TEST(kivoFaceEntity, ReadsCornersAndOwnMembersFromTheirGroups)
 
     kivoSolid* solid = static_cast<kivoSolid*>(entities[2]);
     ASSERT_EQ(solid->classId(), KIVO_SOLID_ID);
-    EXPECT_EQ(solid->coords[3], c3);
+    EXPECT_EQ(solid->coords[3], kivoVec3d(c3));
     EXPECT_EQ(solid->thickness, 3.0f);
-    EXPECT_EQ(solid->extrusionDir, kivoVec3(0, 0, -1));
+    EXPECT_EQ(solid->extrusionDir, kivoVec3d(0, 0, -1));
     EXPECT_EQ(solid->colorNumber, 1);
     EXPECT_STREQ(solid->layerName(), "SOLIDS");
     // elevation is a stored record the converter asks for
@@ -96,8 +96,8 @@ TEST(kivoFaceEntity, ReadsCornersAndOwnMembersFromTheirGroups)
 
     kivoSolid* trace = static_cast<kivoSolid*>(entities[3]);
     ASSERT_EQ(trace->classId(), KIVO_TRACE_ID);
-    EXPECT_EQ(trace->coords[1], kivoVec3(1.5f, 2.25f, 0));
-    EXPECT_EQ(trace->coords[3], kivoVec3(1.5f, -2.25f, 0));
+    EXPECT_EQ(trace->coords[1], kivoVec3d(1.5f, 2.25f, 0));
+    EXPECT_EQ(trace->coords[3], kivoVec3d(1.5f, -2.25f, 0));
     EXPECT_EQ(trace->layer, solid->layer);
 }
 
@@ -153,8 +153,9 @@ TEST(kivoFaceEntity, SolidHandsOutItsThicknessAndDirection)
     EXPECT_EQ(extrusion, kivoVec3(0, 0, -1));
     // a zero-length direction is kept as it is
     trace.takeRecord(230, real(0), nullptr);
-    trace.faceExtrusionDir(extrusion);
-    EXPECT_EQ(extrusion, kivoVec3(0, 0, 0));
+    kivoVec3d direction;
+    trace.faceExtrusionDir(direction);
+    EXPECT_EQ(direction, kivoVec3d(0, 0, 0));
     EXPECT_EQ(trace.storedCount, 0);
 }
 

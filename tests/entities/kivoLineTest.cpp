@@ -133,8 +133,8 @@ TEST(kivoLine, ClonesIntoDrawingsWithAndWithoutArena)
         ASSERT_NE(copy, nullptr);
         ASSERT_EQ(copy->classId(), KIVO_LINE_ID);
         kivoLine* line = static_cast<kivoLine*>(copy);
-        EXPECT_EQ(line->coords[0], kivoVec3(1, 2, 3));
-        EXPECT_EQ(line->coords[1], kivoVec3(4, 5, 6));
+        EXPECT_EQ(line->coords[0], kivoVec3d(1, 2, 3));
+        EXPECT_EQ(line->coords[1], kivoVec3d(4, 5, 6));
         EXPECT_EQ(line->thickness, 2.0f);
         EXPECT_EQ(line->colorNumber, 5);
         // the layer is the target drawing's own layer of that name
@@ -204,7 +204,7 @@ TEST(kivoPoint, ClonesWithItsCoordinates)
     point.takeRecord(220, real(1), nullptr);
     kivoEntity* copy = point.clone(&target);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(static_cast<kivoPoint*>(copy)->coords, kivoVec3(3, 0, 0));
-    EXPECT_EQ(static_cast<kivoPoint*>(copy)->extrusionDir, kivoVec3(0, 1, 1));
+    EXPECT_EQ(static_cast<kivoPoint*>(copy)->coords, kivoVec3d(3, 0, 0));
+    EXPECT_EQ(static_cast<kivoPoint*>(copy)->extrusionDir, kivoVec3d(0, 1, 1));
     destroyEntity(copy, nullptr);
 }

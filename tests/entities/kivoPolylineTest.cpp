@@ -69,7 +69,7 @@ void addVertices(kivoPolyline& polyline, std::initializer_list<kivoVec3> points)
     int i = 0;
     for (const kivoVec3& p : points) {
         kivoVertex* vertex = new kivoVertex();
-        vertex->coords = p;
+        vertex->coords = kivoVec3d(p);
         polyline.coordVertices[i++] = vertex;
     }
 }
@@ -162,8 +162,8 @@ TEST(kivoPolyline, ReadsItsVerticesUpToSeqendAndSortsThem)
         EXPECT_EQ(mesh->numCoordVertices, 12);
         EXPECT_EQ(mesh->numFrameVertices, 1);
         EXPECT_EQ(mesh->numFaceRecords, 0);
-        EXPECT_EQ(mesh->frameVertices[0]->coords, kivoVec3(9, 9, 9));
-        EXPECT_EQ(mesh->coordVertices[5]->coords, kivoVec3(1, 1, 0));
+        EXPECT_EQ(mesh->frameVertices[0]->coords, kivoVec3d(9, 9, 9));
+        EXPECT_EQ(mesh->coordVertices[5]->coords, kivoVec3d(1, 1, 0));
         ASSERT_NE(mesh->seqend, nullptr);
         EXPECT_STREQ(mesh->seqend->entityName(), "SEQEND");
         EXPECT_STREQ(mesh->coordVertices[0]->layerName(), "0");

@@ -101,7 +101,7 @@ TEST(kivoText, WithoutGroup1WritesAndPrintsTheEmptyText)
 TEST(kivoText, CollectsItsUnrotatedBox)
 {
     kivoText t;
-    t.origin = kivoVec3(1, 2, 3);
+    t.origin = kivoVec3d(1, 2, 3);
     t.width = 4;
     t.height = 1;
     kivoList<kivoVec3> vertices;
@@ -153,7 +153,7 @@ TEST(kivoSpline, NewSplineHasItsDefaultsAndWritesThem)
                           " 74\n     0\n 42\n1e-07\n 43\n1e-07\n");
     EXPECT_EQ(s.recordCount(), 9);
     // with fit points and no 44 read, DXF's default fit tolerance is written
-    EXPECT_EQ(s.fitTolerance, 1e-10f);
+    EXPECT_EQ(s.fitTolerance, 1e-10);
 }
 
 TEST(kivoSpline, FillsControlPointsUpToTheirCount)
@@ -166,8 +166,8 @@ TEST(kivoSpline, FillsControlPointsUpToTheirCount)
         s.takeRecord(30, real(point + 100.0f), nullptr);
     }
     ASSERT_NE(s.controlPoints, nullptr);
-    EXPECT_EQ(s.controlPoints[0], kivoVec3(1, 10, 100));
-    EXPECT_EQ(s.controlPoints[1], kivoVec3(2, 11, 101));
+    EXPECT_EQ(s.controlPoints[0], kivoVec3d(1, 10, 100));
+    EXPECT_EQ(s.controlPoints[1], kivoVec3d(2, 11, 101));
     kivoValue out;
     EXPECT_FALSE(s.findRecord(10, out, 2));
     EXPECT_EQ(s.controlPointsHeld(), 2);
@@ -182,7 +182,7 @@ TEST(kivoSpline, PointEndsWithItsZWhateverTheOrderOfXAndY)
     s.takeRecord(31, real(6), nullptr);
     s.takeRecord(11, real(7), nullptr);
     ASSERT_NE(s.fitPoints, nullptr);
-    EXPECT_EQ(s.fitPoints[0], kivoVec3(4, 5, 6));
+    EXPECT_EQ(s.fitPoints[0], kivoVec3d(4, 5, 6));
     EXPECT_EQ(s.fitPoints[1].x, 7);
 }
 

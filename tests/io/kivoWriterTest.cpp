@@ -58,34 +58,45 @@ TEST(Writer, WritesGroupCodesAndIntegersRightAligned)
 TEST(Writer, WritesIntegralRealsWithOneDecimalAndOthersInTheirShortestExactForm)
 {
     struct Case {
-        float value;
+        double value;
         const char* text;
     } cases[] = {
-        {2.0f, "2.0\n"},
-        {2.5f, "2.5\n"},
-        {-3.0f, "-3.0\n"},
-        {-0.0f, "-0.0\n"},
-        {999999.0f, "999999.0\n"},
-        {1000000.0f, "1e+06\n"},
-        {123.4567f, "123.4567\n"},
-        {512345.67f, "512345.66\n"},  // held as 512345.65625; "%g" moved it by a third of a unit
-        {4.2e-5f, "4.2e-05\n"},
-        {0.1f, "0.1\n"},
-        {6.2831855f, "6.2831855\n"},
-        {16777217.0f, "16777216\n"},  // the float it is held as
-        {3.4028235e38f, "3.4028235e+38\n"},
-        {1.4e-45f, "1e-45\n"},        // the smallest denormal
+        {2.0, "2.0\n"},
+        {2.5, "2.5\n"},
+        {-3.0, "-3.0\n"},
+        {-0.0, "-0.0\n"},
+        {999999.0, "999999.0\n"},
+        {1000000.0, "1e+06\n"},
+        {5612345.0, "5612345\n"},
+        {16777217.0, "16777217\n"},
+        {123.4567, "123.4567\n"}, // "%g" gave 123.457
+        {4.2e-5, "4.2e-05\n"},
+        {0.1, "0.1\n"},
+        {6.2831855, "6.2831855\n"},
+        {512345.678, "512345.678\n"},
+        {5612345.623, "5612345.623\n"},
+        {1053820.4434625837, "1053820.4434625837\n"},
+        {2459580.5208333335, "2459580.5208333335\n"}, // a Julian date
+        {1.0 / 3.0, "0.3333333333333333\n"},
+        {6.283185307179586, "6.283185307179586\n"},
+        {0.1 + 0.2, "0.30000000000000004\n"}, // seventeen digits
+        {1e300, "1e+300\n"},
+        {3.4028235e38, "3.4028235e+38\n"},
+        {1.7976931348623157e308, "1.7976931348623157e+308\n"},
+        {4.9406564584124654e-324, "5e-324\n"}, // the smallest denormal
+        {static_cast<double>(0.1f), "0.10000000149011612\n"}, // a float widened is that double
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(capture([&](kivoWriter& w) { w.writeFloat(c.value); }), c.text) << c.value;
-        EXPECT_EQ(capture([&](kivoWriter& w) { w.writeDouble(c.value); }), c.text) << c.value;
+        EXPECT_EQ(capture([&](kivoWriter& w) { w.writeFloat(c.value); }), c.text) << c.text;
+        EXPECT_EQ(capture([&](kivoWriter& w) { w.writeDouble(c.value); }), c.text) << c.text;
     }
 }
 
-TEST(Writer, EveryFloatTextReadsBackAsTheSameFloat)
+TEST(Writer, EveryFloatTextReadsBackAsTheSameDouble)
 {
-    // a spread of magnitudes and mantissas, through the reader's own
-    // conversion: text to double, narrowed to float
+    // a spread of magnitudes and mantissas of floats widened (what the
+    // classic conversion hands back to the model), through the reader's
+    // own conversion
     unsigned seed = 12345;
     for (int i = 0; i < 20000; ++i) {
         seed = seed * 1103515245u + 12345u;
@@ -95,38 +106,8 @@ TEST(Writer, EveryFloatTextReadsBackAsTheSameFloat)
         if (i & 1)
             value = -value;
         std::string text = capture([&](kivoWriter& w) { w.writeDouble(value); });
-        ASSERT_EQ(static_cast<float>(std::strtod(text.c_str(), nullptr)), value) << text;
-        ASSERT_LE(text.size(), 16u) << text;
-    }
-}
-
-TEST(Writer, DoublesGetTheShortestTextThatReadsBack)
-{
-    struct Case {
-        double value;
-        const char* text;
-    } cases[] = {
-        {2.0, "2.0\n"},
-        {-3.0, "-3.0\n"},
-        {999999.0, "999999.0\n"},
-        {1000000.0, "1e+06\n"},
-        {5612345.0, "5612345\n"},
-        {123.4567, "123.4567\n"},
-        {0.1, "0.1\n"},
-        {512345.678, "512345.678\n"},
-        {5612345.623, "5612345.623\n"},
-        {1053820.4434625837, "1053820.4434625837\n"},
-        {2459580.5208333335, "2459580.5208333335\n"}, // a Julian date
-        {1.0 / 3.0, "0.3333333333333333\n"},
-        {6.283185307179586, "6.283185307179586\n"},
-        {0.1 + 0.2, "0.30000000000000004\n"},  // seventeen digits
-        {1e300, "1e+300\n"},
-        {1.7976931348623157e308, "1.7976931348623157e+308\n"},
-        {4.9406564584124654e-324, "5e-324\n"}, // the smallest denormal
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(capture([&](kivoWriter& w) { w.writeDouble(c.value); }), c.text) << c.text;
-        EXPECT_EQ(capture([&](kivoWriter& w) { w.writeFloat(c.value); }), c.text) << c.text;
+        ASSERT_EQ(std::strtod(text.c_str(), nullptr), static_cast<double>(value)) << text;
+        ASSERT_LE(text.size(), 25u) << text;
     }
 }
 
@@ -154,7 +135,7 @@ TEST(Writer, RefusesNonFiniteRealsNamingTheGroupCodeAndFailsFromThenOn)
         std::string text = capture([&](kivoWriter& w) {
             w.writeGroupCode(10);
             realWritten = w.writeDouble(bad);
-            later = w.writeGroupCode(20) || w.writeDouble(1.0f) || w.writeString("x");
+            later = w.writeGroupCode(20) || w.writeDouble(1.0) || w.writeString("x");
             failed = w.hasFailed();
         });
         std::string err = testing::internal::GetCapturedStderr();

@@ -51,7 +51,7 @@ TEST_P(BlockRead, KeepsEntitiesAndEndBlockAndRegistersTheName)
     ASSERT_EQ(entities.count(), 2);
     kivoBlock* block = asBlock(entities[0]);
     EXPECT_EQ(block->blockFlags, 2);
-    EXPECT_EQ(block->basePoint, kivoVec3(1, 0, 0));
+    EXPECT_EQ(block->basePoint, kivoVec3d(1, 0, 0));
     ASSERT_EQ(block->entities.count(), 1);
     EXPECT_EQ(block->entities.capacity(), 1); // trimmed after the read
     ASSERT_NE(block->endBlock, nullptr);

@@ -19,7 +19,7 @@ kivoBlock* makeBlock(const char* name, kivoVec3 base = kivoVec3())
 {
     kivoBlock* block = new kivoBlock(nullptr);
     block->blockName = name;
-    block->basePoint = base;
+    block->basePoint = kivoVec3d(base);
     return block;
 }
 
@@ -65,8 +65,8 @@ TEST(InsertExpansion, MapsBlockPointsThroughScaleRotationAndInsertionPoint)
     kivoBlock* block = makeBlock("B", kivoVec3(1, 0, 0));
     block->entities.append(mark());
     kivoInsert* insert = makeInsert(block);
-    insert->insertionPoint = kivoVec3(5, 5, 0);
-    insert->scale = kivoVec3(2, 1, 1);
+    insert->insertionPoint = kivoVec3d(5, 5, 0);
+    insert->scale = kivoVec3d(2, 1, 1);
     insert->rotation = 90;
 
     kivoTraversalState state(false, true);
@@ -88,8 +88,8 @@ TEST(InsertExpansion, CarriesObjectCoordinatesByTheExtrusion)
     kivoBlock* block = makeBlock("B");
     block->entities.append(mark());
     kivoInsert* insert = makeInsert(block);
-    insert->extrusionDir = kivoVec3(0, 0, -1);
-    insert->insertionPoint = kivoVec3(3, 0, 0);
+    insert->extrusionDir = kivoVec3d(0, 0, -1);
+    insert->insertionPoint = kivoVec3d(3, 0, 0);
 
     kivoTraversalState state(false, true);
     Recorder recorder;
@@ -166,7 +166,7 @@ TEST(InsertExpansion, UnexpandedInsertIsHandedOverOnce)
         kivoInsert* insert = makeInsert(c.bound ? block : nullptr, "B");
         insert->columnCount = 3;
         insert->rowCount = 2;
-        insert->insertionPoint = kivoVec3(1, 2, 3);
+        insert->insertionPoint = kivoVec3d(1, 2, 3);
 
         kivoTraversalState state(false, c.explode);
         Recorder recorder;
@@ -187,11 +187,11 @@ TEST(InsertExpansion, NestedEntitiesSeeTheInnermostInsert)
     inner->entities.append(mark("DEEP"));
     kivoBlock* outer = makeBlock("OUTER");
     kivoInsert* innerInsert = makeInsert(inner);
-    innerInsert->insertionPoint = kivoVec3(0, 10, 0);
+    innerInsert->insertionPoint = kivoVec3d(0, 10, 0);
     outer->entities.append(mark("NEAR"));
     outer->entities.append(innerInsert);
     kivoInsert* outerInsert = makeInsert(outer);
-    outerInsert->insertionPoint = kivoVec3(100, 0, 0);
+    outerInsert->insertionPoint = kivoVec3d(100, 0, 0);
     kivoEntity* top = mark("TOP");
 
     kivoTraversalState state(false, true);
@@ -215,7 +215,7 @@ TEST(InsertExpansion, AttributesFollowTheBlockWithoutTheArrayOffset)
     kivoBlock* block = makeBlock("B", kivoVec3(1, 1, 0));
     block->entities.append(mark());
     kivoInsert* insert = makeInsert(block);
-    insert->insertionPoint = kivoVec3(10, 0, 0);
+    insert->insertionPoint = kivoVec3d(10, 0, 0);
     insert->columnCount = 2;
     insert->columnSpacing = 50;
     insert->attributes = static_cast<kivoEntity**>(kivoAllocArray(2 * sizeof(kivoEntity*), nullptr));

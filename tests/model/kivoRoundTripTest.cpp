@@ -441,7 +441,7 @@ TEST_P(RoundTrip, WritesTheCommentsFirstAndEachSectionInItsPair)
         bool ok = false;
         std::string text = writeWhole(drawing, ok);
         EXPECT_TRUE(ok);
-        EXPECT_EQ(text, "999\nmade by a test\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nA\n 10\n512345.66\n"
+        EXPECT_EQ(text, "999\nmade by a test\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nA\n 10\n512345.67\n"
                         " 20\n4.2e-05\n 30\n0.0\n 11\n1.0\n 21\n2.0\n 31\n3.0\n  0\nENDSEC\n  0\nEOF\n");
         EXPECT_EQ(drawing.recordCount(), kivotest::pairCount(text));
     }

@@ -61,7 +61,7 @@ double radians(double degrees) { return degrees * PI / 180; }
 kivoCircle makeCircle(kivoVec3 center, float radius)
 {
     kivoCircle circle;
-    circle.center = center;
+    circle.center = kivoVec3d(center);
     circle.radius = radius;
     return circle;
 }
@@ -78,7 +78,7 @@ kivoArc makeArc(float radius, float start, float end)
 kivoEllipse makeEllipse(kivoVec3 majorAxisEnd, float ratio, float startParam, float endParam)
 {
     kivoEllipse ellipse;
-    ellipse.majorAxisEnd = majorAxisEnd;
+    ellipse.majorAxisEnd = kivoVec3d(majorAxisEnd);
     ellipse.ratio = ratio;
     ellipse.startParam = startParam;
     ellipse.endParam = endParam;
@@ -141,7 +141,7 @@ TEST(kivoCurveConversion, CirclePointsAccumulateTheAngleInFloat)
     float delta = static_cast<float>(2 * PI / 7);
     float a = delta;
     for (int k = 1; k < 7; ++k, a += delta)
-        EXPECT_EQ(points[k], onCircle(circle.center, 1, a)) << k;
+        EXPECT_EQ(points[k], onCircle(circle.center.toFloat(), 1, a)) << k;
 }
 
 TEST(kivoCurveConversion, OneSubdivisionIsASegmentFromTheFirstPointToItself)
@@ -178,7 +178,7 @@ TEST(kivoCurveConversion, CircleIsDrawnInItsObjectCoordinates)
     // extrusion (0, 0, -1) mirrors object x: centre (5, 0, 0) lies at (-5, 0, 0)
     Conversion run;
     kivoCircle circle = makeCircle(kivoVec3(5, 0, 0), 1);
-    circle.extrusionDir = kivoVec3(0, 0, -1);
+    circle.extrusionDir = kivoVec3d(0, 0, -1);
     circle.thickness = 2;
     run.converter.convertCircle(&circle, run.state, &run.bucket);
     std::vector<Shape> band = faces(run.bucket);
@@ -238,9 +238,9 @@ TEST(kivoCurveConversion, ArcSegmentCountIsThePartOfTheFullCircle)
         EXPECT_EQ(segmentCount(run.bucket), c.segments);
         std::vector<Shape> all = strips(run.bucket);
         ASSERT_FALSE(all.empty());
-        EXPECT_EQ(all.front().front(), onCircle(arc.center, c.radius, radians(c.firstAngle)));
+        EXPECT_EQ(all.front().front(), onCircle(arc.center.toFloat(), c.radius, radians(c.firstAngle)));
         // always exactly at the end angle, never an accumulated one
-        EXPECT_EQ(all.back().back(), onCircle(arc.center, c.radius, radians(c.lastAngle)));
+        EXPECT_EQ(all.back().back(), onCircle(arc.center.toFloat(), c.radius, radians(c.lastAngle)));
     }
 }
 
@@ -255,8 +255,8 @@ TEST(kivoCurveConversion, ArcStepsAccumulateInDouble)
     double delta = radians(270) / 7;
     double alpha = delta;
     for (int k = 1; k < 7; ++k, alpha += delta)
-        EXPECT_EQ(points[k], onCircle(arc.center, 1, alpha)) << k;
-    EXPECT_EQ(points[7], onCircle(arc.center, 1, radians(270)));
+        EXPECT_EQ(points[k], onCircle(arc.center.toFloat(), 1, alpha)) << k;
+    EXPECT_EQ(points[7], onCircle(arc.center.toFloat(), 1, radians(270)));
 }
 
 TEST(kivoCurveConversion, ArcWithNegativeRadiusIsTurnedHalfway)
@@ -267,7 +267,7 @@ TEST(kivoCurveConversion, ArcWithNegativeRadiusIsTurnedHalfway)
     Shape points = chain(run.bucket);
     ASSERT_EQ(points.size(), 3u);
     EXPECT_EQ(points[0], kivoVec3(-1, 0, 0));
-    EXPECT_EQ(points[2], onCircle(arc.center, -1, radians(90)));
+    EXPECT_EQ(points[2], onCircle(arc.center.toFloat(), -1, radians(90)));
     EXPECT_NEAR(points[2].y, -1, 1e-7);
 }
 
@@ -315,7 +315,7 @@ TEST(kivoCurveConversion, ArcWithHugeAnglesFinishesWithFewSegments)
     Conversion run;
     kivoArc arc = makeArc(1, 1e12f, 0);
     run.converter.convertArc(&arc, run.state, &run.bucket);
-    EXPECT_EQ(strips(run.bucket).back().back(), onCircle(arc.center, 1, radians(999999996120.0)));
+    EXPECT_EQ(strips(run.bucket).back().back(), onCircle(arc.center.toFloat(), 1, radians(999999996120.0)));
 }
 
 TEST(kivoCurveConversion, ArcWithoutFiniteAnglesDrawsNothing)
@@ -366,7 +366,7 @@ TEST(kivoCurveConversion, MaxErrorBelowFloatResolutionGivesTheFinestTessellation
     Conversion ellipseRun;
     ellipseRun.converter.maxError = 1e-9f;
     kivoEllipse ellipse = makeEllipse(kivoVec3(2, 0, 0), 0.5f, 0, 6.2831855f);
-    ellipse.center = far;
+    ellipse.center = kivoVec3d(far);
     ellipseRun.converter.convertEllipse(&ellipse, ellipseRun.state, &ellipseRun.bucket);
     EXPECT_GE(segmentCount(ellipseRun.bucket), MAX_SEGMENTS - 1);
 }
@@ -468,7 +468,7 @@ TEST(kivoCurveConversion, ThickEllipseIsABandAlongItsExtrusion)
         Conversion run;
         kivoEllipse ellipse = makeEllipse(kivoVec3(2, 0, 0), 0.5f, 0, 6.2831855f);
         ellipse.thickness = 2;
-        ellipse.extrusionDir = c.extrusion;
+        ellipse.extrusionDir = kivoVec3d(c.extrusion);
         run.converter.convertEllipse(&ellipse, run.state, &run.bucket);
         std::vector<Shape> band = faces(run.bucket);
         ASSERT_EQ(band.size(), 20u);

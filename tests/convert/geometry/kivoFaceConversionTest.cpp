@@ -29,10 +29,10 @@ template <class Face>
 Face makeFace(const kivoVec3& c0, const kivoVec3& c1, const kivoVec3& c2, const kivoVec3& c3)
 {
     Face face;
-    face.coords[0] = c0;
-    face.coords[1] = c1;
-    face.coords[2] = c2;
-    face.coords[3] = c3;
+    face.coords[0] = kivoVec3d(c0);
+    face.coords[1] = kivoVec3d(c1);
+    face.coords[2] = kivoVec3d(c2);
+    face.coords[3] = kivoVec3d(c3);
     return face;
 }
 
@@ -194,7 +194,7 @@ TEST(kivoFaceConversion, SolidIsMirroredByItsExtrusion)
     // extrusion (0, 0, -1): object x mirrored, the thickness along world -z
     Conversion run;
     kivoSolid solid = unitSquareSolid();
-    solid.extrusionDir = kivoVec3(0, 0, -1);
+    solid.extrusionDir = kivoVec3d(0, 0, -1);
     solid.thickness = 1;
     run.converter.convertSolid(&solid, run.state, &run.bucket);
     std::vector<Shape> all = faces(run.bucket);
@@ -226,7 +226,7 @@ TEST(kivoFaceConversion, TraceConvertsLikeASolid)
     for (int i = 0; i < 4; ++i)
         trace.coords[i] = solid.coords[i];
     solid.thickness = trace.thickness = 0.5f;
-    solid.extrusionDir = trace.extrusionDir = kivoVec3(1, 0, 0);
+    solid.extrusionDir = trace.extrusionDir = kivoVec3d(1, 0, 0);
     Conversion solidRun, traceRun;
     solidRun.converter.convertSolid(&solid, solidRun.state, &solidRun.bucket);
     traceRun.converter.convertSolid(&trace, traceRun.state, &traceRun.bucket);

@@ -197,7 +197,7 @@ TEST(LWPolylineConversion, WideSegmentsStayFacesWhateverTheFillMode)
 TEST(LWPolylineConversion, ExtrusionDirectionMakesVerticesObjectCoordinates)
 {
     std::unique_ptr<LWPolyline> p(make({{5, 1}, {6, 1}}));
-    p->entity.extrusionDir = kivoVec3(0, 0, -1);
+    p->entity.extrusionDir = kivoVec3d(0, 0, -1);
     p->entity.elevation = 2;
     kivoColorBucket bucket(1);
     convert(p->entity, bucket);

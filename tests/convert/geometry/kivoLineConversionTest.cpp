@@ -34,8 +34,8 @@ TEST(kivoLineConversion, LineWithoutThicknessIsOneSegment)
     kivoTraversalState state(false, true);
     kivoColorBucket bucket(7);
     kivoLine line;
-    line.coords[0] = kivoVec3(1, 2, 3);
-    line.coords[1] = kivoVec3(4, 5, 6);
+    line.coords[0] = kivoVec3d(1, 2, 3);
+    line.coords[1] = kivoVec3d(4, 5, 6);
     converter.convertLine(&line, state, &bucket);
     EXPECT_EQ(vertices(bucket.lineVertices()), (std::vector<kivoVec3>{kivoVec3(1, 2, 3), kivoVec3(4, 5, 6)}));
     EXPECT_EQ(indices(bucket.lineIndices()), (std::vector<int>{0, 1}));
@@ -59,9 +59,9 @@ TEST(kivoLineConversion, ThickLineIsAFaceAlongItsExtrusion)
         kivoTraversalState state(false, true);
         kivoColorBucket bucket(7);
         kivoLine line;
-        line.coords[1] = kivoVec3(1, 0, 0);
+        line.coords[1] = kivoVec3d(1, 0, 0);
         line.thickness = c.thickness;
-        line.extrusionDir = c.extrusion;
+        line.extrusionDir = kivoVec3d(c.extrusion);
         converter.convertLine(&line, state, &bucket);
         EXPECT_EQ(vertices(bucket.faceVertices()), c.expected);
         EXPECT_EQ(indices(bucket.faceIndices()), (std::vector<int>{0, 1, 2, 3, -1}));
@@ -76,7 +76,7 @@ TEST(kivoLineConversion, ThickLineHonoursAnUnfilledBucket)
     kivoColorBucket bucket(7);
     bucket.setFilled(false);
     kivoLine line;
-    line.coords[1] = kivoVec3(1, 0, 0);
+    line.coords[1] = kivoVec3d(1, 0, 0);
     line.thickness = 2;
     converter.convertLine(&line, state, &bucket);
     EXPECT_EQ(indices(bucket.lineIndices()), (std::vector<int>{0, 1, 2, 3, 0}));
@@ -88,13 +88,13 @@ TEST(kivoLineConversion, PointIsCollectedOrExtrudedToASegment)
     kivoTraversalState state(false, true);
     kivoColorBucket bucket(7);
     kivoPoint point;
-    point.coords = kivoVec3(1, 1, 1);
+    point.coords = kivoVec3d(1, 1, 1);
     converter.convertPoint(&point, state, &bucket);
     EXPECT_EQ(bucket.points.count(), 1);
     EXPECT_EQ(bucket.lineIndices().count(), 0);
 
     point.thickness = 3;
-    point.extrusionDir = kivoVec3(1, 0, 0);
+    point.extrusionDir = kivoVec3d(1, 0, 0);
     converter.convertPoint(&point, state, &bucket);
     EXPECT_EQ(bucket.points.count(), 1);
     EXPECT_EQ(vertices(bucket.lineVertices()), (std::vector<kivoVec3>{kivoVec3(1, 1, 1), kivoVec3(4, 1, 1)}));
@@ -107,9 +107,9 @@ TEST(kivoLineConversion, UsesTheBlockMatrix)
     state.matrix.setTranslation(kivoVec3(10, 0, 0));
     kivoColorBucket bucket(7);
     kivoLine line;
-    line.coords[1] = kivoVec3(1, 0, 0);
+    line.coords[1] = kivoVec3d(1, 0, 0);
     kivoPoint point;
-    point.coords = kivoVec3(0, 2, 0);
+    point.coords = kivoVec3d(0, 2, 0);
     converter.convertLine(&line, state, &bucket);
     converter.convertPoint(&point, state, &bucket);
     EXPECT_EQ(vertices(bucket.lineVertices()), (std::vector<kivoVec3>{kivoVec3(10, 0, 0), kivoVec3(11, 0, 0)}));

@@ -197,8 +197,8 @@ TEST(kivoConversion, WritesTheHeaderAndTheGroupsInColourOrder)
     kivoLine blue, red;
     blue.colorNumber = 5;
     red.colorNumber = 1;
-    blue.coords[1] = kivoVec3(0, 5, 0);
-    red.coords[1] = kivoVec3(1, 0, 0);
+    blue.coords[1] = kivoVec3d(0, 5, 0);
+    red.coords[1] = kivoVec3d(1, 0, 0);
     kivoText empty;
     empty.colorNumber = 3;
     visit(converter, blue, nullptr); // visit() empties the buckets: fill them by hand

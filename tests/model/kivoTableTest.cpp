@@ -109,8 +109,8 @@ TEST_P(TableTest, LayerEntryWritesItsNameAndColourWhereTheyWereRead)
     ASSERT_NE(layers, nullptr);
     ASSERT_EQ(layers->entries.count(), 3);
     const char* const expected[] = {
-        "  0\nLAYER\n  5\n10\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\nWALLS\n"
-        " 70\n     0\n 62\n     3\n  6\nCONTINUOUS\n370\n    -3\n1001\nKIVO_APP\n1000\nkept last\n",
+        ("  0\nLAYER\n  5\n10\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\nWALLS\n"
+         " 70\n     0\n 62\n     3\n  6\nCONTINUOUS\n370\n    -3\n1001\nKIVO_APP\n1000\nkept last\n"),
         "  0\nLAYER\n  2\nPLAIN\n 70\n     0\n  6\nCONTINUOUS\n",
         "  0\nLAYER\n 70\n     0\n1001\nKIVO_APP\n1070\n     7\n",
     };

@@ -10,6 +10,7 @@
 void setUpDrawing(const kivoCommandLine& settings, kivoDrawing& drawing)
 {
     drawing.skipsStrayGroups = settings.drawAll;
+    drawing.acceptsMissingEof = settings.drawAll;
 }
 
 void setUpConverter(const kivoCommandLine& settings, const kivoDrawing& drawing, long long inputSize,

@@ -10,8 +10,9 @@ class kivoDrawing;
 class kivoVrmlConverter;
 
 // Before drawing.read: how tolerant the read is. With -a, groups outside
-// any section are skipped with a warning instead of failing the read; the
-// classic reading otherwise.
+// any section are skipped and a drawing that ends without 0/EOF is read up
+// to its end, each with a warning instead of failing the read; the classic
+// reading otherwise.
 void setUpDrawing(const kivoCommandLine& settings, kivoDrawing& drawing);
 
 // After a successful read of inputSize bytes of DXF into drawing: the

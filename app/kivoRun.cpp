@@ -13,6 +13,7 @@
 
 #include "app/kivoCommandLine.h"
 #include "app/kivoConversionSetup.h"
+#include "app/kivoForeignInput.h"
 #include "app/kivoOutputFile.h"
 #include "app/kivoProgress.h"
 #include "base/kivoDiagnostics.h"
@@ -102,6 +103,7 @@ int runConversion(const kivoCommandLine& settings, bool mayShowProgress)
     if (!drawing.read(reader)) {
         progress.erase();
         kivoDiagnostics::print("DXF read error in line: %d\n", reader.lineNumber());
+        explainForeignInput(reader);
         return -1;
     }
 

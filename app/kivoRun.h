@@ -12,7 +12,8 @@ struct kivoCommandLine;
 // "Unexpected error opening file from stdin\n",
 // "Error opening file for reading: %s\n",
 // "Output file is the input file: %s\n" (the output path: nothing is read
-// or written), "DXF read error in line: %d\n",
+// or written), "DXF read error in line: %d\n" (followed by what the input
+// is when it is a DWG drawing or an archive: explainForeignInput),
 // "Error opening file for writing: %s\n", "Error during conversion\n" or
 // "Error writing file: %s\n" (the path, or "stdout").
 // With no input path and standard input a terminal, prints the usage

@@ -158,7 +158,7 @@ bool holdReal(double value, kivoValueType kind, char* text, kivoValue& out)
 kivoReader::kivoReader()
     : drawing_(nullptr), arena_(nullptr), counter(0), binary(false), twoByteGroupCodes(false),
       stream(nullptr), ownsStream(false), buffer(nullptr), position(0), filled(0), bytesRead(0),
-      readProgress(nullptr), readProgressData(nullptr), endOfInput(false),
+      readProgress(nullptr), readProgressData(nullptr), endOfInput(false), leadingLength(0),
       pushedBack(4), pendingGroupCode(0), hasPendingGroupCode(false), swapBytes(false), nesting(0),
       keepsComments(false), heldComments(4), firstComment(0), givenComment(nullptr)
 {
@@ -213,6 +213,7 @@ void kivoReader::reset()
     filled = 0;
     bytesRead = 0;
     endOfInput = false;
+    leadingLength = 0;
     nesting = 0;
     releaseComments();
     text[0] = '\0';
@@ -253,6 +254,10 @@ bool kivoReader::detectBinary()
 {
     static const char sentinel[] = "AutoCAD Binary DXF";
     const int length = 18;
+    // the first fill: its leading bytes tell what a file that is no DXF is
+    peekByte();
+    leadingLength = filled < LEADING_SIZE ? filled : LEADING_SIZE;
+    std::memcpy(leading, buffer, static_cast<size_t>(leadingLength));
     int matched = 0;
     while (matched < length && peekByte() == static_cast<unsigned char>(sentinel[matched])) {
         dropByte();
@@ -267,6 +272,10 @@ bool kivoReader::detectBinary()
         while (matched > 0)
             putBackByte(static_cast<unsigned char>(sentinel[--matched]));
         counter = 0;
+        // a UTF-8 byte-order mark, which some editors write, is no part of
+        // the first group code
+        if (leadingLength >= 3 && leading[0] == 0xEF && leading[1] == 0xBB && leading[2] == 0xBF)
+            position = 3;
         return false;
     }
     // carriage return, line feed, 0x1A and a zero byte end the sentinel

@@ -86,6 +86,15 @@ public:
     // values read, so after a whole read: the input's size).
     long long bytesTaken() const { return bytesRead; }
 
+    // The first bytes of the input as the open found them (LEADING_SIZE at
+    // most, fewer in a shorter input), for telling what an input that is no
+    // DXF is.
+    const unsigned char* leadingBytes() const { return leading; }
+    int leadingByteCount() const { return leadingLength; }
+    static const int LEADING_SIZE = 16;
+    // True when no byte of the input is left.
+    bool atEndOfInput() { return peekByte() < 0; }
+
     // ASCII: line ends consumed. Binary: bytes consumed. Saturates at INT32_MAX.
     int lineNumber() const { return counter; }
     bool isBinary() const { return binary; }
@@ -215,6 +224,8 @@ private:
     ReadProgress readProgress; // may be null
     void* readProgressData;
     bool endOfInput;         // the stream yielded nothing: it is not asked again
+    unsigned char leading[LEADING_SIZE]; // the input's first bytes
+    int leadingLength;
     kivoList<char> pushedBack; // bytes put back, taken last-in first-out
     char text[TEXT_SIZE + 1];  // the string most recently read
     int pendingGroupCode;

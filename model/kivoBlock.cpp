@@ -35,6 +35,10 @@ void kivoBlock::abandonRead(kivoDrawing* drawing)
 {
     if (drawing && blockName && drawing->findBlock(blockName) == this)
         drawing->registerBlock(blockName, nullptr);
+    // blocks read inside this one go too: none may stay registered
+    for (int i = 0; i < entities.count(); ++i)
+        if (entities[i]->classId() == KIVO_BLOCK_ID)
+            static_cast<kivoBlock*>(entities[i])->abandonRead(drawing);
     // what was read so far goes with the failed read
     destroyEntities(entities.items(), entities.count(), arena);
     entities.reserveEmpty(0);

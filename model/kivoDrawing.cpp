@@ -28,8 +28,8 @@ const uint32_t LAYER_NAME_BUCKETS = 101;
 } // namespace
 
 kivoDrawing::kivoDrawing(bool arenaWanted)
-    : skipsStrayGroups(false), blockNames(nullptr), layerNames(nullptr), arena_(nullptr), sections(4), layers(4), comments(4), commentPlaces(4),
-      lastLayer(nullptr), useArena(arenaWanted)
+    : skipsStrayGroups(false), acceptsMissingEof(false), blockNames(nullptr), layerNames(nullptr), arena_(nullptr),
+      sections(4), layers(4), comments(4), commentPlaces(4), lastLayer(nullptr), useArena(arenaWanted)
 {
     makeStorage();
 }
@@ -79,6 +79,16 @@ void kivoDrawing::clear()
     makeStorage();
 }
 
+// With acceptsMissingEof, an input that has ended after a section began is
+// a drawing read up to there; true then, after the warning.
+bool kivoDrawing::endsWithoutEof(kivoReader& reader)
+{
+    if (!acceptsMissingEof || sections.count() == 0 || !reader.atEndOfInput())
+        return false;
+    kivoDiagnostics::print("Input ends without EOF in line %d; the drawing read so far is kept\n", reader.lineNumber());
+    return true;
+}
+
 bool kivoDrawing::read(kivoReader& reader)
 {
     clear();
@@ -96,8 +106,11 @@ bool kivoDrawing::read(kivoReader& reader)
             text = reader.readString();
         else if (skipsStrayGroups)
             text = skipStrayGroups(reader, code, reader.lineNumber());
-        if (!text)
+        if (!text) {
+            if (endsWithoutEof(reader))
+                break;
             return false;
+        }
         if (code != 999 && skipsStrayGroups && std::strcmp(text, "SECTION") != 0 && std::strcmp(text, "EOF") != 0) {
             // a group 0 that opens nothing, its text read on the line after its code
             text = skipStrayGroups(reader, -1, reader.isBinary() ? reader.lineNumber() : reader.lineNumber() - 1);
@@ -114,29 +127,41 @@ bool kivoDrawing::read(kivoReader& reader)
             if (!keepComment(value))
                 return false;
         } else if (std::strcmp(text, "SECTION") == 0) {
-            if (!reader.readGroupCode(code) || !keepReaderComments(reader) || code != 2)
+            if (!reader.readGroupCode(code))
+                return endsWithoutEof(reader) && bindReferences();
+            if (!keepReaderComments(reader) || code != 2)
                 return false;
             const char* name = reader.readString();
             if (!name)
-                return false;
+                return endsWithoutEof(reader) && bindReferences();
             kivoSection* section = createSection(name, reader.arena());
             if (!section)
                 return false;
             // The section is kept even when its read fails: what it read
             // (blocks registered by name, among others) stays owned and valid.
             sections.append(section);
-            if (!section->read(reader))
+            if (!section->read(reader)) {
+                if (endsWithoutEof(reader))
+                    break;
                 return false;
+            }
         } else if (std::strcmp(text, "EOF") == 0) {
             break;
         } else {
             return false;
         }
 
-        if (!reader.readGroupCode(code))
+        if (!reader.readGroupCode(code)) {
+            if (endsWithoutEof(reader))
+                break;
             return false;
+        }
     }
+    return bindReferences();
+}
 
+bool kivoDrawing::bindReferences()
+{
     // bind every INSERT now that all blocks are known
     kivoSection* blocks = findSection("BLOCKS");
     if (blocks) {

@@ -102,8 +102,18 @@ public:
     // any section skipped from line %d\n" instead of failing the read; false
     // (the classic reading) by default.
     bool skipsStrayGroups;
+    // An input that ends before 0/EOF, after its last section or inside it,
+    // is taken as the drawing read so far (what the cut section had read
+    // included), with the warning "Input ends without EOF in line %d; the
+    // drawing read so far is kept\n", instead of failing the read; an input
+    // that ends before any section still fails. False (the classic
+    // reading) by default.
+    bool acceptsMissingEof;
 
 private:
+    bool endsWithoutEof(kivoReader& reader);
+    // Binds every INSERT to its block once all blocks are read; true.
+    bool bindReferences();
     // The index of findSection's section, or -1.
     int sectionIndex(const char* name) const;
     // The registry's value for name (a kivoLayer, a kivoBlock), or null.

@@ -107,6 +107,35 @@ TEST_P(RegressionDrawing, LibraryReadsConvertsAndWritesWithoutFault)
     std::fclose(sink);
 }
 
+// A drawing cut short anywhere, as -a reads it (up to where it ends) and
+// converts it: the parts a cut read leaves must hold together.
+TEST_P(RegressionDrawing, CutShortItReadsAndConvertsUnderDrawAllWithoutFault)
+{
+    std::string bytes = kivotest::readFile(path());
+    kivoCommandLine settings;
+    settings.drawAll = true;
+    FILE* sink = std::fopen("/dev/null", "wb");
+    ASSERT_NE(sink, nullptr);
+    const int cuts = 8;
+    for (int k = 1; k < cuts; ++k) {
+        std::string cut = bytes.substr(0, bytes.size() * k / cuts + k);
+        for (bool useArena : {false, true}) {
+            kivoDrawing drawing(useArena);
+            setUpDrawing(settings, drawing);
+            // converted once, from the heap, as the binary does
+            if (kivotest::readDrawingText(drawing, cut).ok && !useArena) {
+                kivoVrmlConverter converter;
+                setUpConverter(settings, drawing, static_cast<long long>(cut.size()), converter);
+                testing::internal::CaptureStderr();
+                if (converter.convert(drawing))
+                    converter.writeVrml(sink, true, false);
+                testing::internal::GetCapturedStderr();
+            }
+        }
+    }
+    std::fclose(sink);
+}
+
 // The drawing that text reads as, written again; ok receives whether it read
 // and was written.
 std::string rewritten(const std::string& text, bool useArena, bool& ok)

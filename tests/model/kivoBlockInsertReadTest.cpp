@@ -289,6 +289,18 @@ TEST_P(BlockRead, FailedBlockReadLeavesNoBlockUnderItsName)
     EXPECT_EQ(drawing.findBlock("BROKEN"), nullptr);
 }
 
+TEST_P(BlockRead, FailedBlockReadLeavesNoBlockReadInsideItUnderItsName)
+{
+    // INNER is read whole inside OUTER, whose read then fails: INNER goes
+    // with it and must not stay registered
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(entities.read(dxf({"0", "BLOCK", "2", "OUTER", "0", "BLOCK", "2", "INNER", "0", "LINE", "0",
+                                    "ENDBLK", "0", "LINE", "62", "red"})));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(drawing.findBlock("OUTER"), nullptr);
+    EXPECT_EQ(drawing.findBlock("INNER"), nullptr);
+}
+
 TEST_P(BlockRead, FailedAttributeReadReportsEachLevelOnce)
 {
     testing::internal::CaptureStderr();

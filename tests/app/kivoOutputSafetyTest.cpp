@@ -43,7 +43,8 @@ protected:
     }
     std::string path(const std::string& name) const { return folder + "/" + name; }
     // The names in the folder, temporaries included.
-    std::vector<std::string> entries() const
+    std::vector<std::string> entries() const { return namesIn(folder); }
+    static std::vector<std::string> namesIn(const std::string& folder)
     {
         std::vector<std::string> names;
         DIR* dir = opendir(folder.c_str());
@@ -298,29 +299,82 @@ TEST_F(OutputFolder, WritingThroughALinkReplacesItsTargetAndKeepsTheLink)
     EXPECT_EQ(entries(), (std::vector<std::string>{"current.wrl", "scene.wrl"}));
 }
 
+namespace {
+
+const uid_t NOBODY = 65534;
+
+// Copies the file at from to to with mode.
+bool copyFile(const std::string& from, const std::string& to, mode_t mode)
+{
+    writeFile(to, readFile(from));
+    return readFile(to) == readFile(from) && chmod(to.c_str(), mode) == 0;
+}
+
+// True when user nobody can run the program at path: every folder on its
+// way must let that user through.
+bool nobodyCanRun(const std::string& path)
+{
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(setuid(NOBODY) == 0 && access(path.c_str(), X_OK) == 0 ? 0 : 1);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    return WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
+}
+
+} // namespace
+
 TEST_F(OutputFolder, AFileThatMayNotBeWrittenIsNotReplaced)
 {
     // a read-only file in a folder that anyone may write to; root runs the
-    // converter as an ordinary user, whom the file's mode holds
-    std::string scene = path("locked.wrl");
+    // converter as user nobody, whom the file's mode holds. The build may
+    // lie where nobody cannot go (a home folder of mode 0700), so the
+    // binary, the drawing and the folder are copied to one nobody reaches.
+    std::string program = KIVO2VRML_PATH, drawing = dataPath("e2e_road.dxf"), sceneFolder = folder;
+    std::string stage;
+    bool asNobody = geteuid() == 0;
+    if (asNobody) {
+        char name[] = "/tmp/kivo-nobody-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        stage = name;
+        program = stage + "/kivo2vrml";
+        drawing = stage + "/road.dxf";
+        sceneFolder = stage + "/scenes";
+        ASSERT_EQ(chmod(stage.c_str(), 0755), 0);
+        ASSERT_TRUE(copyFile(KIVO2VRML_PATH, program, 0755));
+        ASSERT_TRUE(copyFile(dataPath("e2e_road.dxf"), drawing, 0644));
+        ASSERT_EQ(mkdir(sceneFolder.c_str(), 0777), 0);
+    }
+    std::string scene = sceneFolder + "/locked.wrl";
     writeFile(scene, "old");
     ASSERT_EQ(chmod(scene.c_str(), 0444), 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(sceneFolder.c_str(), 0777), 0);
+    if (asNobody && !nobodyCanRun(program)) {
+        ASSERT_EQ(std::system(("rm -rf '" + stage + "'").c_str()), 0);
+        GTEST_SKIP() << "user nobody cannot reach a copy of kivo2vrml in /tmp";
+    }
+
     std::string errPath = scratchPath("locked.err");
     pid_t pid = fork();
     if (pid == 0) {
         if (!freopen("/dev/null", "rb", stdin) || !freopen(errPath.c_str(), "wb", stderr) ||
-            (geteuid() == 0 && setuid(65534) != 0))
+            (asNobody && setuid(NOBODY) != 0))
             _exit(127);
-        kivotest::execKivo2vrml({dataPath("e2e_road.dxf"), "-o", scene});
+        std::string name = "kivo2vrml", output = "-o";
+        char* argv[] = {&name[0], &drawing[0], &output[0], &scene[0], nullptr};
+        execv(program.c_str(), argv);
+        _exit(127);
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 255);
     EXPECT_EQ(readFile(errPath), "Error opening file for writing: " + scene + "\n");
     EXPECT_EQ(readFile(scene), "old");
-    EXPECT_EQ(entries(), std::vector<std::string>{"locked.wrl"});
+    EXPECT_EQ(namesIn(sceneFolder), std::vector<std::string>{"locked.wrl"});
     std::remove(errPath.c_str());
+    if (asNobody) {
+        ASSERT_EQ(std::system(("rm -rf '" + stage + "'").c_str()), 0);
+    }
 }
 
 TEST_F(OutputFolder, StreamsAndDevicesAreWrittenDirectly)

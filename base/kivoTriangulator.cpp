@@ -16,11 +16,16 @@ namespace {
 // Loops larger than this are searched through the z-order ring: an ear test
 // then looks at the points near the ear, not at all of them.
 const int HASH_THRESHOLD = 80;
+// Holes times loop points beyond which bridges are found through grids: a
+// walk round the loop per hole costs their product, the grids a few cells
+// per hole once they are filed (a plate of 100000 holes: minutes against
+// a fraction of a second).
+const long long INDEX_THRESHOLD = 1 << 16;
 
 } // namespace
 
 kivoTriangulator::kivoTriangulator()
-    : nodes(64), order(64), pending(8), minX(0), minY(0), invSize(0), limit(0), spent(0)
+    : nodes(64), order(64), pending(8), minX(0), minY(0), invSize(0), indexing(false), gridded(false), limit(0), spent(0)
 {
 }
 
@@ -46,6 +51,7 @@ int kivoTriangulator::addNode(int index, const kivoVec2d& p, int last)
     node.prevZ = -1;
     node.nextZ = -1;
     node.z = 0;
+    node.removed = false;
     int n = nodes.count();
     if (last < 0) {
         node.prev = n;
@@ -57,7 +63,11 @@ int kivoTriangulator::addNode(int index, const kivoVec2d& p, int last)
         nodes.append(node);
         nodes[nodes[last].next].prev = n;
         nodes[last].next = n;
+        if (indexing)
+            fileNode(last);
     }
+    if (indexing)
+        fileNode(n);
     return n;
 }
 
@@ -70,6 +80,9 @@ void kivoTriangulator::removeNode(int n)
         nodes[node.prevZ].nextZ = node.nextZ;
     if (node.nextZ >= 0)
         nodes[node.nextZ].prevZ = node.prevZ;
+    node.removed = true;
+    if (indexing)
+        fileNode(node.prev);
 }
 
 int kivoTriangulator::loopFrom(const kivoVec2d* points, int first, int end, bool counterclockwise)
@@ -148,19 +161,22 @@ void kivoTriangulator::cutLoop(int ear, int pass, kivoList<int>& triangles)
 {
     if (ear < 0)
         return;
-    if (pass == 0 && invSize > 0)
+    if (pass == 0 && invSize > 0 && !gridded)
         indexCurve(ear);
     int stop = ear;
     while (nodes[ear].prev != nodes[ear].next) {
-        if (spent > limit)
+        // every corner looked at counts, the ones that are not convex too
+        if (!charge())
             return;
         int prev = nodes[ear].prev;
         int next = nodes[ear].next;
-        if (invSize > 0 ? isEarHashed(ear) : isEar(ear)) {
+        if (gridded || invSize > 0 ? isEarNear(ear) : isEar(ear)) {
             emit(triangles, prev, ear, next);
             removeNode(ear);
-            // skipping the next corner gives fewer slivers
-            ear = nodes[next].next;
+            // skipping the next corner gives fewer slivers; where holes were
+            // joined through the grids, going on at the next corner cuts the
+            // ears along the rows of holes in one round instead of many
+            ear = gridded ? next : nodes[next].next;
             stop = ear;
             continue;
         }
@@ -202,23 +218,53 @@ bool kivoTriangulator::isEar(int ear)
     return true;
 }
 
-bool kivoTriangulator::isEarHashed(int ear)
+bool kivoTriangulator::convexWithBox(int ear, double box[4]) const
 {
-    int a = nodes[ear].prev;
-    int c = nodes[ear].next;
-    if (cross(a, ear, c) <= 0)
+    if (cross(nodes[ear].prev, ear, nodes[ear].next) <= 0)
         return false;
-    const Node& na = nodes[a];
+    const Node& na = nodes[nodes[ear].prev];
     const Node& nb = nodes[ear];
-    const Node& nc = nodes[c];
-    uint32_t minZ = zOrder(std::min(na.x, std::min(nb.x, nc.x)), std::min(na.y, std::min(nb.y, nc.y)));
-    uint32_t maxZ = zOrder(std::max(na.x, std::max(nb.x, nc.x)), std::max(na.y, std::max(nb.y, nc.y)));
-    // every point of the triangle's box has a key between the two corners'
-    for (int p = nb.prevZ; p >= 0 && nodes[p].z >= minZ; p = nodes[p].prevZ) {
+    const Node& nc = nodes[nb.next];
+    box[0] = std::min(na.x, std::min(nb.x, nc.x));
+    box[1] = std::min(na.y, std::min(nb.y, nc.y));
+    box[2] = std::max(na.x, std::max(nb.x, nc.x));
+    box[3] = std::max(na.y, std::max(nb.y, nc.y));
+    return true;
+}
+
+bool kivoTriangulator::isEarNear(int ear)
+{
+    double box[4];
+    if (!convexWithBox(ear, box))
+        return false;
+    int a = nodes[ear].prev, c = nodes[ear].next;
+    if (gridded) {
+        // the corners filed in the cells of the triangle's box, then the
+        // wide ones; the loop's own corners are among them, cut ones removed
+        int c0 = cornerGrid.column(box[0]), c1 = cornerGrid.column(box[2]);
+        int r0 = cornerGrid.row(box[1]), r1 = cornerGrid.row(box[3]);
+        int width = c1 - c0 + 1;
+        for (long long cell = 0, cells = static_cast<long long>(width) * (r1 - r0 + 1); cell <= cells; ++cell) {
+            int link = cell < cells ? cornerGrid.first(c0 + static_cast<int>(cell % width), r0 + static_cast<int>(cell / width))
+                                    : cornerGrid.firstWide();
+            for (; link >= 0; link = cornerGrid.next(link)) {
+                int p = cornerGrid.item(link);
+                if (!charge())
+                    return false;
+                if (p != a && p != ear && p != c && !nodes[p].removed && blocksEar(p, a, ear, c))
+                    return false;
+            }
+        }
+        return true;
+    }
+    // every point of the triangle's box has a z-order key between the two corners'
+    uint32_t minZ = zOrder(box[0], box[1]);
+    uint32_t maxZ = zOrder(box[2], box[3]);
+    for (int p = nodes[ear].prevZ; p >= 0 && nodes[p].z >= minZ; p = nodes[p].prevZ) {
         if (!charge() || blocksEar(p, a, ear, c))
             return false;
     }
-    for (int n = nb.nextZ; n >= 0 && nodes[n].z <= maxZ; n = nodes[n].nextZ) {
+    for (int n = nodes[ear].nextZ; n >= 0 && nodes[n].z <= maxZ; n = nodes[n].nextZ) {
         if (!charge() || blocksEar(n, a, ear, c))
             return false;
     }
@@ -354,17 +400,54 @@ int kivoTriangulator::splitLoop(int a, int b)
     nodes[a2].prev = b2;
     nodes[bp].next = b2;
     nodes[b2].prev = bp;
+    if (indexing) {
+        fileNode(a);
+        fileNode(a2);
+        fileNode(b2);
+        fileNode(bp);
+    }
     return b2;
 }
 
 int kivoTriangulator::joinHole(int hole, int outer)
 {
-    int bridge = findBridge(hole, outer);
+    int bridge = indexing ? findBridgeIndexed(hole) : findBridge(hole, outer);
     if (bridge < 0)
         return outer;
+    // the hole becomes part of the loop that later bridges search
+    if (indexing)
+        fileLoop(hole);
     int back = splitLoop(bridge, hole);
+    if (indexing) {
+        filterNear(back, nodes[back].next);
+        return filterNear(bridge, nodes[bridge].next);
+    }
     filterPoints(back, nodes[back].next);
     return filterPoints(bridge, nodes[bridge].next);
+}
+
+int kivoTriangulator::filterNear(int start, int end)
+{
+    // as filterPoints, but where that goes once round the whole loop after
+    // a removal, this looks again only at the corners a removal changed
+    int p = start;
+    for (;;) {
+        int prev = nodes[p].prev, next = nodes[p].next;
+        if (!charge())
+            return p;
+        if (next != p && (equal(p, next) || cross(prev, p, next) == 0)) {
+            removeNode(p);
+            if (p == end)
+                end = prev;
+            p = prev;
+            if (p == nodes[p].next)
+                return p;
+            continue;
+        }
+        if (p == end)
+            return end;
+        p = next;
+    }
 }
 
 int kivoTriangulator::findBridge(int hole, int outer)
@@ -377,18 +460,9 @@ int kivoTriangulator::findBridge(int hole, int outer)
     int m = -1;
     int p = outer;
     do {
-        const Node& s = nodes[p];
-        const Node& t = nodes[s.next];
-        if (hy <= s.y && hy >= t.y && t.y != s.y) {
-            double x = s.x + (hy - s.y) * (t.x - s.x) / (t.y - s.y);
-            if (x <= hx && x > qx) {
-                qx = x;
-                m = s.x < t.x ? p : s.next;
-                if (x == hx)
-                    return m; // the hole touches that edge
-            }
-        }
-        p = s.next;
+        if (meetsRay(p, hx, hy, qx, m))
+            return m; // the hole touches that edge
+        p = nodes[p].next;
         if (!charge())
             return -1;
     } while (p != outer);
@@ -399,31 +473,119 @@ int kivoTriangulator::findBridge(int hole, int outer)
     // in the triangle of hole point, ray hit and that end: then the corner
     // nearest the ray in angle does.
     int stop = m;
-    double mx = nodes[m].x, my = nodes[m].y;
+    int best = m;
     double tanMin = HUGE_VAL;
     p = m;
     do {
-        const Node& s = nodes[p];
-        if (hx >= s.x && s.x >= mx && hx != s.x) {
-            // inside or on the triangle (hx, hy), (qx, hy), (mx, my)
-            double ax = hx, ay = hy, bx = qx, by = hy, cx = mx, cy = my;
-            double d1 = (bx - ax) * (s.y - ay) - (by - ay) * (s.x - ax);
-            double d2 = (cx - bx) * (s.y - by) - (cy - by) * (s.x - bx);
-            double d3 = (ax - cx) * (s.y - cy) - (ay - cy) * (s.x - cx);
-            bool inside = !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
-            if (inside) {
-                double tangent = std::fabs(hy - s.y) / (hx - s.x);
-                if (locallyInside(p, hole) && (tangent < tanMin || (tangent == tanMin && s.x > nodes[m].x))) {
-                    m = p;
-                    tanMin = tangent;
-                }
-            }
-        }
-        p = s.next;
+        if (seesHoleBetter(p, hole, qx, m, best, tanMin))
+            best = p;
+        p = nodes[p].next;
         if (!charge())
             return -1;
     } while (p != stop);
+    m = best;
     return m;
+}
+
+bool kivoTriangulator::meetsRay(int p, double hx, double hy, double& qx, int& m) const
+{
+    const Node& s = nodes[p];
+    const Node& t = nodes[s.next];
+    if (!(hy <= s.y && hy >= t.y && t.y != s.y))
+        return false;
+    double x = s.x + (hy - s.y) * (t.x - s.x) / (t.y - s.y);
+    if (!(x <= hx && x > qx))
+        return false;
+    qx = x;
+    m = s.x < t.x ? p : s.next;
+    return x == hx;
+}
+
+void kivoTriangulator::fileNode(int n)
+{
+    const Node& s = nodes[n];
+    const Node& t = nodes[s.next];
+    // the ray meets no level edge: those need no filing (a row of holes
+    // bridged along their lower sides makes one long one)
+    if (s.y != t.y)
+        spent += edgeGrid.add(n, std::min(s.x, t.x), std::min(s.y, t.y), std::max(s.x, t.x), std::max(s.y, t.y));
+    spent += cornerGrid.add(n, s.x, s.y, s.x, s.y);
+}
+
+void kivoTriangulator::fileLoop(int start)
+{
+    int p = start;
+    do {
+        fileNode(p);
+        p = nodes[p].next;
+    } while (p != start);
+}
+
+bool kivoTriangulator::seesHoleBetter(int p, int hole, double qx, int m, int best, double& tanMin)
+{
+    // inside or on the triangle (hx, hy), (qx, hy), (mx, my), nearest the
+    // ray in angle (of equal ones the rightmost), and facing the hole
+    const Node& s = nodes[p];
+    double hx = nodes[hole].x, hy = nodes[hole].y, mx = nodes[m].x, my = nodes[m].y;
+    if (!(hx >= s.x && s.x >= mx && hx != s.x))
+        return false;
+    double ax = hx, ay = hy, bx = qx, by = hy, cx = mx, cy = my;
+    double d1 = (bx - ax) * (s.y - ay) - (by - ay) * (s.x - ax);
+    double d2 = (cx - bx) * (s.y - by) - (cy - by) * (s.x - bx);
+    double d3 = (ax - cx) * (s.y - cy) - (ay - cy) * (s.x - cx);
+    if ((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0))
+        return false;
+    double tangent = std::fabs(hy - s.y) / (hx - s.x);
+    if (!locallyInside(p, hole) || !(tangent < tanMin || (tangent == tanMin && s.x > nodes[best].x)))
+        return false;
+    tanMin = tangent;
+    return true;
+}
+
+int kivoTriangulator::findBridgeIndexed(int hole)
+{
+    // the ray to the left through the cells of its row, nearest cells
+    // first, until no cell left of the best hit can hold a nearer one
+    double hx = nodes[hole].x;
+    double hy = nodes[hole].y;
+    double qx = -HUGE_VAL;
+    int m = -1;
+    int row = edgeGrid.row(hy);
+    for (int column = edgeGrid.column(hx); column >= -1; --column) {
+        int link = column >= 0 ? edgeGrid.first(column, row) : edgeGrid.firstWide();
+        for (; link >= 0; link = edgeGrid.next(link)) {
+            int p = edgeGrid.item(link);
+            if (!charge())
+                return -1;
+            if (!nodes[p].removed && meetsRay(p, hx, hy, qx, m))
+                return m; // the hole touches that edge
+        }
+        // a nearer hit lies in a column at or right of the best hit's, all seen
+        if (column >= 0 && m >= 0 && edgeGrid.column(qx) >= column)
+            column = 0;
+    }
+    if (m < 0)
+        return -1;
+
+    // the corners in the triangle of hole point, ray hit and m, through the
+    // cells of its box
+    int best = m;
+    double tanMin = HUGE_VAL;
+    double mx = nodes[m].x, my = nodes[m].y;
+    int c0 = cornerGrid.column(mx), c1 = cornerGrid.column(hx);
+    int r0 = cornerGrid.row(std::min(hy, my)), r1 = cornerGrid.row(std::max(hy, my));
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            for (int link = cornerGrid.first(c, r); link >= 0; link = cornerGrid.next(link)) {
+                int p = cornerGrid.item(link);
+                if (!charge())
+                    return -1;
+                if (!nodes[p].removed && seesHoleBetter(p, hole, qx, m, best, tanMin))
+                    best = p;
+            }
+        }
+    }
+    return best;
 }
 
 uint32_t kivoTriangulator::zOrder(double x, double y) const
@@ -469,6 +631,7 @@ bool kivoTriangulator::triangulate(const kivoVec2d* points, const int* loopStart
     limit = workLimit;
     spent = 0;
     invSize = 0;
+    gridded = false;
     if (loopCount == 0)
         return true;
 
@@ -502,8 +665,28 @@ bool kivoTriangulator::triangulate(const kivoVec2d* points, const int* loopStart
     kivoList<int> holes(order.count());
     for (int i = 0; i < order.count(); ++i)
         holes.append(order[i]);
+    if (static_cast<long long>(holes.count()) * nodes.count() > INDEX_THRESHOLD) {
+        // grids over the region's box, a cell per corner or so, filled
+        // with the outer loop; each hole joins them as it is joined in
+        double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+        for (int i = 0; i < nodes.count(); ++i) {
+            low[0] = std::min(low[0], nodes[i].x);
+            low[1] = std::min(low[1], nodes[i].y);
+            high[0] = std::max(high[0], nodes[i].x);
+            high[1] = std::max(high[1], nodes[i].y);
+        }
+        edgeGrid.reset(low[0], low[1], high[0], high[1], nodes.count());
+        cornerGrid.reset(low[0], low[1], high[0], high[1], nodes.count());
+        indexing = true;
+        fileLoop(outer);
+    }
     for (int i = 0; i < holes.count() && spent <= limit; ++i)
         outer = joinHole(holes[i], outer);
+    // the ears of a loop joined so are searched through its corner grid:
+    // the ears along a row of holes are long and flat, whose z-order range
+    // covers most of the loop
+    gridded = indexing;
+    indexing = false;
 
     if (nodes.count() > HASH_THRESHOLD) {
         double maxX = -HUGE_VAL, maxY = -HUGE_VAL;

@@ -1,13 +1,15 @@
 // kivoTriangulator: splits a plane region bounded by one outer loop and any
 // number of holes into triangles. The holes are joined into the outer loop by
-// bridges, then ears are cut off the one loop that remains; fallbacks for
-// collinear, duplicate and slightly self-crossing points keep it going on
-// the loops real drawings hold. Filled hatches are drawn with it.
+// bridges (found through grids of its edges and corners when there are many),
+// then ears are cut off the one loop that remains; fallbacks for collinear,
+// duplicate and slightly self-crossing points keep it going on the loops
+// real drawings hold. Filled hatches are drawn with it.
 #ifndef KIVO_TRIANGULATOR_H
 #define KIVO_TRIANGULATOR_H
 
 #include <cstdint>
 
+#include "base/kivoCellGrid.h"
 #include "base/kivoList.h"
 
 // A point of the plane in double precision.
@@ -47,6 +49,7 @@ private:
         int prev, next;   // the loop
         int prevZ, nextZ; // the z-order ring; -1 at its ends
         uint32_t z;       // z-order key of (x, y) in the region's box
+        bool removed;     // taken out of its loop
     };
     // A loop waiting to be cut: one of its nodes and the pass it is in
     // (0 plain, 1 without flat corners, 2 twists cured; then split).
@@ -59,15 +62,36 @@ private:
     void removeNode(int n);
     int loopFrom(const kivoVec2d* points, int first, int end, bool counterclockwise);
     int filterPoints(int start, int end);
+    int filterNear(int start, int end);
     void cutEars(int start, kivoList<int>& triangles);
     void cutLoop(int ear, int pass, kivoList<int>& triangles);
     bool isEar(int ear);
-    bool isEarHashed(int ear);
+    // The ear test among the corners near the ear: through cornerGrid when
+    // gridded, else through the z-order ring.
+    bool isEarNear(int ear);
+    // Whether ear is a convex corner, and then the box of its triangle
+    // with its neighbours: min x, min y, max x, max y.
+    bool convexWithBox(int ear, double box[4]) const;
     bool blocksEar(int p, int a, int b, int c) const;
     int cureLocalIntersections(int start, kivoList<int>& triangles);
     void splitLoopAt(int start);
     int joinHole(int hole, int outer);
     int findBridge(int hole, int outer);
+    // The bridge search through the grids of the loop's edges and corners,
+    // for many holes: the same choice as findBridge's walk round the loop.
+    int findBridgeIndexed(int hole);
+    // Whether the ray from (hx, hy) to the left meets edge p going down
+    // nearer than qx: then qx is the hit and m the edge's left end. True
+    // when the hit is (hx, hy) itself.
+    bool meetsRay(int p, double hx, double hy, double& qx, int& m) const;
+    // Whether corner p, in the triangle of the hole point, the ray's hit at
+    // qx and the hit edge's left end m, sees the hole point better than
+    // best (whose angle to the ray is tanMin, which p's then replaces).
+    bool seesHoleBetter(int p, int hole, double qx, int m, int best, double& tanMin);
+    // Files the edge from n and the corner n in the grids while holes are
+    // joined; every loop change goes through it.
+    void fileNode(int n);
+    void fileLoop(int start);
     bool isValidDiagonal(int a, int b);
     bool intersectsLoop(int a, int b);
     bool locallyInside(int a, int b) const;
@@ -87,6 +111,10 @@ private:
     kivoList<Task> pending; // loops still to cut
     double minX, minY;    // the region's box, for the z-order keys
     double invSize;       // 32767 / the box's larger side; 0: no z-order
+    bool indexing;        // holes are joined through edgeGrid and cornerGrid
+    bool gridded;         // ears are tested through cornerGrid
+    kivoCellGrid edgeGrid;   // the edges of the loop being joined, by their start node
+    kivoCellGrid cornerGrid; // the corners of the loop being joined
     long long limit;      // workLimit of the current call
     long long spent;      // points inspected in the current call
 };

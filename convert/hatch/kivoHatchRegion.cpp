@@ -1,4 +1,5 @@
-// kivoHatchRegion: nesting by point-in-loop tests, boxes first.
+// kivoHatchRegion: nesting by point-in-loop tests against the loops whose
+// boxes hold the loop's box, found through a grid of the boxes.
 #include "convert/hatch/kivoHatchRegion.h"
 
 #include <algorithm>
@@ -95,21 +96,49 @@ bool kivoHatchRegion::build(const kivoHatchData& data, int style, long long work
         spent += n;
     }
 
-    // nesting: every pair whose boxes allow it
+    // nesting: every loop whose box holds the loop's box, found through a
+    // grid of the boxes (a box that holds another holds its low corner)
+    double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+    int filled = 0;
     for (int i = 0; i < count; ++i) {
         if (areas[i] == 0)
             continue;
-        for (int j = 0; j < count && spent <= limit; ++j) {
-            ++spent;
-            if (j == i || areas[j] == 0 || !inside(data, i, j, j < i))
-                continue;
-            ++depths[i];
-            if (parents[i] < 0 || areas[j] < areas[parents[i]])
-                parents[i] = j;
-        }
-        if (spent > limit)
-            return false;
+        const double* box = boxes.items() + 4 * i;
+        low[0] = std::min(low[0], box[0]);
+        low[1] = std::min(low[1], box[1]);
+        high[0] = std::max(high[0], box[2]);
+        high[1] = std::max(high[1], box[3]);
+        ++filled;
     }
+    if (filled > 0) {
+        grid.reset(low[0], low[1], high[0], high[1], filled);
+        for (int i = 0; i < count && spent <= limit; ++i) {
+            const double* box = boxes.items() + 4 * i;
+            if (areas[i] != 0)
+                spent += grid.add(i, box[0], box[1], box[2], box[3]);
+        }
+    }
+    for (int i = 0; i < count && spent <= limit; ++i) {
+        if (areas[i] == 0)
+            continue;
+        const double* box = boxes.items() + 4 * i;
+        for (int pass = 0; pass < 2; ++pass) {
+            int link = pass == 0 ? grid.first(grid.column(box[0]), grid.row(box[1])) : grid.firstWide();
+            for (; link >= 0 && spent <= limit; link = grid.next(link)) {
+                ++spent;
+                int j = grid.item(link);
+                if (j == i || !inside(data, i, j, j < i))
+                    continue;
+                ++depths[i];
+                // the smallest holder; of equal ones the first
+                int parent = parents[i];
+                if (parent < 0 || areas[j] < areas[parent] || (areas[j] == areas[parent] && j < parent))
+                    parents[i] = j;
+            }
+        }
+    }
+    if (spent > limit)
+        return false;
 
     // each loop's holes: the loops one deeper whose smallest holder it is,
     // chained through nextHole from firstHole

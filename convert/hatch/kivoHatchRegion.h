@@ -5,6 +5,7 @@
 #ifndef KIVO_HATCH_REGION_H
 #define KIVO_HATCH_REGION_H
 
+#include "base/kivoCellGrid.h"
 #include "base/kivoList.h"
 
 class kivoHatchData;
@@ -45,6 +46,7 @@ private:
     kivoList<int> parents;   // per loop: the smallest loop that holds it, or -1
     kivoList<int> firstHole; // per loop: its first hole, or -1
     kivoList<int> nextHole;  // per loop: the next hole of its parent, or -1
+    kivoCellGrid grid;       // the boxes of the loops with an area
     long long limit;         // workLimit of the current build
     long long spent;         // edges inspected by the current build
 };

@@ -196,6 +196,52 @@ TEST(kivoTriangulator, StaysInsideSelfCrossingLoopsWithoutHanging)
     }
 }
 
+// Many holes are joined through grids of the loop's edges and corners:
+// regions of thousands of holes tile exactly, in work far below a walk
+// round the loop per hole.
+TEST(kivoTriangulator, TilesRegionsOfManyHolesInWorkFarBelowHolesTimesPoints)
+{
+    std::mt19937 random(20261222);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const struct {
+        const char* name;
+        int side;      // holes per row and column
+        bool jittered; // random star holes in the cells of a lattice, or squares
+    } cases[] = {
+        {"a plate of 70 x 70 square holes", 70, false},
+        {"a plate of 30 x 30 random star holes", 30, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Loop> loops{rectangle(0, 0, 2 * c.side + 1, 2 * c.side + 1)};
+        for (int k = 0; k < c.side * c.side; ++k) {
+            double x = 1.5 + 2 * (k % c.side), y = 1.5 + 2 * (k / c.side);
+            if (!c.jittered) {
+                loops.push_back(rectangle(x - 0.5, y - 0.5, x + 0.5, y + 0.5));
+                continue;
+            }
+            Loop hole;
+            int n = 3 + static_cast<int>(unit(random) * 12);
+            for (int i = 0; i < n; ++i) {
+                double angle = 2 * M_PI * (i + 0.5 * unit(random)) / n;
+                double r = 0.3 + 0.4 * unit(random);
+                hole.push_back({static_cast<float>(x + r * std::cos(angle)), static_cast<float>(y + r * std::sin(angle))});
+            }
+            loops.push_back(unit(random) < 0.5 ? reversed(hole) : hole);
+        }
+        Region region(loops);
+        expectTiles(region, region.area() * 1e-9);
+        kivoTriangulator triangulator;
+        kivoList<int> triangles;
+        ASSERT_TRUE(triangulator.triangulate(region.points.data(), region.starts.data(),
+                                             static_cast<int>(loops.size()), triangles, 1LL << 40));
+        // measured: 280 and 37 per point; a walk round the loop per hole
+        // would take about holes / 2 per point (2450 and 450)
+        long long points = static_cast<long long>(region.points.size());
+        EXPECT_LT(triangulator.work(), 1000 * points);
+    }
+}
+
 // Random simple polygons with holes: a star-shaped outer loop around the
 // origin, holes star-shaped in discs that are apart from one another and
 // inside the outer loop, some points doubled or put on an edge between two.

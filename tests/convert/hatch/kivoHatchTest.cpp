@@ -255,6 +255,29 @@ TEST(kivoHatchRegion, SortsLoopsIntoFacesByIslandStyle)
     }
 }
 
+TEST(kivoHatchRegion, NestsAPlateOfManyHolesInWorkInProportionToItsLoops)
+{
+    // a plate of 100 x 100 square holes: each hole is tested against the
+    // loops whose boxes hold it, the plate, not against every other hole
+    // (which would be 10^8 pairs)
+    squares plate({{100, 100, 101}});
+    for (int k = 0; k < 10000; ++k) {
+        double x = 1.5 + 2 * (k % 100), y = 1.5 + 2 * (k / 100);
+        plate.data.points.append(kivoVec2d{x - 0.5, y - 0.5});
+        plate.data.points.append(kivoVec2d{x + 0.5, y - 0.5});
+        plate.data.points.append(kivoVec2d{x + 0.5, y + 0.5});
+        plate.data.points.append(kivoVec2d{x - 0.5, y + 0.5});
+        plate.data.loopStarts.append(plate.data.points.count());
+    }
+    kivoHatchRegion region;
+    ASSERT_TRUE(region.build(plate.data, kivoHatchRegion::NORMAL, 1LL << 40));
+    // one face: the plate and its 10000 holes
+    ASSERT_EQ(region.faces.count(), 10002);
+    EXPECT_EQ(region.faces[0], 0);
+    EXPECT_EQ(region.faces[10001], -1);
+    EXPECT_LT(region.work(), 50LL * 10001);
+}
+
 TEST(kivoHatchRegion, GivesUpPastItsWorkLimit)
 {
     squares many({{0, 0, 10}, {0, 0, 8}, {0, 0, 6}, {0, 0, 4}});

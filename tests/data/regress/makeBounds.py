@@ -31,3 +31,65 @@ save("bounds_stray_groups.dxf",
      "".join(section("S", "") + ascii_pairs((5, "AB")) for i in range(150))
      + section("ENTITIES", ascii_pairs((0, "LINE"), (10, 0), (20, 0), (11, 1), (21, 0)))
      + ascii_pairs((0, "EOF")))
+
+
+def hatch(loops, solid=True):
+    """A HATCH of polyline boundary loops (lists of (x, y)), solid or ANSI31."""
+    body = ascii_pairs((0, "HATCH"), (100, "AcDbEntity"), (8, "0"), (62, 1), (100, "AcDbHatch"),
+                       (10, 0), (20, 0), (30, 0), (210, 0), (220, 0), (230, 1),
+                       (2, "SOLID" if solid else "ANSI31"), (70, 1 if solid else 0), (71, 0), (91, len(loops)))
+    for loop in loops:
+        body += ascii_pairs((92, 2), (72, 0), (73, 1), (93, len(loop)))
+        body += "".join(ascii_pairs((10, "%.6g" % x), (20, "%.6g" % y)) for x, y in loop)
+        body += ascii_pairs((97, 0))
+    body += ascii_pairs((75, 0), (76, 1))
+    if not solid:
+        body += ascii_pairs((52, 0), (41, 1), (77, 0), (78, 1), (53, 45), (43, 0), (44, 0), (45, -0.5), (46, 0.5),
+                            (79, 0))
+    return body + ascii_pairs((98, 0))
+
+
+def plate(holes):
+    """A square plate of holes x holes small square holes, as one solid HATCH."""
+    side = int(math.ceil(math.sqrt(holes)))
+    loops = [[(0, 0), (2 * side + 1, 0), (2 * side + 1, 2 * side + 1), (0, 2 * side + 1)]]
+    for k in range(holes):
+        x, y = 1 + 2 * (k % side), 1 + 2 * (k // side)
+        loops.append([(x, y), (x + 1, y), (x + 1, y + 1), (x, y + 1)])
+    return section("ENTITIES", hatch(loops)) + ascii_pairs((0, "EOF"))
+
+
+def star(points, solid=True):
+    """A star polygon {points/(points/2 - 1)}: a boundary that crosses itself at nearly every edge."""
+    step = points // 2 - 1
+    while math.gcd(points, step) != 1:
+        step -= 1
+    loop = [(1000 * math.cos(2 * math.pi * (k * step % points) / points),
+             1000 * math.sin(2 * math.pi * (k * step % points) / points)) for k in range(points)]
+    return section("ENTITIES", hatch([loop], solid)) + ascii_pairs((0, "EOF"))
+
+
+def splines(count, degree, controls, spread):
+    """count SPLINEs of degree through controls control points spread apart on a zigzag."""
+    body = ""
+    for s in range(count):
+        body += ascii_pairs((0, "SPLINE"), (8, "0"), (100, "AcDbSpline"), (70, 8), (71, degree),
+                            (72, controls + degree + 1), (73, controls), (74, 0))
+        body += "".join(ascii_pairs((40, 0 if k <= degree else min(k - degree, controls - degree)))
+                        for k in range(controls + degree + 1))
+        body += "".join(ascii_pairs((10, "%.6g" % (spread * k)), (20, "%.6g" % (spread * (k % 2) + s)), (30, 0))
+                        for k in range(controls))
+    return section("ENTITIES", body) + ascii_pairs((0, "EOF"))
+
+
+if __name__ == "__main__":
+    import sys
+    if len(sys.argv) == 3 and sys.argv[1] == "--hostile":
+        # the benchmark's hostile drawings, at full size, into the folder given
+        folder = sys.argv[2]
+        for name, text in [("hostile-splines.dxf", splines(20, 31, 64, 1e12)),
+                           ("hostile-plate.dxf", plate(100000)),
+                           ("hostile-star.dxf", star(3001))]:
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(text)
+        sys.exit(0)

@@ -5,9 +5,11 @@ screenshot mode in a virtual X server (xvfb-run); and a drawing with hatches
 and one with splines from Debian's librecad-data without and with -a, each
 beside ezdxf's rendering.
 
-Each picture is a small wrapper scene that adds a background, a headlight
-and a viewpoint framing the converted scene's bounding box, and inlines the
-converted scene itself unchanged.
+The first picture is the example converted with -a -vrml2 as view3dscene
+shows it unaided: the scene's own camera, view3dscene's own background and
+light. Each other picture is a small wrapper scene that adds a background,
+a headlight and a viewpoint framing the converted scene's bounding box, and
+inlines the converted scene itself unchanged.
 
 The text pictures show a part of a real drawing converted with -a beside
 ezdxf's own rendering of the same part (python3-ezdxf's drawing add-on with
@@ -193,6 +195,15 @@ def render_part(kivo2vrml, work, name, drawing, options, part, origin, what):
                                                          " ".join(options), origin, what))
 
 
+def render_unaided(kivo2vrml, drawing, work, name, options, what):
+    """The converted scene photographed as it is, with nothing added."""
+    scene = os.path.join(work, name + ".wrl")
+    subprocess.run([kivo2vrml, drawing] + options + ["-o", scene], check=True)
+    picture = os.path.join(HERE, name + ".png")
+    photograph(scene, picture)
+    print("%s: %s %s, %s" % (os.path.relpath(picture, ROOT), os.path.basename(drawing), " ".join(options), what))
+
+
 def render(kivo2vrml, drawing, work, name, options, toward_eye, what):
     scene_name = name + ".wrl"
     scene = subprocess.run([kivo2vrml, drawing] + options, check=True, capture_output=True).stdout
@@ -211,6 +222,8 @@ def main():
     kivo2vrml = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/release/kivo2vrml")
     drawing = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "examples/house.dxf")
     work = tempfile.mkdtemp(prefix="kivo-pictures-")
+    render_unaided(kivo2vrml, drawing, work, "house-shown", ["-a", "-vrml2"],
+                   "as view3dscene shows it from the scene's own camera")
     for name, options, toward_eye, what in PICTURES:
         render(kivo2vrml, drawing, work, name, options, toward_eye, what)
     for name, text_drawing, options, part, origin, what in TEXT_PICTURES:

@@ -247,7 +247,7 @@ int kivoLWPolyline::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>&
     const float z = kivoToFloat(elevation);
     for (int32_t i = 0; i < n; ++i)
         vertices.append(kivoVec3(kivoToFloat(xCoords[i]), kivoToFloat(yCoords[i]), z));
-    if (n > 0 && (flags & 1))
+    if (n > 0 && (flags & LWPOLYLINE_CLOSED))
         vertices.append(kivoVec3(kivoToFloat(xCoords[0]), kivoToFloat(yCoords[0]), z));
     return GEOMETRY_LINE_STRIP;
 }

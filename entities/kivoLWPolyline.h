@@ -53,9 +53,12 @@ public:
                mapExtrusion(self, map);
     }
 
+    // Bit of flags: the last vertex joins the first.
+    static constexpr int LWPOLYLINE_CLOSED = 1;
+
     double constantWidth; // 43; 0
     double elevation;     // 38: z of every vertex; 0
-    int16_t flags;        // 70: bit 1 closed
+    int16_t flags;        // 70: LWPOLYLINE_CLOSED; 0
     int32_t numVertices;  // 90, as declared
     int32_t fillIndex;    // vertex being filled while reading (32-bit: no overflow past 32767)
     int16_t fillMask;     // values given for it: 1 x, 2 y, 4 start width, 8 end width, 16 bulge

@@ -116,7 +116,7 @@ bool holdInteger(int64_t wide, kivoValueType kind, char* text, kivoValue& out)
         out.int32Value = static_cast<int32_t>(wide);
         return true;
     case KIVO_FLOAT:
-        out.floatValue = static_cast<double>(wide);
+        out.realValue = static_cast<double>(wide);
         return true;
     case KIVO_DOUBLE:
         out.doubleValue = static_cast<double>(wide);
@@ -135,7 +135,7 @@ bool holdReal(double value, kivoValueType kind, char* text, kivoValue& out)
 {
     switch (kind) {
     case KIVO_FLOAT:
-        out.floatValue = holdableReal(value);
+        out.realValue = holdableReal(value);
         return true;
     case KIVO_DOUBLE:
         out.doubleValue = holdableReal(value);
@@ -838,7 +838,7 @@ bool kivoReader::readAsciiValue(kivoValueType kind, bool keepBlanks, kivoValue& 
             out.stringValue = finishString(true);
         }
         return out.stringValue != nullptr;
-    case KIVO_FLOAT: return readRealLine(out.floatValue);
+    case KIVO_FLOAT: return readRealLine(out.realValue);
     case KIVO_DOUBLE: return readRealLine(out.doubleValue);
     case KIVO_INT8: return readInt8(out.int8Value);
     case KIVO_INT16: return readInt16(out.int16Value);
@@ -912,7 +912,7 @@ bool kivoReader::readValue(int groupCode, kivoValue& out)
             position += 8;
             advanceCounter(8);
             if (kind == KIVO_FLOAT)
-                out.floatValue = holdableReal(value);
+                out.realValue = holdableReal(value);
             else
                 out.doubleValue = holdableReal(value);
             return true;

@@ -134,8 +134,8 @@ bool kivoStringRecord::write(kivoWriter& writer) const
 
 // ---- numeric records
 
-void kivoFloatRecord::setValue(const kivoValue& v, kivoArena*) { value = v.floatValue; }
-void kivoFloatRecord::getValue(kivoValue& out) const { out.floatValue = value; }
+void kivoFloatRecord::setValue(const kivoValue& v, kivoArena*) { value = v.realValue; }
+void kivoFloatRecord::getValue(kivoValue& out) const { out.realValue = value; }
 kivoRecord* kivoFloatRecord::copy(kivoArena* arena) const { return copyNumber(*this, arena); }
 bool kivoFloatRecord::read(kivoReader& reader) { return readNumber(*this, reader, KIVO_FLOAT); }
 bool kivoFloatRecord::write(kivoWriter& writer) const

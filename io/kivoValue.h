@@ -20,7 +20,7 @@ enum kivoValueType {
 // text storage (readValue) or into a record (getValue).
 union kivoValue {
     const char* stringValue;
-    double floatValue;  // a real of float kind, held as the double it was read as
+    double realValue;   // a real of float kind (KIVO_FLOAT), held as the double it was read as
     double doubleValue;
     int8_t int8Value;
     int16_t int16Value;

@@ -345,8 +345,3 @@ void* kivoDrawing::findBlockValue(const char* name) const
         return nullptr;
     return block;
 }
-
-kivoLayer* kivoDrawing::defaultLayer()
-{
-    return ::defaultLayer();
-}

@@ -94,8 +94,6 @@ public:
     // The block registered for name, or null (also for placeholders).
     kivoBlock* findBlock(const char* name) { return static_cast<kivoBlock*>(findBlockValue(name)); }
     const kivoBlock* findBlock(const char* name) const { return static_cast<const kivoBlock*>(findBlockValue(name)); }
-    // The shared default layer.
-    static kivoLayer* defaultLayer();
 
     // Groups between one section's ENDSEC and the next SECTION or EOF,
     // written by some programs, are skipped with the warning "Groups outside

@@ -32,7 +32,7 @@ void kivoConversion::convertLWPolyline(const kivoLWPolyline* polyline, const kiv
     int n = polyline->xCoords && polyline->yCoords ? polyline->filledVertices() : 0;
     if (n <= 0)
         return;
-    bool closed = (polyline->flags & 1) != 0;
+    bool closed = (polyline->flags & kivoLWPolyline::LWPOLYLINE_CLOSED) != 0;
     int segments = closed ? n : n - 1;
     if (segments <= 0)
         return;

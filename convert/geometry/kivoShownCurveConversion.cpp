@@ -298,7 +298,7 @@ bool kivoConversion::convertShownLWPolyline(const kivoLWPolyline* polyline, cons
     int n = polyline->xCoords && polyline->yCoords ? polyline->filledVertices() : 0;
     if (n < 2 || !polyline->bulges)
         return false;
-    bool closed = (polyline->flags & 1) != 0;
+    bool closed = (polyline->flags & kivoLWPolyline::LWPOLYLINE_CLOSED) != 0;
     bool bulged = false;
     for (int i = 0; i < (closed ? n : n - 1); ++i)
         bulged = bulged || hasBulge(kivoToFloat(polyline->bulges[i]));

@@ -65,7 +65,7 @@ public:
         const kivoRecord* record = holder.records[next++];
         record->getValue(value);
         switch (record->classId()) {
-        case KIVO_FLOAT: return kivoToFloat(value.floatValue);
+        case KIVO_FLOAT: return kivoToFloat(value.realValue);
         case KIVO_DOUBLE: return kivoToFloat(value.doubleValue);
         case KIVO_INT8: return value.int8Value;
         case KIVO_INT16: return value.int16Value;

@@ -33,7 +33,7 @@ namespace {
 // reference that places the block (an entity without group 8 is on it too).
 bool isLayerZero(const kivoLayer* layer)
 {
-    return layer == kivoDrawing::defaultLayer() || (layer->name[0] == '0' && layer->name[1] == '\0');
+    return layer == defaultLayer() || (layer->name[0] == '0' && layer->name[1] == '\0');
 }
 
 } // namespace

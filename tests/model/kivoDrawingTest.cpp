@@ -183,7 +183,7 @@ TEST_P(DrawingTest, NumbersLayersInOrderOfCreation)
 TEST_P(DrawingTest, KeepsTheDefaultLayerApartFromALayerNamedZero)
 {
     kivoDrawing drawing(withArena());
-    kivoLayer* shared = kivoDrawing::defaultLayer();
+    kivoLayer* shared = defaultLayer();
     EXPECT_EQ(shared, defaultLayer());
     EXPECT_STREQ(shared->name, "0");
     EXPECT_EQ(shared->layerNumber, 0);

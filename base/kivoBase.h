@@ -45,7 +45,17 @@ enum kivoClassId {
     KIVO_TABLE_ID = 42,            // kivoTable
     KIVO_TABLE_ENTRY_ID = 43,      // kivoTableEntry (abstract)
     KIVO_UNKNOWN_TABLE_ID = 44,    // kivoUnknownTable: an entry of any other table
-    KIVO_LAYER_TABLE_ID = 46       // kivoLayerTable: a LAYER entry
+    KIVO_LAYER_TABLE_ID = 46,      // kivoLayerTable: a LAYER entry
+    KIVO_XLINE_ID = 47,            // kivoXLine
+    KIVO_RAY_ID = 48,              // kivoRay
+    KIVO_DIMENSION_ID = 49,        // kivoDimension
+    KIVO_ARC_DIMENSION_ID = 50,    // kivoArcDimension, a kind of kivoDimension
+    KIVO_ACAD_TABLE_ID = 51,       // kivoAcadTable
+    KIVO_MTEXT_ID = 52,            // kivoMText
+    KIVO_ATTRIB_ID = 53,           // kivoAttrib
+    KIVO_LEADER_ID = 54,           // kivoLeader
+    KIVO_MESH_ID = 55,             // kivoMesh
+    KIVO_HATCH_ID = 56             // kivoHatch
 };
 
 class kivoBase {

@@ -403,6 +403,22 @@ protected:
 template <class Derived, class Base>
 const kivoGroupCodes kivoMapped<Derived, Base>::mappedCodes = kivoMapped<Derived, Base>::collectCodes();
 
+// The base of an entity class whose groups all stay stored records and are
+// written back as read, digit for digit: groups that repeat, nest or stand
+// in whatever order their writer chose, which a list of members would
+// reorder. Its map is empty; the class reads its groups through
+// kivoRecordCursor. Base is the class it derives from (kivoEntity, or a
+// base that shares the readers of its groups).
+template <class Derived, class Base = kivoEntity>
+class kivoRecordMapped : public kivoMapped<Derived, Base> {
+public:
+    template <class Self, class Map>
+    static bool mapGroups(Self&, Map&)
+    {
+        return false;
+    }
+};
+
 // The thickness (39) and extrusion direction (210/220/230) groups of a class
 // that has the members thickness and extrusionDir (the planar entities, SOLID).
 template <class Self, class Map>

@@ -17,6 +17,12 @@ float textWidth(const char* text, float height)
 
 } // namespace
 
+kivoTextGroups::kivoTextGroups()
+    : hasAlignment(false), extrusion(0, 0, 1), height(1), rotation(0), widthFactor(1), oblique(0), generation(0),
+      horizontal(0), vertical(0)
+{
+}
+
 kivoText::kivoText()
     : hasSecond(false), height(0), width(0), rotation(0), widthFactor(0), horizJust(0), vertJust(0),
       text(nullptr), arena(nullptr)
@@ -117,4 +123,24 @@ int kivoText::collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indic
     vertices.append(kivoVec3(at.x, at.y + h, 0));
     vertices.append(at);
     return thicknessOut != 0 ? GEOMETRY_FACES : GEOMETRY_LINE_STRIP;
+}
+
+kivoTextGroups kivoText::placementGroups() const
+{
+    kivoTextGroups t;
+    t.insertion = origin.toFloat();
+    t.alignment = second.toFloat();
+    t.hasAlignment = hasSecond;
+    t.extrusion = extrusionDir.toFloat();
+    t.height = kivoToFloat(height);
+    t.rotation = kivoToFloat(rotation);
+    t.widthFactor = widthFactor != 0 ? kivoToFloat(widthFactor) : 1;
+    t.horizontal = horizJust;
+    t.vertical = vertJust;
+    kivoValue v;
+    if (findRecord(51, v, 0))
+        t.oblique = kivoToFloat(v.doubleValue);
+    if (findRecord(71, v, 0))
+        t.generation = v.int16Value;
+    return t;
 }

@@ -8,6 +8,23 @@
 #include "entities/kivoExtrusionEntity.h"
 #include "entities/kivoGroupMap.h"
 
+// The groups of a TEXT or ATTRIB that place it, with the defaults of the
+// groups that are absent.
+struct kivoTextGroups {
+    kivoTextGroups();
+    kivoVec3 insertion;    // 10, 20, 30: first alignment point, object coordinates
+    kivoVec3 alignment;    // 11, 21, 31: second alignment point, object coordinates
+    bool hasAlignment;     // any of 11, 21, 31 was read; false
+    kivoVec3 extrusion;    // 210, 220, 230; (0, 0, 1)
+    double height;         // 40; 1
+    double rotation;       // 50, degrees; 0
+    double widthFactor;    // 41; 1
+    double oblique;        // 51, degrees from the vertical; 0
+    int generation;        // 71: 2 backward (mirrored in x), 4 upside down (mirrored in y); 0
+    int horizontal;        // 72: 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit; 0
+    int vertical;          // 73 (ATTRIB: 74): 0 baseline, 1 bottom, 2 middle, 3 top; 0
+};
+
 class kivoText : public kivoMapped<kivoText, kivoExtrusionEntity> {
 public:
     kivoText();
@@ -23,6 +40,9 @@ public:
     // The mapped members, width and a copy of the text.
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
     void print() const override;
+    // The members that place the text, with its stored oblique angle (51)
+    // and generation flags (71); a widthFactor of 0 (no group 41) gives 1.
+    kivoTextGroups placementGroups() const;
     int collectGeometry(kivoList<kivoVec3>& vertices, kivoList<int>& indices,
                         kivoVec3& extrusion, float& thickness) const override;
 

@@ -5,14 +5,22 @@
 #include <cstring>
 
 #include "base/kivoMemory.h"
+#include "entities/kivoAcadTable.h"
+#include "entities/kivoAttrib.h"
 #include "entities/kivoCircle.h"
+#include "entities/kivoDimension.h"
 #include "entities/kivoEntity.h"
 #include "entities/kivoFaceEntity.h"
+#include "entities/kivoHatch.h"
 #include "entities/kivoLWPolyline.h"
+#include "entities/kivoLeader.h"
 #include "entities/kivoLine.h"
+#include "entities/kivoMText.h"
+#include "entities/kivoMesh.h"
 #include "entities/kivoPolyline.h"
 #include "entities/kivoSpline.h"
 #include "entities/kivoText.h"
+#include "entities/kivoXLine.h"
 #include "model/kivoBlock.h"
 #include "model/kivoInsert.h"
 
@@ -27,6 +35,12 @@ kivoEntity* createEntity(const char* name, kivoArena* arena)
     case 'A':
         if (std::strcmp(name, "ARC") == 0)
             return new (arena) kivoArc();
+        if (std::strcmp(name, "ATTRIB") == 0)
+            return new (arena) kivoAttrib();
+        if (std::strcmp(name, "ACAD_TABLE") == 0)
+            return new (arena) kivoAcadTable();
+        if (std::strcmp(name, "ARC_DIMENSION") == 0)
+            return new (arena) kivoArcDimension();
         break;
     case 'B':
         if (std::strcmp(name, "BLOCK") == 0)
@@ -36,9 +50,17 @@ kivoEntity* createEntity(const char* name, kivoArena* arena)
         if (std::strcmp(name, "CIRCLE") == 0)
             return new (arena) kivoCircle();
         break;
+    case 'D':
+        if (std::strcmp(name, "DIMENSION") == 0)
+            return new (arena) kivoDimension();
+        break;
     case 'E':
         if (std::strcmp(name, "ELLIPSE") == 0)
             return new (arena) kivoEllipse();
+        break;
+    case 'H':
+        if (std::strcmp(name, "HATCH") == 0)
+            return new (arena) kivoHatch();
         break;
     case 'I':
         if (std::strcmp(name, "INSERT") == 0)
@@ -49,12 +71,24 @@ kivoEntity* createEntity(const char* name, kivoArena* arena)
             return new (arena) kivoLine();
         if (std::strcmp(name, "LWPOLYLINE") == 0)
             return new (arena) kivoLWPolyline();
+        if (std::strcmp(name, "LEADER") == 0)
+            return new (arena) kivoLeader();
+        break;
+    case 'M':
+        if (std::strcmp(name, "MTEXT") == 0)
+            return new (arena) kivoMText();
+        if (std::strcmp(name, "MESH") == 0)
+            return new (arena) kivoMesh();
         break;
     case 'P':
         if (std::strcmp(name, "POLYLINE") == 0)
             return new (arena) kivoPolyline();
         if (std::strcmp(name, "POINT") == 0)
             return new (arena) kivoPoint();
+        break;
+    case 'R':
+        if (std::strcmp(name, "RAY") == 0)
+            return new (arena) kivoRay();
         break;
     case 'S':
         if (std::strcmp(name, "SOLID") == 0)
@@ -71,6 +105,10 @@ kivoEntity* createEntity(const char* name, kivoArena* arena)
     case 'V':
         if (std::strcmp(name, "VERTEX") == 0)
             return new (arena) kivoVertex();
+        break;
+    case 'X':
+        if (std::strcmp(name, "XLINE") == 0)
+            return new (arena) kivoXLine();
         break;
     default:
         break;

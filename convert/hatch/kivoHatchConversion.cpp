@@ -15,6 +15,10 @@
 #include "convert/hatch/kivoHatchPattern.h"
 #include "convert/hatch/kivoHatchRegion.h"
 #include "entities/kivoExtrusionEntity.h"
+#include "entities/kivoHatch.h"
+#include "entities/kivoHatch.h"
+#include "entities/kivoHatch.h"
+#include "entities/kivoHatch.h"
 
 namespace {
 
@@ -66,7 +70,7 @@ void addLoop(const kivoHatchData& data, int loop, const kivoMatrix4& m, kivoColo
 
 } // namespace
 
-void kivoConversion::convertHatch(const kivoEntity* hatch, const kivoTraversalState& state, kivoColorBucket* bucket)
+void kivoConversion::convertHatch(const kivoHatch* hatch, const kivoTraversalState& state, kivoColorBucket* bucket)
 {
     // What may still be spent before a limit is passed: steps of the
     // expansion, and items of geometry (what one hatch adds to its bucket

@@ -30,78 +30,21 @@
 #include "convert/hatch/kivoHatchData.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "base/kivoMath.h"
 #include "convert/geometry/kivoNurbsCurve.h"
-#include "io/kivoRecord.h"
-#include "io/kivoRecordHolder.h"
+#include "io/kivoRecordCursor.h"
 
 namespace {
 
 
-// The stored records read one by one; a value is taken only when its group
-// code is the one asked for.
-class recordCursor {
-public:
-    explicit recordCursor(const kivoRecordHolder& holder) : holder(holder), next(0) {}
-
-    bool done() const { return next >= holder.storedCount; }
-    int code() const { return holder.records[next]->groupCode; }
-    bool at(int groupCode) const { return !done() && code() == groupCode; }
-    // Whether the record after the next one has groupCode.
-    bool followedBy(int groupCode) const
-    {
-        return next + 1 < holder.storedCount && holder.records[next + 1]->groupCode == groupCode;
-    }
-    void skip() { ++next; }
-
-    // The next value as a number, whatever its kind. The group codes from
-    // 420 on (gradient colours and the like) are held as texts: a text is
-    // read as the number it spells, 0 when it spells none.
-    double number()
-    {
-        kivoValue value;
-        const kivoRecord* record = holder.records[next++];
-        record->getValue(value);
-        switch (record->classId()) {
-        case KIVO_FLOAT: return kivoToFloat(value.realValue);
-        case KIVO_DOUBLE: return kivoToFloat(value.doubleValue);
-        case KIVO_INT8: return value.int8Value;
-        case KIVO_INT16: return value.int16Value;
-        case KIVO_INT32: return value.int32Value;
-        case KIVO_STRING: {
-            if (!value.stringValue)
-                return 0;
-            char* end = nullptr;
-            double number = std::strtod(value.stringValue, &end);
-            return end != value.stringValue ? number : 0;
-        }
-        default: return 0;
-        }
-    }
-
-    // The value of groupCode when it is next, else fallback (nothing taken).
-    double take(int groupCode, double fallback) { return at(groupCode) ? number() : fallback; }
-    int takeInt(int groupCode, int fallback)
-    {
-        if (!at(groupCode))
-            return fallback;
-        double value = number();
-        return value >= -2147483647.0 && value <= 2147483647.0 ? static_cast<int>(value) : fallback;
-    }
-    // A point of groupCode and groupCode + 10, each 0 when missing.
-    kivoVec2d point(int groupCode)
-    {
-        double x = take(groupCode, 0);
-        double y = take(groupCode + 10, 0);
-        return kivoVec2d{x, y};
-    }
-
-private:
-    const kivoRecordHolder& holder;
-    int next; // index of the next record
-};
+// A point of groupCode and groupCode + 10, each 0 when missing.
+kivoVec2d takePoint2d(kivoRecordCursor& cursor, int groupCode)
+{
+    double x = cursor.take(groupCode, 0);
+    double y = cursor.take(groupCode + 10, 0);
+    return kivoVec2d{x, y};
+}
 
 bool finite(const kivoVec2d& p)
 {
@@ -127,16 +70,16 @@ double ellipseParam(double angle, double ratio)
 
 // Reads one edge of an edge path (after its type) into chain; false when
 // the allowance ran out.
-bool readEdge(recordCursor& cursor, int type, kivoList<kivoVec2d>& chain, kivoCurveSettings& settings)
+bool readEdge(kivoRecordCursor& cursor, int type, kivoList<kivoVec2d>& chain, kivoCurveSettings& settings)
 {
     switch (type) {
     case 1: {
-        kivoVec2d p = cursor.point(10);
-        kivoVec2d q = cursor.point(11);
+        kivoVec2d p = takePoint2d(cursor, 10);
+        kivoVec2d q = takePoint2d(cursor, 11);
         return appendBulge(chain, p, q, 0, settings);
     }
     case 2: {
-        kivoVec2d center = cursor.point(10);
+        kivoVec2d center = takePoint2d(cursor, 10);
         double radius = cursor.take(40, 0);
         double start = cursor.take(50, 0);
         double end = cursor.take(51, 360);
@@ -148,8 +91,8 @@ bool readEdge(recordCursor& cursor, int type, kivoList<kivoVec2d>& chain, kivoCu
                          -positiveSweep(end - start, 360) * kivoMath::DEGREE, settings);
     }
     case 3: {
-        kivoVec2d center = cursor.point(10);
-        kivoVec2d major = cursor.point(11);
+        kivoVec2d center = takePoint2d(cursor, 10);
+        kivoVec2d major = takePoint2d(cursor, 11);
         double ratio = cursor.take(40, 1);
         double start = cursor.take(50, 0);
         double end = cursor.take(51, 360);
@@ -173,7 +116,7 @@ bool readEdge(recordCursor& cursor, int type, kivoList<kivoVec2d>& chain, kivoCu
         kivoList<kivoVec3> controls;
         kivoList<float> weights;
         while (cursor.at(10)) {
-            kivoVec2d p = cursor.point(10);
+            kivoVec2d p = takePoint2d(cursor, 10);
             controls.append(kivoVec3(static_cast<float>(p.x), static_cast<float>(p.y), 0));
             if (cursor.at(42))
                 weights.append(static_cast<float>(cursor.number()));
@@ -185,13 +128,13 @@ bool readEdge(recordCursor& cursor, int type, kivoList<kivoVec2d>& chain, kivoCu
         if (cursor.at(97) && (cursor.followedBy(11) || cursor.followedBy(97))) {
             cursor.skip();
             while (cursor.at(11)) {
-                kivoVec2d p = cursor.point(11);
+                kivoVec2d p = takePoint2d(cursor, 11);
                 fits.append(kivoVec3(static_cast<float>(p.x), static_cast<float>(p.y), 0));
             }
             for (int end = 0; end < 2; ++end) {
                 if (!cursor.at(12 + end))
                     continue;
-                kivoVec2d t = cursor.point(12 + end);
+                kivoVec2d t = takePoint2d(cursor, 12 + end);
                 tangents[end] = kivoVec3(static_cast<float>(t.x), static_cast<float>(t.y), 0);
                 tangent[end] = tangents[end].normalize() > 0;
             }
@@ -298,7 +241,7 @@ bool kivoHatchData::read(const kivoRecordHolder& hatch, kivoCurveSettings& setti
     patternLines.clear();
     dashes.clear();
     double tolerance = settings.tessellation().boundaryGap();
-    recordCursor cursor(hatch);
+    kivoRecordCursor cursor(hatch);
 
     // up to the boundary paths (their count, or the first path where a
     // writer left the count out)
@@ -333,7 +276,7 @@ bool kivoHatchData::read(const kivoRecordHolder& hatch, kivoCurveSettings& setti
             kivoList<kivoVec2d> vertices(16);
             kivoList<double> bulgeOf(16);
             while (cursor.at(10)) {
-                vertices.append(cursor.point(10));
+                vertices.append(takePoint2d(cursor, 10));
                 bulgeOf.append(cursor.at(42) ? cursor.number() : 0);
             }
             (void)bulges; // a 42 is read wherever one stands

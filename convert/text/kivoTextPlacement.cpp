@@ -170,17 +170,6 @@ void axisAngle(const mat3 r, double out[4])
 
 } // namespace
 
-kivoTextGroups::kivoTextGroups()
-    : hasAlignment(false), extrusion(0, 0, 1), height(1), rotation(0), widthFactor(1), oblique(0), generation(0),
-      horizontal(0), vertical(0)
-{
-}
-
-kivoMTextGroups::kivoMTextGroups()
-    : xAxis(0, 0, 0), extrusion(0, 0, 1), height(1), rotation(0), lineSpacing(1), attachment(1)
-{
-}
-
 kivoTextPlacement::kivoTextPlacement()
     : size(1), spacing(1), length(0), baselineOffset(0), major(BEGIN), minor(BASELINE)
 {

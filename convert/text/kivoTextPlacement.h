@@ -9,35 +9,8 @@
 
 #include "base/kivoMatrix4.h"
 #include "base/kivoVec3.h"
-
-// The groups of a TEXT or ATTRIB that place it.
-struct kivoTextGroups {
-    kivoTextGroups();
-    kivoVec3 insertion;    // 10, 20, 30: first alignment point, object coordinates
-    kivoVec3 alignment;    // 11, 21, 31: second alignment point, object coordinates
-    bool hasAlignment;     // any of 11, 21, 31 was read; false
-    kivoVec3 extrusion;    // 210, 220, 230; (0, 0, 1)
-    double height;         // 40; 1
-    double rotation;       // 50, degrees; 0
-    double widthFactor;    // 41; 1
-    double oblique;        // 51, degrees from the vertical; 0
-    int generation;        // 71: 2 backward (mirrored in x), 4 upside down (mirrored in y); 0
-    int horizontal;        // 72: 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit; 0
-    int vertical;          // 73 (ATTRIB: 74): 0 baseline, 1 bottom, 2 middle, 3 top; 0
-};
-
-// The groups of an MTEXT that place it. An MTEXT has no object coordinates:
-// its insertion point and direction are in the coordinates of its block.
-struct kivoMTextGroups {
-    kivoMTextGroups();
-    kivoVec3 insertion;    // 10, 20, 30
-    kivoVec3 xAxis;        // 11, 21, 31: direction of the lines; (0, 0, 0): from rotation
-    kivoVec3 extrusion;    // 210, 220, 230; (0, 0, 1)
-    double height;         // 40: height of the capitals; 1
-    double rotation;       // 50, degrees in the plane of the extrusion; 0
-    double lineSpacing;    // 44: factor of the standard spacing; 1
-    int attachment;        // 71: 1 top left ... 9 bottom right, row by row; 1
-};
+#include "entities/kivoMText.h"
+#include "entities/kivoText.h"
 
 class kivoTextPlacement {
 public:

@@ -23,13 +23,17 @@ class kivoDrawing;
 class kivoEllipse;
 class kivoEntity;
 class kivoFaceEntity;
+class kivoHatch;
 class kivoInsert;
 struct kivoLayer;
+class kivoLeader;
 class kivoLine;
 class kivoLWPolyline;
+class kivoMesh;
 class kivoPoint;
 class kivoPolyline;
 class kivoSpline;
+class kivoUnboundedLine;
 class kivoVertex;
 class kivoWalkPolicy;
 class kivoWideSegment;
@@ -128,12 +132,12 @@ public:
                                 kivoColorBucket* bucket);
     // SPLINE as its curve (kivoShownSplineConversion.cpp); always true.
     bool convertShownSpline(const kivoSpline* spline, const kivoTraversalState& state, kivoColorBucket* bucket);
-    // LEADER and MESH from their stored records (kivoShownRecordEntities.cpp).
-    void convertShownLeader(const kivoEntity* leader, const kivoTraversalState& state, kivoColorBucket* bucket);
-    void convertShownMesh(const kivoEntity* mesh, const kivoTraversalState& state, kivoColorBucket* bucket);
+    // LEADER and MESH (kivoShownRecordEntities.cpp).
+    void convertShownLeader(const kivoLeader* leader, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertShownMesh(const kivoMesh* mesh, const kivoTraversalState& state, kivoColorBucket* bucket);
     // XLINE (bothWays) and RAY (kivoShownRays.cpp): kept while the drawing
     // is walked, then drawn where they cross the bounding box of the rest.
-    void keepShownRay(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket,
+    void keepShownRay(const kivoUnboundedLine* line, const kivoTraversalState& state, kivoColorBucket* bucket,
                       bool bothWays);
     void drawShownRays();
     // The layer entity is drawn on: layer 0 members of a reference take the
@@ -151,11 +155,11 @@ public:
     // into layerStates.
     void readLayerStates(const kivoDrawing& drawing);
 
-    // HATCH (kept as an unknown entity): solid and gradient fills as
+    // HATCH: solid and gradient fills as
     // triangles, patterns as their lines, in the hatch's object coordinates
     // (kivoHatchConversion.cpp). Its work is charged to the budget; past
     // the expansion or the geometry limit, more than that limit holds.
-    void convertHatch(const kivoEntity* hatch, const kivoTraversalState& state, kivoColorBucket* bucket);
+    void convertHatch(const kivoHatch* hatch, const kivoTraversalState& state, kivoColorBucket* bucket);
 
     // TEXT, MTEXT and visible ATTRIBs as text nodes in texts, in the colour
     // of bucket (kivoTextConversion.cpp); false for every other entity.

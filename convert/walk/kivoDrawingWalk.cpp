@@ -5,13 +5,12 @@
 // what the policy passes on to a block's entities is known at each level.
 // Each entity the policy does not leave out gets its colour's bucket and is
 // drawn there; each visit is charged to the budget.
-#include <cstring>
-
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/walk/kivoConversion.h"
 #include "convert/walk/kivoWalkPolicy.h"
+#include "entities/kivoAcadTable.h"
+#include "entities/kivoDimension.h"
 #include "entities/kivoEntity.h"
-#include "io/kivoValue.h"
 #include "model/kivoBlock.h"
 #include "model/kivoDrawing.h"
 #include "model/kivoInsert.h"
@@ -48,12 +47,9 @@ bool kivoConversion::walkEntity(const kivoTraversalState& state, kivoEntity* ent
         // a BLOCK handed over by its own walk is always accepted: refusing
         // it would leave its entities out
         return chargeEntity(nullptr, 0);
-    } else if (id == KIVO_UNKNOWN_ENTITY_ID && policy->walksBlockReferences) {
+    } else if (policy->walksBlockReferences && (id == KIVO_ACAD_TABLE_ID || entity->isKindOf(KIVO_DIMENSION_ID))) {
         // the kinds whose geometry is a block of their own
-        const char* name = entity->entityName();
-        bool dimension = std::strcmp(name, "DIMENSION") == 0 || std::strcmp(name, "ARC_DIMENSION") == 0;
-        if (dimension || std::strcmp(name, "ACAD_TABLE") == 0)
-            return walkBlockReference(state, entity, layer, !dimension) && chargeEntity(nullptr, 0);
+        return walkBlockReference(state, entity, layer, id == KIVO_ACAD_TABLE_ID) && chargeEntity(nullptr, 0);
     }
 
     kivoColorBucket* bucket = policy->bucketOf(entity, layer, state);
@@ -85,12 +81,13 @@ bool kivoConversion::walkReference(const kivoTraversalState& state, kivoInsert* 
 bool kivoConversion::walkBlockReference(const kivoTraversalState& state, const kivoEntity* entity,
                                            const kivoLayer* layer, bool isTable)
 {
-    kivoValue name;
-    if (!walkedDrawing || !entity->findRecord(2, name, 0) || !name.stringValue)
+    const char* name = isTable ? static_cast<const kivoAcadTable*>(entity)->blockName()
+                               : static_cast<const kivoDimension*>(entity)->blockName();
+    if (!walkedDrawing || !name)
         return true;
-    kivoBlock* block = walkedDrawing->findBlock(name.stringValue);
+    kivoBlock* block = walkedDrawing->findBlock(name);
     // a block among whose own entities the reference sits is not drawn again
-    if (!block || !state.mayEnter(block, name.stringValue))
+    if (!block || !state.mayEnter(block, name))
         return true;
     kivoMatrix4 m;
     blockReferenceMatrix(entity, block, state.matrix, isTable, m);

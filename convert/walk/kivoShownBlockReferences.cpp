@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "base/kivoMath.h"
-#include "convert/geometry/kivoStoredPoint.h"
 #include "convert/walk/kivoConversion.h"
-#include "entities/kivoEntity.h"
+#include "entities/kivoAcadTable.h"
+#include "entities/kivoDimension.h"
 #include "entities/kivoExtrusionEntity.h"
 #include "model/kivoBlock.h"
 
@@ -15,19 +15,20 @@ void kivoConversion::blockReferenceMatrix(const kivoEntity* entity, const kivoBl
                                              const kivoMatrix4& parent, bool isTable, kivoMatrix4& m)
 {
     // The block's points are world points moved by the entity's placement:
-    // a dimension by its clone offset (12, in object coordinates), a table
-    // to its insertion point (10) and turned to its horizontal direction (11).
-    kivoVec3 extrusion(0, 0, 1), offset(0, 0, 0);
-    kivoStoredPoint(entity, 210, extrusion);
+    // a dimension by its clone offset (in object coordinates), a table to
+    // its insertion point and turned to its horizontal direction.
+    const kivoAcadTable* table = isTable ? static_cast<const kivoAcadTable*>(entity) : nullptr;
+    const kivoDimension* dimension = isTable ? nullptr : static_cast<const kivoDimension*>(entity);
+    kivoVec3 extrusion = table ? table->extrusionDirection() : dimension->extrusionDirection();
+    kivoVec3 offset(0, 0, 0);
     kivoMatrix4 axis;
     bool extruded = extrusion != kivoVec3(0, 0, 1);
     if (extruded)
         arbitraryAxis(extrusion, axis);
     m = parent;
-    if (isTable) {
-        kivoVec3 direction(1, 0, 0);
-        kivoStoredPoint(entity, 10, offset);
-        kivoStoredPoint(entity, 11, direction);
+    if (table) {
+        offset = table->insertionPoint();
+        kivoVec3 direction = table->horizontalDirection();
         if (extruded)
             m.multRight(axis);
         kivoMatrix4 place;
@@ -35,7 +36,7 @@ void kivoConversion::blockReferenceMatrix(const kivoEntity* entity, const kivoBl
             std::atan2(static_cast<double>(direction.y), static_cast<double>(direction.x)) * 180 / kivoMath::PI;
         place.setTransform(offset, kivoVec3(1, 1, 1), kivoVec3(0, 0, static_cast<float>(degrees)));
         m.multRight(place);
-    } else if (kivoStoredPoint(entity, 12, offset)) {
+    } else if (dimension->cloneOffset(offset)) {
         kivoVec3 moved = offset;
         if (extruded)
             axis.transformPoint(offset, moved);

@@ -15,9 +15,13 @@
 #include "entities/kivoCircle.h"
 #include "entities/kivoEntity.h"
 #include "entities/kivoExtrusionEntity.h"
+#include "entities/kivoHatch.h"
 #include "entities/kivoLWPolyline.h"
+#include "entities/kivoLeader.h"
+#include "entities/kivoMesh.h"
 #include "entities/kivoPolyline.h"
 #include "entities/kivoSpline.h"
+#include "entities/kivoXLine.h"
 #include "io/kivoValue.h"
 #include "model/kivoBlock.h"
 #include "model/kivoDrawing.h"
@@ -79,24 +83,11 @@ bool kivoConversion::convertShown(const kivoEntity* entity, const kivoTraversalS
     if (convertText(entity, state, bucket))
         return true;
     switch (entity->classId()) {
-    case KIVO_UNKNOWN_ENTITY_ID: // kinds the library keeps as records
-        if (std::strcmp(entity->entityName(), "HATCH") == 0) {
-            convertHatch(entity, state, bucket);
-            return true;
-        }
-        if (std::strcmp(entity->entityName(), "LEADER") == 0) {
-            convertShownLeader(entity, state, bucket);
-            return true;
-        }
-        if (std::strcmp(entity->entityName(), "XLINE") == 0 || std::strcmp(entity->entityName(), "RAY") == 0) {
-            keepShownRay(entity, state, bucket, entity->entityName()[0] == 'X');
-            return true;
-        }
-        if (std::strcmp(entity->entityName(), "MESH") == 0) {
-            convertShownMesh(entity, state, bucket);
-            return true;
-        }
-        return false;
+    case KIVO_HATCH_ID: convertHatch(static_cast<const kivoHatch*>(entity), state, bucket); return true;
+    case KIVO_LEADER_ID: convertShownLeader(static_cast<const kivoLeader*>(entity), state, bucket); return true;
+    case KIVO_XLINE_ID: keepShownRay(static_cast<const kivoXLine*>(entity), state, bucket, true); return true;
+    case KIVO_RAY_ID: keepShownRay(static_cast<const kivoRay*>(entity), state, bucket, false); return true;
+    case KIVO_MESH_ID: convertShownMesh(static_cast<const kivoMesh*>(entity), state, bucket); return true;
     case KIVO_POLYLINE_ID: return convertShown2DPolyline(static_cast<const kivoPolyline*>(entity), state, bucket);
     case KIVO_LWPOLYLINE_ID: return convertShownLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket);
     case KIVO_ELLIPSE_ID: return convertShownEllipse(static_cast<const kivoEllipse*>(entity), state, bucket);

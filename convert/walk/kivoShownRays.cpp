@@ -8,16 +8,14 @@
 
 #include "base/kivoBounds.h"
 #include "convert/scene/kivoColorBucket.h"
-#include "convert/geometry/kivoStoredPoint.h"
-#include "entities/kivoEntity.h"
-#include "io/kivoValue.h"
+#include "entities/kivoXLine.h"
 
-void kivoConversion::keepShownRay(const kivoEntity* entity, const kivoTraversalState& state,
+void kivoConversion::keepShownRay(const kivoUnboundedLine* line, const kivoTraversalState& state,
                                      kivoColorBucket* bucket, bool bothWays)
 {
-    // the base point (10) and the direction (11), world coordinates of the block
+    // the base point and the direction, world coordinates of the block
     kivoVec3 base, direction;
-    if (!kivoStoredPoint(entity, 10, base) || !kivoStoredPoint(entity, 11, direction))
+    if (!line->basePoint(base) || !line->direction(direction))
         return;
     ShownRay ray;
     state.matrix.transformPoint(base, ray.origin);

@@ -34,13 +34,23 @@ const FactoryCase factoryCases[] = {
     {"SPLINE", KIVO_SPLINE_ID},
     {"ELLIPSE", KIVO_ELLIPSE_ID},
     {"ARC", KIVO_ARC_ID},
+    {"XLINE", KIVO_XLINE_ID},
+    {"RAY", KIVO_RAY_ID},
+    {"DIMENSION", KIVO_DIMENSION_ID},
+    {"ARC_DIMENSION", KIVO_ARC_DIMENSION_ID},
+    {"ACAD_TABLE", KIVO_ACAD_TABLE_ID},
+    {"ATTRIB", KIVO_ATTRIB_ID},
+    {"MTEXT", KIVO_MTEXT_ID},
+    {"LEADER", KIVO_LEADER_ID},
+    {"MESH", KIVO_MESH_ID},
+    {"HATCH", KIVO_HATCH_ID},
     // everything else, including other letter cases, is kept verbatim
     {"Line", KIVO_UNKNOWN_ENTITY_ID},
     {"line", KIVO_UNKNOWN_ENTITY_ID},
     {"ENDBLK", KIVO_UNKNOWN_ENTITY_ID},
     {"SEQEND", KIVO_UNKNOWN_ENTITY_ID},
-    {"ATTRIB", KIVO_UNKNOWN_ENTITY_ID},
-    {"MTEXT", KIVO_UNKNOWN_ENTITY_ID},
+    {"ATTDEF", KIVO_UNKNOWN_ENTITY_ID},
+    {"Mtext", KIVO_UNKNOWN_ENTITY_ID},
     {"", KIVO_UNKNOWN_ENTITY_ID},
 };
 
@@ -66,10 +76,10 @@ TEST(EntityFactory, MakesTheClassOfEachNameExactlyWithAndWithoutArena)
 
 TEST(EntityFactory, UnknownEntityKeepsItsOwnCopyOfTheName)
 {
-    char name[] = "MTEXT";
+    char name[] = "ATTDEF";
     kivoEntity* entity = createEntity(name, nullptr);
     name[0] = 'X';
-    EXPECT_STREQ(entity->entityName(), "MTEXT");
+    EXPECT_STREQ(entity->entityName(), "ATTDEF");
     EXPECT_FALSE(entity->isKindOf(KIVO_EXTRUSION_ENTITY_ID));
     destroyEntity(entity, nullptr);
 }

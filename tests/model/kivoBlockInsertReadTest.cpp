@@ -108,7 +108,7 @@ TEST_P(BlockRead, KeepsAttributesUpToSeqendAndWritesThemBack)
     ASSERT_EQ(entities.count(), 2);
     kivoInsert* insert = asInsert(entities[0]);
     ASSERT_EQ(insert->attributeCount, 2);
-    EXPECT_EQ(insert->attributes[0]->classId(), KIVO_UNKNOWN_ENTITY_ID);
+    EXPECT_EQ(insert->attributes[0]->classId(), KIVO_ATTRIB_ID);
     EXPECT_STREQ(insert->attributes[1]->entityName(), "ATTRIB");
     ASSERT_NE(insert->seqEnd, nullptr);
     EXPECT_EQ(insert->arena, drawing.arena());

@@ -171,7 +171,7 @@ TEST_P(SectionTest, TrimsTheListsOfEmptySections)
     }
 }
 
-TEST_P(SectionTest, KeepsEntitiesOfUnknownTypes)
+TEST_P(SectionTest, KeepsTheGroupsOfEntitiesItStoresAsRecords)
 {
     kivoDrawing drawing(withArena());
     ASSERT_TRUE(readDrawingFixture(drawing, "model_full.dxf").ok);
@@ -179,7 +179,7 @@ TEST_P(SectionTest, KeepsEntitiesOfUnknownTypes)
     ASSERT_EQ(entities->entityCount(), 3);
     EXPECT_EQ(entities->entities.capacity(), 3);
     kivoEntity* mtext = entities->entityAt(2);
-    EXPECT_EQ(mtext->classId(), KIVO_UNKNOWN_ENTITY_ID);
+    EXPECT_EQ(mtext->classId(), KIVO_MTEXT_ID);
     EXPECT_STREQ(mtext->entityName(), "MTEXT");
     kivoValue value;
     ASSERT_TRUE(mtext->findRecord(1, value, 0));

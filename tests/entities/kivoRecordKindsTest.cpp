@@ -1,0 +1,257 @@
+// The entity kinds whose groups stay stored records: each reads as its
+// class from one fixture of every kind, writes back byte for byte as read,
+// counts and copies what it writes, and gives the groups the conversion
+// asks for.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "entities/kivoAcadTable.h"
+#include "entities/kivoAttrib.h"
+#include "entities/kivoDimension.h"
+#include "entities/kivoEntityTestSupport.h"
+#include "entities/kivoHatch.h"
+#include "entities/kivoLeader.h"
+#include "entities/kivoMText.h"
+#include "entities/kivoMesh.h"
+#include "entities/kivoText.h"
+#include "entities/kivoXLine.h"
+#include "kivoTestSupport.h"
+#include "model/kivoDrawing.h"
+
+using entitytest::EntityList;
+using entitytest::pairCount;
+using entitytest::written;
+
+namespace {
+
+// The entities of the fixture, in its order, and what each must be.
+struct KindCase {
+    const char* name;
+    int classId;
+    int alsoKindOf; // an abstract or base class identifier, or 0
+};
+
+const KindCase kindCases[] = {
+    {"XLINE", KIVO_XLINE_ID, 0},
+    {"RAY", KIVO_RAY_ID, 0},
+    {"DIMENSION", KIVO_DIMENSION_ID, 0},
+    {"ARC_DIMENSION", KIVO_ARC_DIMENSION_ID, KIVO_DIMENSION_ID},
+    {"ACAD_TABLE", KIVO_ACAD_TABLE_ID, 0},
+    {"MTEXT", KIVO_MTEXT_ID, 0},
+    {"ATTRIB", KIVO_ATTRIB_ID, 0},
+    {"LEADER", KIVO_LEADER_ID, 0},
+    {"MESH", KIVO_MESH_ID, 0},
+    {"HATCH", KIVO_HATCH_ID, 0},
+};
+const int KIND_COUNT = sizeof kindCases / sizeof kindCases[0];
+
+// The text of the fixture's entities: what follows 2/ENTITIES up to 0/ENDSEC.
+std::string entitiesText()
+{
+    std::string file = kivotest::readFile(kivotest::dataPath("entities_record_kinds.dxf"));
+    const std::string head = "  2\nENTITIES\n";
+    size_t begin = file.find(head) + head.size();
+    return file.substr(begin, file.find("  0\nENDSEC\n") - begin);
+}
+
+// The fixture's entities read into a drawing.
+class RecordKindsTest : public ::testing::TestWithParam<bool> {
+protected:
+    RecordKindsTest() : drawing(GetParam()), entities(drawing) {}
+    void SetUp() override
+    {
+        ASSERT_TRUE(entities.read(entitiesText()));
+        ASSERT_EQ(entities.count(), KIND_COUNT);
+    }
+    template <class T>
+    const T& kind(int index)
+    {
+        EXPECT_EQ(entities[index]->classId(), kindCases[index].classId);
+        return *static_cast<const T*>(entities[index]);
+    }
+
+    kivoDrawing drawing;
+    EntityList entities;
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storage, RecordKindsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithArena" : "WithoutArena";
+                         });
+
+TEST_P(RecordKindsTest, EachKindReadsAsItsClassAndWritesBackAsRead)
+{
+    std::string all;
+    for (int i = 0; i < KIND_COUNT; ++i) {
+        const KindCase& c = kindCases[i];
+        kivoEntity* entity = entities[i];
+        EXPECT_EQ(entity->classId(), c.classId) << c.name;
+        EXPECT_STREQ(entity->entityName(), c.name);
+        for (int id : {c.classId, static_cast<int>(KIVO_ENTITY_ID), static_cast<int>(KIVO_RECORD_HOLDER_ID),
+                       static_cast<int>(KIVO_BASE_ID)})
+            EXPECT_TRUE(entity->isKindOf(id)) << c.name << " " << id;
+        if (c.alsoKindOf) {
+            EXPECT_TRUE(entity->isKindOf(c.alsoKindOf)) << c.name;
+        }
+        EXPECT_FALSE(entity->isKindOf(KIVO_UNKNOWN_ENTITY_ID)) << c.name;
+        EXPECT_FALSE(entity->isKindOf(KIVO_EXTRUSION_ENTITY_ID)) << c.name;
+        if (c.alsoKindOf != KIVO_DIMENSION_ID && c.classId != KIVO_DIMENSION_ID) {
+            EXPECT_FALSE(entity->isKindOf(KIVO_DIMENSION_ID)) << c.name;
+        }
+        bool ok = false;
+        std::string text = written(*entity, &ok);
+        EXPECT_TRUE(ok) << c.name;
+        EXPECT_EQ(entity->recordCount(), pairCount(text)) << c.name;
+        all += text;
+    }
+    EXPECT_EQ(all, entitiesText());
+}
+
+TEST_P(RecordKindsTest, CopiesAreOfTheSameClassAndWriteTheSameText)
+{
+    for (bool targetArena : {false, true}) {
+        kivoDrawing target(targetArena);
+        for (int i = 0; i < KIND_COUNT; ++i) {
+            kivoEntity* copy = entities[i]->clone(&target);
+            ASSERT_NE(copy, nullptr) << kindCases[i].name;
+            EXPECT_EQ(copy->classId(), kindCases[i].classId);
+            EXPECT_EQ(written(*copy), written(*entities[i])) << kindCases[i].name;
+            destroyEntity(copy, target.arena());
+        }
+        EXPECT_EQ(entities[0]->clone(nullptr), nullptr); // no drawing to own it
+    }
+}
+
+TEST_P(RecordKindsTest, UnboundedLinesGiveTheirPointsAndNeedBothCoordinatesOfEach)
+{
+    kivoVec3 base, direction;
+    const kivoXLine& xline = kind<kivoXLine>(0);
+    ASSERT_TRUE(xline.basePoint(base) && xline.direction(direction));
+    EXPECT_EQ(base, kivoVec3(1, 2, 0));
+    EXPECT_EQ(direction, kivoVec3(1, 0, 0));
+    const kivoRay& ray = kind<kivoRay>(1);
+    ASSERT_TRUE(ray.direction(direction));
+    EXPECT_EQ(direction, kivoVec3(0, 1, 0));
+    EXPECT_STREQ(ray.layerName(), "RAYS");
+
+    // an x without its y is no point; a point without its z lies at z 0
+    EntityList partial(drawing);
+    ASSERT_TRUE(partial.read("  0\nXLINE\n 10\n4\n 11\n1\n 21\n2\n"));
+    const kivoXLine* line = static_cast<const kivoXLine*>(partial[0]);
+    base = kivoVec3(9, 9, 9);
+    EXPECT_FALSE(line->basePoint(base));
+    EXPECT_EQ(base, kivoVec3(9, 9, 9));
+    ASSERT_TRUE(line->direction(direction));
+    EXPECT_EQ(direction, kivoVec3(1, 2, 0));
+}
+
+TEST_P(RecordKindsTest, DimensionsAndTablesNameTheirBlockAndPlaceIt)
+{
+    const kivoDimension& dimension = kind<kivoDimension>(2);
+    EXPECT_STREQ(dimension.blockName(), "*D1");
+    kivoVec3 offset(9, 9, 9);
+    ASSERT_TRUE(dimension.cloneOffset(offset));
+    EXPECT_EQ(offset, kivoVec3(5, 1, 0));
+    EXPECT_EQ(dimension.extrusionDirection(), kivoVec3(0, 0, -1));
+    // no clone offset, no extrusion
+    const kivoArcDimension& arc = kind<kivoArcDimension>(3);
+    EXPECT_STREQ(arc.blockName(), "*D2");
+    offset = kivoVec3(9, 9, 9);
+    EXPECT_FALSE(arc.cloneOffset(offset));
+    EXPECT_EQ(offset, kivoVec3(9, 9, 9));
+    EXPECT_EQ(arc.extrusionDirection(), kivoVec3(0, 0, 1));
+
+    const kivoAcadTable& table = kind<kivoAcadTable>(4);
+    EXPECT_STREQ(table.blockName(), "*T1");
+    EXPECT_EQ(table.insertionPoint(), kivoVec3(4, 5, 0));
+    EXPECT_EQ(table.horizontalDirection(), kivoVec3(0, 1, 0));
+    EXPECT_EQ(table.extrusionDirection(), kivoVec3(0, 0, 1));
+    // a table without its groups: no block, placed at the origin along x
+    kivoAcadTable bare;
+    EXPECT_EQ(bare.blockName(), nullptr);
+    EXPECT_EQ(bare.insertionPoint(), kivoVec3(0, 0, 0));
+    EXPECT_EQ(bare.horizontalDirection(), kivoVec3(1, 0, 0));
+}
+
+TEST_P(RecordKindsTest, TextsReadTheirGroupsUpToTheEmbeddedObject)
+{
+    // the embedded object repeats 10, 40, 1 and 70 with other values
+    const kivoMText& mtext = kind<kivoMText>(5);
+    kivoMTextGroups m = mtext.placementGroups();
+    EXPECT_EQ(m.insertion, kivoVec3(1, 2, 3));
+    EXPECT_EQ(m.height, 2.5);
+    EXPECT_EQ(m.attachment, 5);
+    EXPECT_EQ(m.rotation, 30);
+    EXPECT_EQ(m.lineSpacing, 1.5);
+    EXPECT_EQ(m.xAxis, kivoVec3(0, 0, 0));
+    EXPECT_EQ(m.extrusion, kivoVec3(0, 0, 1));
+    kivoList<char> raw;
+    raw.append('>');
+    mtext.appendText(raw);
+    EXPECT_EQ(std::string(raw.items(), static_cast<size_t>(raw.count())), ">first second last");
+
+    const kivoAttrib& attrib = kind<kivoAttrib>(6);
+    kivoTextGroups t = attrib.placementGroups();
+    EXPECT_EQ(t.insertion, kivoVec3(3, 4, 0));
+    EXPECT_EQ(t.alignment, kivoVec3(5, 4, 0));
+    EXPECT_TRUE(t.hasAlignment);
+    EXPECT_EQ(t.height, 1.5);
+    EXPECT_EQ(t.rotation, 45);
+    EXPECT_EQ(t.widthFactor, 0.75);
+    EXPECT_EQ(t.oblique, 15);
+    EXPECT_EQ(t.generation, 2);
+    EXPECT_EQ(t.horizontal, 1);
+    EXPECT_EQ(t.vertical, 2); // 74: an ATTRIB's 73 is its field length
+    EXPECT_EQ(attrib.attributeFlags(), 8); // not the embedded 1: shown
+    EXPECT_STREQ(attrib.value(), "VALUE");
+    kivoAttrib bare;
+    EXPECT_EQ(bare.attributeFlags(), 0);
+    EXPECT_EQ(bare.value(), nullptr);
+    EXPECT_EQ(bare.placementGroups().height, 1);
+}
+
+TEST_P(RecordKindsTest, LeaderAndMeshGiveTheirPointsAndFacesInOrder)
+{
+    kivoList<kivoVec3> vertices;
+    kind<kivoLeader>(7).vertices(vertices);
+    ASSERT_EQ(vertices.count(), 3); // the 211 direction is no vertex
+    EXPECT_EQ(vertices[0], kivoVec3(0, 0, 0));
+    EXPECT_EQ(vertices[1], kivoVec3(1, 1, 0.5f));
+    EXPECT_EQ(vertices[2], kivoVec3(2, 1, 0));
+
+    // a quadrilateral, a triangle, and a five-corner face cut short by the
+    // end of the list, which is left out
+    vertices.clear();
+    kivoList<int> faces;
+    kind<kivoMesh>(8).cage(vertices, faces);
+    ASSERT_EQ(vertices.count(), 4);
+    EXPECT_EQ(vertices[3], kivoVec3(0, 1, 0));
+    const int expected[] = {4, 0, 1, 2, 3, 3, 0, 1, 2};
+    ASSERT_EQ(faces.count(), 9);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(faces[i], expected[i]) << i;
+    // no vertex count: nothing
+    vertices.clear();
+    faces.clear();
+    kivoMesh bare;
+    bare.cage(vertices, faces);
+    EXPECT_EQ(vertices.count() + faces.count(), 0);
+}
+
+TEST(kivoText, PlacementGroupsAddTheStoredObliqueAndGeneration)
+{
+    kivoDrawing drawing(false);
+    EntityList entities(drawing);
+    ASSERT_TRUE(entities.read("  0\nTEXT\n 10\n1\n 20\n2\n 40\n3\n  1\nx\n 51\n12\n 71\n4\n 72\n1\n"));
+    kivoTextGroups t = static_cast<const kivoText*>(entities[0])->placementGroups();
+    EXPECT_EQ(t.insertion, kivoVec3(1, 2, 0));
+    EXPECT_EQ(t.height, 3);
+    EXPECT_EQ(t.widthFactor, 1); // no 41
+    EXPECT_EQ(t.oblique, 12);
+    EXPECT_EQ(t.generation, 4);
+    EXPECT_EQ(t.horizontal, 1);
+    EXPECT_FALSE(t.hasAlignment);
+}

@@ -7,7 +7,11 @@ without 66; kivo reads each with the library and writes it back with
 kivoDrawing::write (tests/interop/kivoRewrite.cpp), with and without an
 arena. ezdxf then reads the written file, and every entity must agree with
 the one ezdxf read from the original: its type, layer, space, colour,
-handle and every other attribute, reals as the 32-bit floats kivo holds.
+handle and every other attribute, every real the same double; and every
+real group (10-59, 110-149, 210-239, 1010-1059) of the file comes back in
+the rewrite as the same double: reals that need 15 to 17 digits, a site
+plan in UTM coordinates drawn to the millimetre, a Julian date in the
+header.
 
 Also: LAYER and INSERT entries with extended data, a mirrored INSERT, an
 ELLIPSE without 31, a LAYER without 62, a DIMPOST with a leading blank, an
@@ -19,10 +23,10 @@ Usage: /usr/bin/python3 tests/interop/ezdxf_roundtrip.py <kivo_rewrite> [scratch
 """
 import io
 import os
-import struct
 import subprocess
 import sys
 import tempfile
+from collections import Counter
 
 import ezdxf
 from ezdxf import recover
@@ -38,6 +42,7 @@ DEFAULTED = ("start_angle", "end_angle", "xscale", "yscale", "zscale", "flags", 
              "control_point_tolerance", "fit_tolerance")
 # where the DXF reference gives another default than ezdxf (1e-10 for all three)
 DXF_DEFAULTS = {"knot_tolerance": 1e-7, "control_point_tolerance": 1e-7}
+JULIAN_DATE = 2459580.5208333335  # 2022-01-01 00:30, as $TDCREATE holds it
 
 
 def build(version):
@@ -56,6 +61,10 @@ def build(version):
     msp = doc.modelspace()
     # survey coordinates and small values that six digits would move
     msp.add_line((512345.67, 4.2e-5, -0.1), (512399.125, 7654321.5, 1e-7), dxfattribs={"layer": "WALLS"})
+    # reals of 15 to 17 significant digits
+    msp.add_line((1053820.4434625837, 0.1 + 0.2, 1.0 / 3.0), (123456789.12345679, -2.0 / 3.0, 6.283185307179586))
+    site_plan(doc, msp)
+    doc.header["$TDCREATE"] = JULIAN_DATE
     msp.add_circle((1.0 / 3.0, 2.0 / 3.0, 0), 123.456789, dxfattribs={"color": 1, "thickness": 0.3})
     msp.add_arc((10, 20, 0), 5.5, 12.345678, 276.54321)
     # written without 50 and 51 below: DXF's full circle
@@ -92,6 +101,47 @@ def build(version):
     paper.add_circle((100, 50), 20, dxfattribs={"layer": "WALLS"})
     paper.add_line((0, 0), (297, 210))
     return doc
+
+
+def header_real(path, name):
+    """The real that follows the header variable name in the ASCII file path
+    (ezdxf itself renews the dates of an R12 drawing it reads)."""
+    with open(path, encoding="cp1252") as stream:
+        tags = list(ascii_tags_loader(stream, skip_comments=True))
+    for i, tag in enumerate(tags[:-1]):
+        if tag.code == 9 and tag.value == name:
+            return float(tags[i + 1].value)
+    return None
+
+
+def site_plan(doc, msp):
+    """A detail of a site plan in UTM coordinates (easting 512345.678,
+    northing 5612345.123): ten 5 cm ticks 10 cm apart, a 5 cm circle, a
+    text and a plot outline, each a millimetre apart from the next."""
+    doc.layers.add("SURVEY", color=1)
+    east, north = 512345.678, 5612345.123
+    attribs = {"layer": "SURVEY"}
+    for i in range(10):
+        msp.add_line((east + 0.1 * i, north, 0), (east + 0.1 * i, north + 0.05, 0), dxfattribs=attribs)
+    msp.add_circle((east + 0.5, north + 0.5, 0), 0.025, dxfattribs=attribs)
+    msp.add_text("P 17", dxfattribs={"layer": "SURVEY", "insert": (east + 0.001, north + 0.2), "height": 0.05})
+    msp.add_polyline3d([(east, north, 101.234), (east + 1.001, north, 101.235), (east + 1.001, north + 1.002, 101.236)],
+                       dxfattribs=attribs)
+
+
+def real_tags(tags):
+    """The (code, value) pairs of the real group codes of tags, values as doubles."""
+    return [(tag.code, float(tag.value)) for tag in tags if (10 <= tag.code <= 59) or (110 <= tag.code <= 149)
+            or (210 <= tag.code <= 239) or (1010 <= tag.code <= 1059)]
+
+
+def lost_reals(tags, path):
+    """The real pairs of tags that the ASCII file path does not hold as the
+    same double (the rewrite may add defaults, but loses and moves none)."""
+    with open(path, encoding="cp1252") as stream:
+        written = Counter(real_tags(ascii_tags_loader(stream, skip_comments=True)))
+    lost = Counter(real_tags(tags)) - written
+    return ["real group %d %r lost or changed" % pair for pair in sorted(lost)]
 
 
 def edited_tags(text):
@@ -151,17 +201,13 @@ def typed(tag):
     return tag
 
 
-def float32(value):
-    return struct.unpack("<f", struct.pack("<f", value))[0]
-
-
 def same(a, b):
-    """Equal as kivo holds values: reals as 32-bit floats."""
+    """Equal as kivo holds values: reals as the same double."""
     if isinstance(a, (Vec3, tuple, list)) and isinstance(b, (Vec3, tuple, list)):
         return len(a) == len(b) and all(same(x, y) for x, y in zip(a, b))
     if isinstance(a, float) or isinstance(b, float):
         try:
-            return float32(float(a)) == float32(float(b))
+            return float(a) == float(b)
         except (TypeError, ValueError):
             return False
     return a == b
@@ -284,7 +330,12 @@ def main():
                 if run.returncode != 0 or run.stderr:
                     problems = ["exit status %d, stderr %r" % (run.returncode, run.stderr)]
                 else:
-                    problems = compare(original, ezdxf.readfile(out))
+                    rewritten = ezdxf.readfile(out)
+                    problems = compare(original, rewritten)
+                    problems.extend(lost_reals(tags, out))
+                    created = header_real(out, "$TDCREATE")
+                    if created != JULIAN_DATE:
+                        problems.append("$TDCREATE %r became %r" % (JULIAN_DATE, created))
                     problems.extend("auditor: " + error for error in audited(out))
                     text = open(out, encoding="cp1252").read()
                     for comment in ("made by ezdxf_roundtrip.py", " in the header", "after a LINE") * (fmt == "asc"):

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/kivoDiagnostics.h"
 #include "base/kivoTriangulator.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/hatch/kivoHatchData.h"
@@ -30,6 +31,18 @@ const long long INSPECTIONS_PER_CHARGE = 64;
 long long inspectionCharge(long long inspections)
 {
     return (inspections + INSPECTIONS_PER_CHARGE - 1) / INSPECTIONS_PER_CHARGE;
+}
+
+// The most points the triangulation of one face of n points may inspect:
+// ear cutting takes about n log n on the loops of drawings (a few hundred
+// per point on a plate of 100000 holes), a boundary that crosses itself at
+// every edge up to n^3, which this cuts short.
+long long faceInspections(long long n)
+{
+    long long log2 = 1;
+    while ((1LL << log2) < n && log2 < 62)
+        ++log2;
+    return 256 * n * (log2 + 8);
 }
 
 // A point of the plane at the hatch's elevation, in float as the buckets keep it.
@@ -100,8 +113,15 @@ void kivoConversion::convertHatch(const kivoHatch* hatch, const kivoTraversalSta
         m.multRight(axes);
     }
 
+    // The nesting and the triangulation leave no geometry of their own
+    // behind: they are held to the steps left alone, and past them the
+    // expansion limit is the one passed.
+    bool workRanOut = false;
     kivoHatchRegion region;
-    within = within && region.build(data, data.islandStyle, (allowance - spent) * INSPECTIONS_PER_CHARGE);
+    if (within) {
+        within = region.build(data, data.islandStyle, (std::max(0LL, steps) - spent) * INSPECTIONS_PER_CHARGE);
+        workRanOut = !within;
+    }
     spent += inspectionCharge(region.work());
     const kivoList<int>& faces = region.faces;
 
@@ -115,9 +135,11 @@ void kivoConversion::convertHatch(const kivoHatch* hatch, const kivoTraversalSta
         kivoList<kivoVec2d> points(64);
         kivoList<int> starts(4);
         kivoList<int> triangles(64);
+        bool tangled = false;
         for (int f = 0; within && f < faces.count(); ++f) {
             // one face: its outer loop and its holes, in float precision so
             // that the triangles meet the outline exactly
+            int firstLoop = f;
             points.clear();
             starts.clear();
             for (; faces[f] >= 0; ++f) {
@@ -129,14 +151,27 @@ void kivoConversion::convertHatch(const kivoHatch* hatch, const kivoTraversalSta
             }
             starts.append(points.count());
             triangles.clear();
-            within = triangulator.triangulate(points.items(), starts.items(), starts.count() - 1, triangles,
-                                              (allowance - spent) * INSPECTIONS_PER_CHARGE);
+            long long left = (std::max(0LL, steps) - spent) * INSPECTIONS_PER_CHARGE;
+            long long cap = faceInspections(points.count());
+            bool filled = triangulator.triangulate(points.items(), starts.items(), starts.count() - 1, triangles,
+                                                   std::min(left, cap));
             spent += inspectionCharge(triangulator.work());
+            if (!filled && cap < left) {
+                // a face too tangled to fill in time: its loops instead
+                tangled = true;
+                for (int k = firstLoop; faces[k] >= 0; ++k)
+                    addLoop(data, faces[k], m, bucket);
+                continue;
+            }
+            within = filled;
+            workRanOut = !filled;
             for (int t = 0; t + 2 < triangles.count(); t += 3)
                 bucket->addTriangle(planePoint(points[triangles[t]], data.elevation),
                                     planePoint(points[triangles[t + 1]], data.elevation),
                                     planePoint(points[triangles[t + 2]], data.elevation), &m);
         }
+        if (tangled)
+            kivoDiagnostics::print("HATCH region too tangled to fill; drawn as its outline\n");
     } else if (within && data.patternLines.count() == 0) {
         // a pattern without its lines: the boundary
         for (int loop = 0; loop < data.loopCount(); ++loop)
@@ -164,7 +199,7 @@ void kivoConversion::convertHatch(const kivoHatch* hatch, const kivoTraversalSta
     // charged, so that the conversion stops with that limit's message.
     if (within)
         budget.charge(spent);
-    else if (items < steps)
+    else if (items < steps && !workRanOut)
         budget.chargeGeometry(std::max(0LL, items) + 1);
     else
         budget.charge(std::max(0LL, steps) + 1);

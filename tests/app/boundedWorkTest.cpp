@@ -47,3 +47,28 @@ TEST(BoundedWork, AFloodOfDistinctMessagesOfOneKindStopsAtTheHundredth)
         EXPECT_EQ(run.err, c.err) << c.drawing;
     }
 }
+
+TEST(BoundedWork, HatchesConvertInWorkInProportionToTheirSize)
+{
+    // the plate's 400 holes nest and bridge through grids (the unit tests
+    // bound their work); a star polygon that crosses itself at every edge
+    // is drawn as its outline once its triangulation passes its bound
+    const struct {
+        const char* drawing;
+        std::string err;
+    } cases[] = {
+        {"bounds_plate_holes.dxf", ""},
+        {"bounds_star_boundary.dxf", "HATCH region too tangled to fill; drawn as its outline\n"},
+    };
+    for (const auto& c : cases) {
+        kivotest::RunResult run = kivotest::runKivo2vrml({"-a", regressPath(c.drawing)});
+        EXPECT_EQ(run.status, 0) << c.drawing;
+        EXPECT_EQ(run.err, c.err) << c.drawing;
+    }
+    // the star as its outline, the plate filled
+    kivotest::RunResult star = kivotest::runKivo2vrml({"-a", regressPath("bounds_star_boundary.dxf")});
+    EXPECT_NE(star.out.find("IndexedLineSet"), std::string::npos);
+    EXPECT_EQ(star.out.find("IndexedFaceSet"), std::string::npos);
+    kivotest::RunResult plate = kivotest::runKivo2vrml({"-a", regressPath("bounds_plate_holes.dxf")});
+    EXPECT_NE(plate.out.find("IndexedFaceSet"), std::string::npos);
+}

@@ -82,6 +82,10 @@ def splines(count, degree, controls, spread):
     return section("ENTITIES", body) + ascii_pairs((0, "EOF"))
 
 
+# the small ones of this folder
+save("bounds_plate_holes.dxf", plate(400))
+save("bounds_star_boundary.dxf", star(301))
+
 if __name__ == "__main__":
     import sys
     if len(sys.argv) == 3 and sys.argv[1] == "--hostile":

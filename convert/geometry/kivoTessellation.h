@@ -1,8 +1,7 @@
-// kivoTessellation: how finely every curve is cut into chords. It owns the
-// segment counts of circles, arcs, ellipses, bulges and spline spans, the
-// centre of a bulge's arc, the adaptive refinement of spline spans and the
-// one cap on the segments of a curve; the conversions of CIRCLE, ARC,
-// ELLIPSE, POLYLINE, LWPOLYLINE, SPLINE and the HATCH boundary ask it.
+// kivoTessellation: how finely every curve is cut into chords: the segment
+// counts of circles, arcs, ellipses, bulges and spline spans, the bulge arcs,
+// the refinement of spline spans and the one segment cap, asked by the
+// conversions of CIRCLE, ARC, ELLIPSE, the polylines, SPLINE and HATCH.
 #ifndef KIVO_TESSELLATION_H
 #define KIVO_TESSELLATION_H
 
@@ -24,10 +23,11 @@ public:
     kivoTessellation(float maxError, int numSubdivisions) : maxError(maxError), numSubdivisions(numSubdivisions) {}
 
     // -e: the largest distance a chord may keep from its curve. Where it is
-    // 0 or less (or, for circles, arcs, ellipses and bulges, not below the
-    // radius) each kind falls back as its rule below says. -e also serves,
-    // for want of an option of its own, as the gap that still joins two
-    // HATCH boundary edges (boundaryGap).
+    // 0 or less (or, for circular and elliptic curves and bulges, HATCH
+    // boundaries' included, not below the radius) each kind falls back as
+    // its rule below says. -e also serves, for want of an option of its
+    // own, as the gap that still joins two HATCH boundary edges
+    // (boundaryGap).
     float maxError;
     // -s: when positive, a fixed count replaces the error rule: that many
     // segments per full turn of a circle, ellipse or bulge (an arc takes its

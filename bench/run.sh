@@ -14,6 +14,9 @@
 #   KIVO_BUILD   build tree with kivo2vrml and bench/ (default build/bench, made
 #                by cmake --preset bench && cmake --build --preset bench)
 #   SCALE        0 leaves out the scale run (default 1)
+#   HOSTILE      0 leaves out the hostile -a row (default 1): the drawings of
+#                tests/data/regress/makeBounds.py --hostile, timed once each,
+#                with the seconds per megabyte and how each run ended
 #   RUNS         runs per measurement (default 5; the one-tenth drawings take
 #                three times as many: a run of theirs lasts under a tenth of a
 #                second, where the machine's noise of a few milliseconds
@@ -236,5 +239,30 @@ if [ "${SCALE:-1}" != 0 ]; then
         awk -v n="$(basename "$file")" -v b="$(stat -L -c %s "$file")" -v w="$wall" -v p="$peak" \
             -v w1="${single%% *}" -v p1="${single##* }" 'BEGIN {
             printf "%-18s %8.1f %8.3f %9.1f %12.2f %12.2f\n", n, b / 1e6, w, p / 1024, w / w1, p / p1 }'
+    done
+fi
+
+# the hostile -a row: drawings whose work once grew faster than their size
+# (tests/data/regress/makeBounds.py --hostile): each must convert, or stop
+# with the message of the limit it passed, in time in proportion to its size
+if [ "${HOSTILE:-1}" != 0 ]; then
+    for name in splines plate star; do
+        if [ ! -f "$dir/hostile-$name.dxf" ]; then
+            echo "writing the hostile drawings into $dir" >&2
+            python3 "$root/tests/data/regress/makeBounds.py" --hostile "$dir"
+            break
+        fi
+    done
+    echo
+    echo "hostile -a row (splines of degree 31, a plate of 100000 holes, a self-crossing boundary of 3001 points)"
+    printf "%-22s %8s %8s %9s %10s %s\n" "drawing" "MB" "wall s" "peak MB" "s per MB" "outcome"
+    for name in splines plate star; do
+        file="$dir/hostile-$name.dxf"
+        # a run that stops at a limit counts as well: its time is the point
+        "$timer" -f "%e %M" -o "$scratch/hostile-time" "$kivo" -a "$file" -o /dev/null 2> "$scratch/hostile-err" &&
+            outcome=converted || outcome=$(head -n 1 "$scratch/hostile-err")
+        read -r wall peak < <(tail -n 1 "$scratch/hostile-time")
+        awk -v n="$(basename "$file")" -v b="$(stat -L -c %s "$file")" -v w="$wall" -v p="$peak" -v o="$outcome" 'BEGIN {
+            printf "%-22s %8.2f %8.2f %9.1f %10.3f %s\n", n, b / 1e6, w, p / 1024, w / (b / 1e6), o }'
     done
 fi

@@ -73,7 +73,7 @@ bool answerInformationRequest(const char* arg, const char* commandName)
 kivoCommandLine::kivoCommandLine()
     : commandName("kivo2vrml"), exitStatus(-1), inputPath(nullptr), outputPath(nullptr), maxError(0.1f),
       numSubdivisions(-1), memoryLimit(0), respectFillMode(false), useLayerColor(false), vrml1(true), flatten2d(false),
-      drawAll(false)
+      drawShown(false)
 {
 }
 
@@ -129,7 +129,7 @@ bool kivoCommandLine::scan(int argc, char** argv)
         }
         switch (option) {
         case '2': flatten2d = true; break;
-        case 'a': drawAll = true; break;
+        case 'a': drawShown = true; break;
         case 'f': respectFillMode = true; break;
         case 'l': useLayerColor = true; break;
         case 'v': vrml1 = false; break;

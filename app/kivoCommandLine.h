@@ -42,7 +42,7 @@ struct kivoCommandLine {
     bool useLayerColor;     // -l: colour from the layer only; false
     bool vrml1;             // cleared by any -v...: VRML 2.0; true
     bool flatten2d;         // any -2...: every z written as 0; false
-    bool drawAll;           // -a: the drawing as CAD programs show it; false
+    bool drawShown;         // -a: the drawing as CAD programs show it; false
 };
 
 #endif

@@ -9,8 +9,8 @@
 
 void setUpDrawing(const kivoCommandLine& settings, kivoDrawing& drawing)
 {
-    drawing.skipsStrayGroups = settings.drawAll;
-    drawing.acceptsMissingEof = settings.drawAll;
+    drawing.skipsStrayGroups = settings.drawShown;
+    drawing.acceptsMissingEof = settings.drawShown;
 }
 
 void setUpConverter(const kivoCommandLine& settings, const kivoDrawing& drawing, long long inputSize,
@@ -28,5 +28,5 @@ void setUpConverter(const kivoCommandLine& settings, const kivoDrawing& drawing,
     converter.setInputSize(inputSize);
     if (settings.memoryLimit > 0)
         converter.setGeometryLimit(static_cast<long long>(settings.memoryLimit) << 20);
-    converter.drawAll = settings.drawAll;
+    converter.drawShown = settings.drawShown;
 }

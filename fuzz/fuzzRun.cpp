@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.flatten2d = (options & 0x80) != 0;
     convertAs(settings, data + 1, size - 1, sink);
     // and the same drawing as CAD programs show it
-    settings.drawAll = true;
+    settings.drawShown = true;
     convertAs(settings, data + 1, size - 1, sink);
     return 0;
 }

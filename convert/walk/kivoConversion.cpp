@@ -22,7 +22,7 @@
 
 kivoConversion::kivoConversion()
     : maxError(0.1f), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
-      useLayerColor(false), drawAll(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
+      useLayerColor(false), drawShown(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
       referenceLayer(nullptr), byBlockColor(7), classicPolicy(new kivoClassicWalkPolicy(*this)),
       shownPolicy(new kivoShownWalkPolicy(*this)), policy(classicPolicy), walkedDrawing(nullptr), collected(0),
       visitsSinceRecount(0)
@@ -51,7 +51,7 @@ bool kivoConversion::convert(kivoDrawing& drawing)
 {
     scene.clear();
     // -a shows the single points, lines in their own colour and a camera that frames the drawing
-    scene.pointsShown = scene.linesUnlit = scene.framed = drawAll;
+    scene.pointsShown = scene.linesUnlit = scene.framed = drawShown;
     budget.start();
     collected = 0;
     visitsSinceRecount = 0;

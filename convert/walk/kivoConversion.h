@@ -177,7 +177,7 @@ public:
     int numSubdivisions;           // segments of a full circle (see kivoTessellation); <= 0: from maxError; -1
     bool fillMode;                 // SOLID, TRACE, wide POLYLINE segments as faces; true
     bool useLayerColor;            // colour from the layer only; false
-    bool drawAll;                  // -a: the drawing as CAD programs show it; false
+    bool drawShown;                // -a: the drawing as CAD programs show it; false
     kivoTextContent textContent;   // -a: reads the strings in the drawing's code page (set by convert)
     kivoList<char> textRaw;        // -a: an MTEXT's groups 3 and 1 joined
     kivoList<char> textLines;      // -a: the lines of the text being converted

@@ -18,7 +18,7 @@
 bool kivoConversion::walkDrawing(kivoDrawing& drawing)
 {
     // the policy is chosen once, for the whole walk
-    policy = drawAll ? shownPolicy : classicPolicy;
+    policy = drawShown ? shownPolicy : classicPolicy;
     walkedDrawing = &drawing;
     policy->start(drawing);
     bool going = drawing.traverseEntities(entityCallback, this, false, false, false);

@@ -10,7 +10,7 @@ kivoVrmlConverter::kivoVrmlConverter() : conversion(new kivoConversion())
     numSubdivisions = conversion->numSubdivisions;
     fillMode = conversion->fillMode;
     useLayerColor = conversion->useLayerColor;
-    drawAll = conversion->drawAll;
+    drawShown = conversion->drawShown;
 }
 
 kivoVrmlConverter::~kivoVrmlConverter()
@@ -31,7 +31,7 @@ bool kivoVrmlConverter::convert(kivoDrawing& drawing)
     conversion->numSubdivisions = numSubdivisions;
     conversion->fillMode = fillMode;
     conversion->useLayerColor = useLayerColor;
-    conversion->drawAll = drawAll;
+    conversion->drawShown = drawShown;
     return conversion->convert(drawing);
 }
 

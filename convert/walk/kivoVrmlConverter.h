@@ -36,7 +36,7 @@ public:
     int numSubdivisions; // segments of a full circle (-s); <= 0: from maxError; -1
     bool fillMode;       // SOLID, TRACE, wide POLYLINE segments as faces; true
     bool useLayerColor;  // colour from the layer only (-l); false
-    bool drawAll;        // -a: the drawing as CAD programs show it; false
+    bool drawShown;      // -a: the drawing as CAD programs show it; false
 
     // The work budget: the size of the input in bytes, which the default
     // limits grow with; the most memory the geometry may take, in bytes,

@@ -175,7 +175,7 @@ TEST(kivoCommandLine, TakesSeveralInputsInOrder)
     // no one input: the run takes each in turn
     EXPECT_EQ(settings.inputPath, nullptr);
     EXPECT_STREQ(settings.outputPath, "out");
-    EXPECT_TRUE(settings.drawAll);
+    EXPECT_TRUE(settings.drawShown);
 }
 
 TEST(kivoCommandLine, OptionArgumentsAreTakenWhateverTheyLookLike)
@@ -206,6 +206,6 @@ TEST(kivoCommandLine, DrawAllIsOffUnlessAsked)
         std::vector<std::string> copy = args;
         ASSERT_TRUE(scan(copy, settings, usage));
         bool asked = !args.empty() && args[0].rfind("-a", 0) == 0;
-        EXPECT_EQ(settings.drawAll, asked) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(settings.drawShown, asked) << (args.empty() ? "" : args[0]);
     }
 }

@@ -113,7 +113,7 @@ TEST_P(RegressionDrawing, CutShortItReadsAndConvertsUnderDrawAllWithoutFault)
 {
     std::string bytes = kivotest::readFile(path());
     kivoCommandLine settings;
-    settings.drawAll = true;
+    settings.drawShown = true;
     FILE* sink = std::fopen("/dev/null", "wb");
     ASSERT_NE(sink, nullptr);
     const int cuts = 8;

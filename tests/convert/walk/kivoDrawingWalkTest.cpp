@@ -34,7 +34,7 @@ double rounded(float x)
 Walked walk(kivoDrawing& drawing, bool shown)
 {
     kivoConversion conversion;
-    conversion.drawAll = shown;
+    conversion.drawShown = shown;
     CaptureStderr();
     EXPECT_TRUE(conversion.convert(drawing));
     Walked walked{"", GetCapturedStderr()};

@@ -99,7 +99,7 @@ bool kivoHatchPattern::clip(const kivoHatchData& data, const kivoHatchPatternLin
         return true;
     kivoVec2d direction = {std::cos(line.angle * kivoMath::DEGREE), std::sin(line.angle * kivoMath::DEGREE)};
     kivoVec2d normal = {-direction.y, direction.x};
-    kivoVec2d offset = line.offset;
+    kivoVec2d offset = {line.offset.x, line.offset.y};
 
     // the lines that cross the region's extent along the normal
     double lowest = HUGE_VAL, highest = -HUGE_VAL;
@@ -108,7 +108,7 @@ bool kivoHatchPattern::clip(const kivoHatchData& data, const kivoHatchPatternLin
         lowest = std::min(lowest, d);
         highest = std::max(highest, d);
     }
-    double baseDistance = dot(line.base, normal);
+    double baseDistance = dot(kivoVec2d{line.base.x, line.base.y}, normal);
     double spacing = dot(offset, normal);
     if (spacing < 0) {
         spacing = -spacing;

@@ -255,3 +255,51 @@ TEST(kivoText, PlacementGroupsAddTheStoredObliqueAndGeneration)
     EXPECT_EQ(t.horizontal, 1);
     EXPECT_FALSE(t.hasAlignment);
 }
+
+TEST_P(RecordKindsTest, HatchReaderWalksThePathsEdgeByEdgeInFileOrder)
+{
+    kivoHatchReader reader(kind<kivoHatch>(9));
+    kivoHatchFill fill;
+    reader.readHeader(fill);
+    EXPECT_TRUE(fill.solidFill);
+    EXPECT_EQ(fill.elevation, 2);
+    EXPECT_EQ(fill.extrusion, kivoVec3(0, 0, 1));
+
+    // a closed polyline path of three vertices without bulges
+    kivoHatchPath path;
+    ASSERT_TRUE(reader.nextPath(path));
+    EXPECT_TRUE(path.polyline);
+    EXPECT_TRUE(path.closed);
+    ASSERT_EQ(path.vertices.count(), 3);
+    EXPECT_EQ(path.vertices[2], kivoVec3d(4, 3, 0));
+    EXPECT_EQ(path.bulges[2], 0);
+    kivoHatchEdge edge;
+    EXPECT_FALSE(reader.nextEdge(edge));
+    reader.endPath();
+
+    // an edge path: a line, then a counterclockwise arc; its source object
+    // (97, 330) ends it
+    ASSERT_TRUE(reader.nextPath(path));
+    EXPECT_FALSE(path.polyline);
+    ASSERT_TRUE(reader.nextEdge(edge));
+    EXPECT_EQ(edge.type, 1);
+    EXPECT_EQ(edge.start, kivoVec3d(1, 1, 0));
+    EXPECT_EQ(edge.end, kivoVec3d(2, 1, 0));
+    ASSERT_TRUE(reader.nextEdge(edge));
+    EXPECT_EQ(edge.type, 2);
+    EXPECT_EQ(edge.center, kivoVec3d(2, 1.5, 0));
+    EXPECT_EQ(edge.radius, 0.5);
+    EXPECT_EQ(edge.startAngle, 270);
+    EXPECT_EQ(edge.endAngle, 90);
+    EXPECT_TRUE(edge.counterclockwise);
+    EXPECT_FALSE(reader.nextEdge(edge));
+    reader.endPath();
+    EXPECT_FALSE(reader.nextPath(path));
+
+    kivoList<kivoHatchPatternLine> lines;
+    kivoList<double> dashes;
+    reader.readStyle(fill, lines, dashes);
+    EXPECT_EQ(fill.islandStyle, 1);
+    EXPECT_EQ(fill.gradientColor, -1);
+    EXPECT_EQ(lines.count() + dashes.count(), 0);
+}

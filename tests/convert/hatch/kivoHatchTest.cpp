@@ -33,9 +33,11 @@ public:
     }
     ~hatchDrawing() { std::fclose(file); }
 
-    const kivoEntity& hatch() const
+    const kivoHatch& hatch() const
     {
-        return *static_cast<const kivoEntitiesSection*>(drawing.findSection("ENTITIES"))->entityAt(0);
+        const kivoEntity* entity = static_cast<const kivoEntitiesSection*>(drawing.findSection("ENTITIES"))->entityAt(0);
+        EXPECT_EQ(entity->classId(), KIVO_HATCH_ID);
+        return *static_cast<const kivoHatch*>(entity);
     }
 
     bool read;
@@ -319,16 +321,16 @@ TEST(kivoHatchPattern, ClipsLinesAndDashesToTheRegion)
         // horizontal lines 2 apart from y = 0: the one through the bottom
         // edge counts, the one through the top does not; five of the ten
         // cross the hole
-        {"plain", {0, {0, 0}, {0, 2}, 0, 0}, 15, 150},
-        {"offset both ways", {0, {0, 0}, {7, -2}, 0, 0}, 15, 150},
+        {"plain", {0, {0, 0, 0}, {0, 2, 0}, 0, 0}, 15, 150},
+        {"offset both ways", {0, {0, 0, 0}, {7, -2, 0}, 0, 0}, 15, 150},
         // the same turned upright: cos 90 degrees is 6e-17, not 0, which
         // must not make the line along the left edge cross the region
-        {"upright", {90, {0, 0}, {-2, 0}, 0, 0}, 15, 150},
-        {"dashed", {0, {0, 1}, {0, 2}, 0, 2}, 5 * 7 + 5 * 4, 5 * 14 + 5 * 8},
+        {"upright", {90, {0, 0, 0}, {-2, 0, 0}, 0, 0}, 15, 150},
+        {"dashed", {0, {0, 1, 0}, {0, 2, 0}, 0, 2}, 5 * 7 + 5 * 4, 5 * 14 + 5 * 8},
         // dots a unit apart: segments of no length, where they fall inside
-        {"dotted", {0, {0, 1}, {0, 2}, 2, 2}, 5 * 20 + 5 * 10, 0},
-        {"no spacing: one line", {90, {2, 0}, {0, 3}, 0, 0}, 1, 20},
-        {"outside", {0, {0, 30}, {0, 0}, 0, 0}, 0, 0},
+        {"dotted", {0, {0, 1, 0}, {0, 2, 0}, 2, 2}, 5 * 20 + 5 * 10, 0},
+        {"no spacing: one line", {90, {2, 0, 0}, {0, 3, 0}, 0, 0}, 1, 20},
+        {"outside", {0, {0, 30, 0}, {0, 0, 0}, 0, 0}, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +352,7 @@ TEST(kivoHatchPattern, CutsLinesThroughCornersOfTheLoops)
     kivoHatchPattern pattern;
     pattern.setRegion(holed.data, region.faces);
     for (double angle : {45.0, 135.0}) {
-        kivoHatchPatternLine line = {angle, {0, 0}, {0, 0}, 0, 0};
+        kivoHatchPatternLine line = {angle, {0, 0, 0}, {0, 0, 0}, 0, 0};
         kivoList<kivoVec2d> segments;
         long long allowance = 1000;
         ASSERT_TRUE(pattern.clip(holed.data, line, segments, allowance));
@@ -369,8 +371,8 @@ TEST(kivoHatchPattern, StopsPastItsAllowanceWithoutWalkingTheLines)
     big.data.dashes.append(1e-6);
     big.data.dashes.append(-1e-6);
     const kivoHatchPatternLine lines[] = {
-        {30, {0, 0}, {0, 1e-6}, 0, 0}, // 2e12 lines
-        {0, {0, 0}, {0, 1e5}, 0, 2},   // 21 lines of 1e12 dashes
+        {30, {0, 0, 0}, {0, 1e-6, 0}, 0, 0}, // 2e12 lines
+        {0, {0, 0, 0}, {0, 1e5, 0}, 0, 2},   // 21 lines of 1e12 dashes
     };
     for (const kivoHatchPatternLine& line : lines) {
         kivoList<kivoVec2d> segments;

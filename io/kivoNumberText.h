@@ -10,7 +10,8 @@
 //   it the reader benchmark takes 27 % more instructions, the conversion 11 %.
 // - parseShortReal, a real of at most 15 digits without exponent (every
 //   coordinate): without it from_chars takes every real, the reader
-//   benchmark 49 % more instructions, the conversion 21 %.
+//   benchmark 50 % more instructions, the conversion 20 % (measured since
+//   reals are held as doubles).
 #ifndef KIVO_NUMBER_TEXT_H
 #define KIVO_NUMBER_TEXT_H
 

@@ -69,6 +69,94 @@ mode_t modeOf(const std::string& path)
 
 } // namespace
 
+namespace {
+
+const uid_t NOBODY = 65534;
+
+// Copies the file at from to to with mode.
+bool copyFile(const std::string& from, const std::string& to, mode_t mode)
+{
+    writeFile(to, readFile(from));
+    return readFile(to) == readFile(from) && chmod(to.c_str(), mode) == 0;
+}
+
+// A run of kivo2vrml that root makes as user nobody, whom file modes hold.
+// The checkout may lie where nobody cannot go (under a folder of mode
+// 0700), so as root the binary, the drawing and the scenes' folder are
+// copies in a folder of /tmp; otherwise the build's own and the test's.
+class NobodyRun {
+public:
+    explicit NobodyRun(const std::string& testFolder)
+        : asNobody(geteuid() == 0), program(KIVO2VRML_PATH), drawing(dataPath("e2e_road.dxf")),
+          sceneFolder(testFolder)
+    {
+    }
+    ~NobodyRun()
+    {
+        if (!stage.empty()) {
+            chmod(sceneFolder.c_str(), 0755);
+            EXPECT_EQ(std::system(("rm -rf '" + stage + "'").c_str()), 0);
+        }
+    }
+
+    // Makes the copies; false, with the reason, when nobody cannot run them.
+    bool prepare(std::string& whyNot)
+    {
+        if (!asNobody)
+            return true;
+        char name[] = "/tmp/kivo-nobody-XXXXXX";
+        if (!mkdtemp(name)) {
+            whyNot = "no folder can be made in /tmp";
+            return false;
+        }
+        stage = name;
+        program = stage + "/kivo2vrml";
+        drawing = stage + "/road.dxf";
+        sceneFolder = stage + "/scenes";
+        if (chmod(stage.c_str(), 0755) != 0 || !copyFile(KIVO2VRML_PATH, program, 0755) ||
+            !copyFile(dataPath("e2e_road.dxf"), drawing, 0644) || mkdir(sceneFolder.c_str(), 0777) != 0) {
+            whyNot = "the binary cannot be copied to " + stage;
+            return false;
+        }
+        pid_t pid = fork();
+        if (pid == 0)
+            _exit(setuid(NOBODY) == 0 && access(program.c_str(), X_OK) == 0 ? 0 : 1);
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
+            whyNot = "user nobody cannot reach a copy of kivo2vrml in /tmp";
+            return false;
+        }
+        return true;
+    }
+
+    // Runs the binary on the drawing with -o scene, standard error to
+    // errPath and standard output to outPath; the exit status, -1 when it
+    // did not exit.
+    int run(const std::string& scene, const std::string& errPath, const std::string& outPath)
+    {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (!freopen("/dev/null", "rb", stdin) || !freopen(errPath.c_str(), "wb", stderr) ||
+                !freopen(outPath.c_str(), "wb", stdout) || (asNobody && setuid(NOBODY) != 0))
+                _exit(127);
+            std::string command = "kivo2vrml", output = "-o", target = scene;
+            char* argv[] = {&command[0], &drawing[0], &output[0], &target[0], nullptr};
+            execv(program.c_str(), argv);
+            _exit(127);
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    }
+
+    bool asNobody;
+    std::string stage; // the copies' folder; empty when there are none
+    std::string program, drawing, sceneFolder;
+};
+
+} // namespace
+
 TEST_F(OutputFolder, TheInputIsNeverTheOutput)
 {
     std::string drawing = path("plan.dxf");
@@ -190,28 +278,24 @@ TEST_F(OutputFolder, AnExistingFileIsNotWrittenInPlaceWhereNoTemporaryFileCanBeM
 {
     // a file anyone may write in a folder where an ordinary user can make
     // nothing: the run fails before it converts, and the file keeps its scene
-    std::string scene = path("scene.wrl");
+    NobodyRun runner(folder);
+    std::string whyNot;
+    if (!runner.prepare(whyNot))
+        GTEST_SKIP() << whyNot;
+    std::string scene = runner.sceneFolder + "/scene.wrl";
     writeFile(scene, "old");
     ASSERT_EQ(chmod(scene.c_str(), 0666), 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    if (geteuid() != 0 && access(folder.c_str(), W_OK) == 0)
+    ASSERT_EQ(chmod(runner.sceneFolder.c_str(), 0555), 0);
+    if (!runner.asNobody && access(runner.sceneFolder.c_str(), W_OK) == 0)
         GTEST_SKIP() << "the folder stays writable";
     std::string errPath = scratchPath("inplace.err"), outPath = scratchPath("inplace.out");
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen("/dev/null", "rb", stdin) || !freopen(errPath.c_str(), "wb", stderr) ||
-            !freopen(outPath.c_str(), "wb", stdout) || (geteuid() == 0 && setuid(65534) != 0))
-            _exit(127);
-        kivotest::execKivo2vrml({dataPath("e2e_road.dxf"), "-o", scene});
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 255);
+    int status = runner.run(scene, errPath, outPath);
+    ASSERT_EQ(chmod(runner.sceneFolder.c_str(), 0755), 0);
+    EXPECT_EQ(status, 255);
     EXPECT_EQ(readFile(errPath), "Error opening file for writing: " + scene + "\n");
     EXPECT_EQ(readFile(outPath), "");
     EXPECT_EQ(readFile(scene), "old");
-    EXPECT_EQ(entries(), std::vector<std::string>{"scene.wrl"});
+    EXPECT_EQ(namesIn(runner.sceneFolder), std::vector<std::string>{"scene.wrl"});
     std::remove(errPath.c_str());
     std::remove(outPath.c_str());
 }
@@ -299,82 +383,25 @@ TEST_F(OutputFolder, WritingThroughALinkReplacesItsTargetAndKeepsTheLink)
     EXPECT_EQ(entries(), (std::vector<std::string>{"current.wrl", "scene.wrl"}));
 }
 
-namespace {
-
-const uid_t NOBODY = 65534;
-
-// Copies the file at from to to with mode.
-bool copyFile(const std::string& from, const std::string& to, mode_t mode)
-{
-    writeFile(to, readFile(from));
-    return readFile(to) == readFile(from) && chmod(to.c_str(), mode) == 0;
-}
-
-// True when user nobody can run the program at path: every folder on its
-// way must let that user through.
-bool nobodyCanRun(const std::string& path)
-{
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(setuid(NOBODY) == 0 && access(path.c_str(), X_OK) == 0 ? 0 : 1);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    return WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
-}
-
-} // namespace
-
 TEST_F(OutputFolder, AFileThatMayNotBeWrittenIsNotReplaced)
 {
-    // a read-only file in a folder that anyone may write to; root runs the
-    // converter as user nobody, whom the file's mode holds. The build may
-    // lie where nobody cannot go (a home folder of mode 0700), so the
-    // binary, the drawing and the folder are copied to one nobody reaches.
-    std::string program = KIVO2VRML_PATH, drawing = dataPath("e2e_road.dxf"), sceneFolder = folder;
-    std::string stage;
-    bool asNobody = geteuid() == 0;
-    if (asNobody) {
-        char name[] = "/tmp/kivo-nobody-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        stage = name;
-        program = stage + "/kivo2vrml";
-        drawing = stage + "/road.dxf";
-        sceneFolder = stage + "/scenes";
-        ASSERT_EQ(chmod(stage.c_str(), 0755), 0);
-        ASSERT_TRUE(copyFile(KIVO2VRML_PATH, program, 0755));
-        ASSERT_TRUE(copyFile(dataPath("e2e_road.dxf"), drawing, 0644));
-        ASSERT_EQ(mkdir(sceneFolder.c_str(), 0777), 0);
-    }
-    std::string scene = sceneFolder + "/locked.wrl";
+    // a read-only file in a folder that anyone may write to
+    NobodyRun runner(folder);
+    std::string whyNot;
+    if (!runner.prepare(whyNot))
+        GTEST_SKIP() << whyNot;
+    std::string scene = runner.sceneFolder + "/locked.wrl";
     writeFile(scene, "old");
     ASSERT_EQ(chmod(scene.c_str(), 0444), 0);
-    ASSERT_EQ(chmod(sceneFolder.c_str(), 0777), 0);
-    if (asNobody && !nobodyCanRun(program)) {
-        ASSERT_EQ(std::system(("rm -rf '" + stage + "'").c_str()), 0);
-        GTEST_SKIP() << "user nobody cannot reach a copy of kivo2vrml in /tmp";
-    }
-
-    std::string errPath = scratchPath("locked.err");
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen("/dev/null", "rb", stdin) || !freopen(errPath.c_str(), "wb", stderr) ||
-            (asNobody && setuid(NOBODY) != 0))
-            _exit(127);
-        std::string name = "kivo2vrml", output = "-o";
-        char* argv[] = {&name[0], &drawing[0], &output[0], &scene[0], nullptr};
-        execv(program.c_str(), argv);
-        _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 255);
+    ASSERT_EQ(chmod(runner.sceneFolder.c_str(), 0777), 0);
+    std::string errPath = scratchPath("locked.err"), outPath = scratchPath("locked.out");
+    EXPECT_EQ(runner.run(scene, errPath, outPath), 255);
     EXPECT_EQ(readFile(errPath), "Error opening file for writing: " + scene + "\n");
+    EXPECT_EQ(readFile(outPath), "");
     EXPECT_EQ(readFile(scene), "old");
-    EXPECT_EQ(namesIn(sceneFolder), std::vector<std::string>{"locked.wrl"});
+    EXPECT_EQ(namesIn(runner.sceneFolder), std::vector<std::string>{"locked.wrl"});
     std::remove(errPath.c_str());
-    if (asNobody) {
-        ASSERT_EQ(std::system(("rm -rf '" + stage + "'").c_str()), 0);
-    }
+    std::remove(outPath.c_str());
 }
 
 TEST_F(OutputFolder, StreamsAndDevicesAreWrittenDirectly)

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "io/kivoReader.h"
+#include "kivoDrawingReading.h"
 #include "kivoTestSupport.h"
 #include "model/kivoBlock.h"
 #include "model/kivoBlocksSection.h"
@@ -144,12 +144,8 @@ TEST(Hazards, EmptySectionsAndBlocksKeepNoListStorage)
         text += "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n";
     text += "0\nEOF\n";
     for (bool useArena : {false, true}) {
-        FILE* stream = fmemopen(&text[0], text.size(), "rb");
-        ASSERT_NE(stream, nullptr);
-        kivoReader reader;
         kivoDrawing drawing(useArena);
-        ASSERT_TRUE(reader.openStream(stream) && drawing.read(reader));
-        std::fclose(stream);
+        ASSERT_TRUE(kivotest::readDrawingText(drawing, text).ok);
         ASSERT_EQ(drawing.sectionCount(), count + 1);
         const kivoBlocksSection* blocks = static_cast<const kivoBlocksSection*>(drawing.sectionAt(0));
         ASSERT_EQ(blocks->entityCount(), count);

@@ -23,7 +23,7 @@
 #include "io/kivoWriter.h"
 #include "kivoTestSupport.h"
 #include "model/kivoDrawing.h"
-#include "model/kivoDrawingReading.h"
+#include "kivoDrawingReading.h"
 #include "model/kivoDrawingWriter.h"
 #include "model/kivoSection.h"
 

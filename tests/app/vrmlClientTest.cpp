@@ -83,13 +83,13 @@ std::string nameOf(const testing::TestParamInfo<std::string>& info)
     return name;
 }
 
-class VrmlClientDrawingTest : public testing::TestWithParam<std::string> {
+class VrmlClientDrawing : public testing::TestWithParam<std::string> {
 };
 
-class VrmlClientSceneTest : public testing::TestWithParam<std::string> {
+class VrmlClientScene : public testing::TestWithParam<std::string> {
 };
 
-TEST_P(VrmlClientDrawingTest, ClientReadsEveryConversionWithoutComplaint)
+TEST_P(VrmlClientDrawing, ClientReadsEveryConversionWithoutComplaint)
 {
     std::string client = findClient();
     if (client.empty())
@@ -132,7 +132,7 @@ TEST_P(VrmlClientDrawingTest, ClientReadsEveryConversionWithoutComplaint)
     }
 }
 
-TEST_P(VrmlClientSceneTest, ClientReadsExpectedSceneWithoutComplaint)
+TEST_P(VrmlClientScene, ClientReadsExpectedSceneWithoutComplaint)
 {
     std::string client = findClient();
     if (client.empty())
@@ -142,11 +142,11 @@ TEST_P(VrmlClientSceneTest, ClientReadsExpectedSceneWithoutComplaint)
     EXPECT_EQ(read.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, VrmlClientDrawingTest, testing::ValuesIn(drawings()), nameOf);
-INSTANTIATE_TEST_SUITE_P(Fixtures, VrmlClientSceneTest,
+INSTANTIATE_TEST_SUITE_P(Fixtures, VrmlClientDrawing, testing::ValuesIn(drawings()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Fixtures, VrmlClientScene,
                          testing::ValuesIn(filesEndingWith(KIVO_TEST_DATA, ".wrl")), nameOf);
 
-TEST(VrmlClientTest, ClientComplainsAboutABrokenScene)
+TEST(VrmlClient, ClientComplainsAboutABrokenScene)
 {
     // the check above is only worth something if the client does speak up
     std::string client = findClient();

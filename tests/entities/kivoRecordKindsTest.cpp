@@ -56,9 +56,9 @@ std::string entitiesText()
 }
 
 // The fixture's entities read into a drawing.
-class RecordKindsTest : public ::testing::TestWithParam<bool> {
+class RecordKinds : public ::testing::TestWithParam<bool> {
 protected:
-    RecordKindsTest() : drawing(GetParam()), entities(drawing) {}
+    RecordKinds() : drawing(GetParam()), entities(drawing) {}
     void SetUp() override
     {
         ASSERT_TRUE(entities.read(entitiesText()));
@@ -77,12 +77,12 @@ protected:
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Storage, RecordKindsTest, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Storage, RecordKinds, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithArena" : "WithoutArena";
                          });
 
-TEST_P(RecordKindsTest, EachKindReadsAsItsClassAndWritesBackAsRead)
+TEST_P(RecordKinds, EachKindReadsAsItsClassAndWritesBackAsRead)
 {
     std::string all;
     for (int i = 0; i < KIND_COUNT; ++i) {
@@ -110,7 +110,7 @@ TEST_P(RecordKindsTest, EachKindReadsAsItsClassAndWritesBackAsRead)
     EXPECT_EQ(all, entitiesText());
 }
 
-TEST_P(RecordKindsTest, CopiesAreOfTheSameClassAndWriteTheSameText)
+TEST_P(RecordKinds, CopiesAreOfTheSameClassAndWriteTheSameText)
 {
     for (bool targetArena : {false, true}) {
         kivoDrawing target(targetArena);
@@ -125,7 +125,7 @@ TEST_P(RecordKindsTest, CopiesAreOfTheSameClassAndWriteTheSameText)
     }
 }
 
-TEST_P(RecordKindsTest, UnboundedLinesGiveTheirPointsAndNeedBothCoordinatesOfEach)
+TEST_P(RecordKinds, UnboundedLinesGiveTheirPointsAndNeedBothCoordinatesOfEach)
 {
     kivoVec3 base, direction;
     const kivoXLine& xline = kind<kivoXLine>(0);
@@ -148,7 +148,7 @@ TEST_P(RecordKindsTest, UnboundedLinesGiveTheirPointsAndNeedBothCoordinatesOfEac
     EXPECT_EQ(direction, kivoVec3(1, 2, 0));
 }
 
-TEST_P(RecordKindsTest, DimensionsAndTablesNameTheirBlockAndPlaceIt)
+TEST_P(RecordKinds, DimensionsAndTablesNameTheirBlockAndPlaceIt)
 {
     const kivoDimension& dimension = kind<kivoDimension>(2);
     EXPECT_STREQ(dimension.blockName(), "*D1");
@@ -176,7 +176,7 @@ TEST_P(RecordKindsTest, DimensionsAndTablesNameTheirBlockAndPlaceIt)
     EXPECT_EQ(bare.horizontalDirection(), kivoVec3(1, 0, 0));
 }
 
-TEST_P(RecordKindsTest, TextsReadTheirGroupsUpToTheEmbeddedObject)
+TEST_P(RecordKinds, TextsReadTheirGroupsUpToTheEmbeddedObject)
 {
     // the embedded object repeats 10, 40, 1 and 70 with other values
     const kivoMText& mtext = kind<kivoMText>(5);
@@ -213,7 +213,7 @@ TEST_P(RecordKindsTest, TextsReadTheirGroupsUpToTheEmbeddedObject)
     EXPECT_EQ(bare.placementGroups().height, 1);
 }
 
-TEST_P(RecordKindsTest, LeaderAndMeshGiveTheirPointsAndFacesInOrder)
+TEST_P(RecordKinds, LeaderAndMeshGiveTheirPointsAndFacesInOrder)
 {
     kivoList<kivoVec3> vertices;
     kind<kivoLeader>(7).vertices(vertices);

@@ -10,7 +10,7 @@
 #include "kivoTestSupport.h"
 #include "model/kivoBlock.h"
 #include "model/kivoBlocksSection.h"
-#include "model/kivoDrawingReading.h"
+#include "kivoDrawingReading.h"
 #include "model/kivoDrawingWriter.h"
 #include "model/kivoEntitiesSection.h"
 #include "model/kivoInsert.h"

@@ -11,7 +11,7 @@
 #include "io/kivoRecord.h"
 #include "model/kivoBlock.h"
 #include "model/kivoDrawing.h"
-#include "model/kivoDrawingReading.h"
+#include "kivoDrawingReading.h"
 #include "model/kivoDrawingWriter.h"
 #include "model/kivoEntitiesSection.h"
 #include "model/kivoLayer.h"
@@ -46,14 +46,14 @@ std::string joined(const std::vector<std::string>& names)
     return text;
 }
 
-class DrawingTest : public testing::TestWithParam<bool> {
+class Drawing : public testing::TestWithParam<bool> {
 protected:
     bool withArena() const { return GetParam(); }
 };
 
 } // namespace
 
-TEST_P(DrawingTest, ReadsAnEmptyEntitiesSectionAndVisitsNothing)
+TEST_P(Drawing, ReadsAnEmptyEntitiesSectionAndVisitsNothing)
 {
     kivoDrawing drawing(withArena());
     DrawingRead read = readDrawingFixture(drawing, "model_empty_entities.dxf");
@@ -71,7 +71,7 @@ TEST_P(DrawingTest, ReadsAnEmptyEntitiesSectionAndVisitsNothing)
     EXPECT_TRUE(visits.names.empty());
 }
 
-TEST_P(DrawingTest, RejectsAFileWithoutEof)
+TEST_P(Drawing, RejectsAFileWithoutEof)
 {
     kivoDrawing drawing(withArena());
     DrawingRead read = readDrawingFixture(drawing, "model_no_eof.dxf");
@@ -82,7 +82,7 @@ TEST_P(DrawingTest, RejectsAFileWithoutEof)
 }
 
 // Top-level faults: the read fails without a message of its own.
-TEST_P(DrawingTest, RejectsMalformedTopLevelPairs)
+TEST_P(Drawing, RejectsMalformedTopLevelPairs)
 {
     const char* const cases[] = {
         "",                                          // no pair at all
@@ -101,7 +101,7 @@ TEST_P(DrawingTest, RejectsMalformedTopLevelPairs)
     }
 }
 
-TEST_P(DrawingTest, IgnoresEverythingAfterEof)
+TEST_P(Drawing, IgnoresEverythingAfterEof)
 {
     kivoDrawing drawing(withArena());
     DrawingRead read = readDrawingText(drawing, "  0\nEOF\n  9\ngarbage\n");
@@ -109,7 +109,7 @@ TEST_P(DrawingTest, IgnoresEverythingAfterEof)
     EXPECT_EQ(drawing.sectionCount(), 0);
 }
 
-TEST_P(DrawingTest, KeepsSectionsOfTheSameNameAndFindsTheFirst)
+TEST_P(Drawing, KeepsSectionsOfTheSameNameAndFindsTheFirst)
 {
     kivoDrawing drawing(withArena());
     ASSERT_TRUE(readDrawingFixture(drawing, "model_two_sections.dxf").ok);
@@ -123,7 +123,7 @@ TEST_P(DrawingTest, KeepsSectionsOfTheSameNameAndFindsTheFirst)
     EXPECT_NE(drawing.findSection("Entities"), nullptr);
 }
 
-TEST_P(DrawingTest, KeepsBinaryCommentsBetweenSections)
+TEST_P(Drawing, KeepsBinaryCommentsBetweenSections)
 {
     // binary DXF with 16-bit group codes (told by the zero high byte of the
     // first group code 0): an empty ENTITIES section between comments
@@ -152,7 +152,7 @@ TEST_P(DrawingTest, KeepsBinaryCommentsBetweenSections)
     EXPECT_EQ(drawing.sectionCount(), 1);
 }
 
-TEST_P(DrawingTest, NumbersLayersInOrderOfCreation)
+TEST_P(Drawing, NumbersLayersInOrderOfCreation)
 {
     kivoDrawing drawing(withArena());
     kivoLayer* a = drawing.addLayer("A", 3, 0);
@@ -180,7 +180,7 @@ TEST_P(DrawingTest, NumbersLayersInOrderOfCreation)
     EXPECT_STREQ(c->name, "C");
 }
 
-TEST_P(DrawingTest, KeepsTheDefaultLayerApartFromALayerNamedZero)
+TEST_P(Drawing, KeepsTheDefaultLayerApartFromALayerNamedZero)
 {
     kivoDrawing drawing(withArena());
     kivoLayer* shared = defaultLayer();
@@ -195,7 +195,7 @@ TEST_P(DrawingTest, KeepsTheDefaultLayerApartFromALayerNamedZero)
     EXPECT_EQ(drawing.findLayer("0"), zero);
 }
 
-TEST_P(DrawingTest, RegistersBlockPlaceholdersAndFillsThem)
+TEST_P(Drawing, RegistersBlockPlaceholdersAndFillsThem)
 {
     kivoDrawing drawing(withArena());
     EXPECT_EQ(drawing.findBlockName("DOOR"), nullptr);
@@ -213,7 +213,7 @@ TEST_P(DrawingTest, RegistersBlockPlaceholdersAndFillsThem)
     EXPECT_EQ(drawing.findBlock("door"), nullptr);
 }
 
-TEST_P(DrawingTest, ClearDestroysWhatItRemoves)
+TEST_P(Drawing, ClearDestroysWhatItRemoves)
 {
     kivoDrawing drawing(withArena());
     ASSERT_TRUE(readDrawingFixture(drawing, "model_full.dxf").ok);
@@ -234,7 +234,7 @@ TEST_P(DrawingTest, ClearDestroysWhatItRemoves)
     EXPECT_EQ(drawing.sectionCount(), 6);
 }
 
-TEST_P(DrawingTest, ReadsManyDistinctLayers)
+TEST_P(Drawing, ReadsManyDistinctLayers)
 {
     // 10^5 LINEs, each on a layer of its own
     const int count = 100000;
@@ -254,7 +254,7 @@ TEST_P(DrawingTest, ReadsManyDistinctLayers)
     }
 }
 
-TEST_P(DrawingTest, BindsInsertsAfterEofAndReportsMissingBlocks)
+TEST_P(Drawing, BindsInsertsAfterEofAndReportsMissingBlocks)
 {
     kivoDrawing drawing(withArena());
     DrawingRead read = readDrawingFixture(drawing, "model_insert_first.dxf");
@@ -270,7 +270,7 @@ TEST_P(DrawingTest, BindsInsertsAfterEofAndReportsMissingBlocks)
     EXPECT_EQ(joined(visits.names), "BLOCK POINT ENDBLK INSERT");
 }
 
-TEST_P(DrawingTest, TraversesTheEntitiesSectionWithAndWithoutBlocks)
+TEST_P(Drawing, TraversesTheEntitiesSectionWithAndWithoutBlocks)
 {
     kivoDrawing drawing(withArena());
     ASSERT_TRUE(readDrawingFixture(drawing, "model_full.dxf").ok);
@@ -293,7 +293,7 @@ TEST_P(DrawingTest, TraversesTheEntitiesSectionWithAndWithoutBlocks)
     }
 }
 
-TEST_P(DrawingTest, TraversesBlocksOfADrawingWithoutEntitiesSection)
+TEST_P(Drawing, TraversesBlocksOfADrawingWithoutEntitiesSection)
 {
     kivoDrawing drawing(withArena());
     ASSERT_TRUE(readDrawingFixture(drawing, "model_blocks_only.dxf").ok);
@@ -304,7 +304,7 @@ TEST_P(DrawingTest, TraversesBlocksOfADrawingWithoutEntitiesSection)
     EXPECT_EQ(joined(visits.names), "BLOCK LINE ENDBLK");
 }
 
-TEST_P(DrawingTest, StopsTheWalkWhenTheCallbackSaysSo)
+TEST_P(Drawing, StopsTheWalkWhenTheCallbackSaysSo)
 {
     kivoDrawing drawing(withArena());
     ASSERT_TRUE(readDrawingFixture(drawing, "model_full.dxf").ok);
@@ -319,7 +319,7 @@ TEST_P(DrawingTest, StopsTheWalkWhenTheCallbackSaysSo)
 }
 
 // Reading what a drawing writes gives a drawing that writes the same text.
-TEST_P(DrawingTest, WritesWhatItReadsSoThatARereadAgrees)
+TEST_P(Drawing, WritesWhatItReadsSoThatARereadAgrees)
 {
     kivoDrawing first(withArena());
     ASSERT_TRUE(readDrawingFixture(first, "model_full.dxf").ok);
@@ -341,7 +341,7 @@ TEST_P(DrawingTest, WritesWhatItReadsSoThatARereadAgrees)
 // Every prefix of a complete file, cut at a line end, fails to read without
 // crashing or leaking (the sanitizer run watches the half-read sections,
 // tables, blocks and inserts being destroyed).
-TEST_P(DrawingTest, FailsCleanlyOnEveryTruncation)
+TEST_P(Drawing, FailsCleanlyOnEveryTruncation)
 {
     std::string full = kivotest::readFile(kivotest::dataPath("model_full.dxf"));
     ASSERT_FALSE(full.empty());
@@ -359,7 +359,7 @@ TEST_P(DrawingTest, FailsCleanlyOnEveryTruncation)
 // Every line of a complete file replaced in turn by text that is neither a
 // group code nor a number: the read succeeds or fails, but never crashes,
 // leaks or prints a message twice in a row.
-TEST_P(DrawingTest, SurvivesABadLineAnywhere)
+TEST_P(Drawing, SurvivesABadLineAnywhere)
 {
     std::string full = kivotest::readFile(kivotest::dataPath("model_full.dxf"));
     ASSERT_FALSE(full.empty());
@@ -383,4 +383,4 @@ TEST_P(DrawingTest, SurvivesABadLineAnywhere)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, DrawingTest, testing::Bool(), kivotest::arenaName);
+INSTANTIATE_TEST_SUITE_P(Storage, Drawing, testing::Bool(), kivotest::arenaName);

@@ -28,7 +28,7 @@
 #include "model/kivoBlock.h"
 #include "model/kivoBlocksSection.h"
 #include "model/kivoDrawing.h"
-#include "model/kivoDrawingReading.h"
+#include "kivoDrawingReading.h"
 #include "model/kivoDrawingWriter.h"
 #include "model/kivoEntitiesSection.h"
 #include "model/kivoInsert.h"

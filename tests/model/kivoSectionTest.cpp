@@ -11,7 +11,7 @@
 #include "model/kivoBlock.h"
 #include "model/kivoBlocksSection.h"
 #include "model/kivoDrawing.h"
-#include "model/kivoDrawingReading.h"
+#include "kivoDrawingReading.h"
 #include "model/kivoDrawingWriter.h"
 #include "model/kivoEntitiesSection.h"
 #include "model/kivoHeaderSection.h"
@@ -27,7 +27,7 @@ using kivotest::writeText;
 
 namespace {
 
-class SectionTest : public testing::TestWithParam<bool> {
+class Section : public testing::TestWithParam<bool> {
 protected:
     bool withArena() const { return GetParam(); }
 };
@@ -74,7 +74,7 @@ kivoHeaderSection* headerOf(kivoDrawing& drawing)
 
 } // namespace
 
-TEST(SectionFactoryTest, PicksTheClassByExactName)
+TEST(SectionFactory, PicksTheClassByExactName)
 {
     struct Case {
         const char* name;
@@ -99,7 +99,7 @@ TEST(SectionFactoryTest, PicksTheClassByExactName)
     }
 }
 
-TEST(SectionFactoryTest, UnknownSectionKeepsItsOwnCopyOfTheName)
+TEST(SectionFactory, UnknownSectionKeepsItsOwnCopyOfTheName)
 {
     char name[] = "CLASSES";
     kivoSection* section = createSection(name, nullptr);
@@ -109,7 +109,7 @@ TEST(SectionFactoryTest, UnknownSectionKeepsItsOwnCopyOfTheName)
     delete section;
 }
 
-TEST_P(SectionTest, AnswersHeaderVariables)
+TEST_P(Section, AnswersHeaderVariables)
 {
     kivoDrawing drawing(withArena());
     ASSERT_TRUE(readDrawingFixture(drawing, "model_full.dxf").ok);
@@ -156,7 +156,7 @@ TEST_P(SectionTest, AnswersHeaderVariables)
     EXPECT_EQ(header->findVariable("$FILLMODE"), 6);
 }
 
-TEST_P(SectionTest, TrimsTheListsOfEmptySections)
+TEST_P(Section, TrimsTheListsOfEmptySections)
 {
     std::string text;
     for (int i = 0; i < 200; ++i)
@@ -171,7 +171,7 @@ TEST_P(SectionTest, TrimsTheListsOfEmptySections)
     }
 }
 
-TEST_P(SectionTest, KeepsTheGroupsOfEntitiesItStoresAsRecords)
+TEST_P(Section, KeepsTheGroupsOfEntitiesItStoresAsRecords)
 {
     kivoDrawing drawing(withArena());
     ASSERT_TRUE(readDrawingFixture(drawing, "model_full.dxf").ok);
@@ -193,7 +193,7 @@ TEST_P(SectionTest, KeepsTheGroupsOfEntitiesItStoresAsRecords)
 // exactly as the fixture holds them (it is laid out the way the writer
 // formats values), and count the pairs they write; BLOCKS and ENTITIES count
 // their elements' pairs and their own two.
-TEST_P(SectionTest, WritesSectionsBackAsRead)
+TEST_P(Section, WritesSectionsBackAsRead)
 {
     std::string file = kivotest::readFile(kivotest::dataPath("model_full.dxf"));
     kivoDrawing drawing(withArena());
@@ -215,7 +215,7 @@ TEST_P(SectionTest, WritesSectionsBackAsRead)
     }
 }
 
-TEST_P(SectionTest, CopiesEverySectionIntoAnotherDrawing)
+TEST_P(Section, CopiesEverySectionIntoAnotherDrawing)
 {
     kivoDrawing source(withArena());
     ASSERT_TRUE(readDrawingFixture(source, "model_full.dxf").ok);
@@ -238,7 +238,7 @@ TEST_P(SectionTest, CopiesEverySectionIntoAnotherDrawing)
     }
 }
 
-TEST_P(SectionTest, UnknownSectionWithoutRecordsCopiesToAnEmptyOne)
+TEST_P(Section, UnknownSectionWithoutRecordsCopiesToAnEmptyOne)
 {
     kivoDrawing target(withArena());
     kivoUnknownSection empty("THUMBNAILIMAGE", nullptr);
@@ -260,7 +260,7 @@ public:
 
 } // namespace
 
-TEST_P(SectionTest, UnknownSectionCopyFailsWholeWhenARecordCannotBeCopied)
+TEST_P(Section, UnknownSectionCopyFailsWholeWhenARecordCannotBeCopied)
 {
     kivoDrawing target(withArena());
     kivoUnknownSection source("OBJECTS", nullptr);
@@ -276,7 +276,7 @@ TEST_P(SectionTest, UnknownSectionCopyFailsWholeWhenARecordCannotBeCopied)
 
 // Bad section bodies: the messages of each level, in the order printed, and
 // the failed read of the whole drawing.
-TEST_P(SectionTest, ReportsBadSectionBodies)
+TEST_P(Section, ReportsBadSectionBodies)
 {
     struct Case {
         const char* text;
@@ -308,7 +308,7 @@ TEST_P(SectionTest, ReportsBadSectionBodies)
     }
 }
 
-TEST_P(SectionTest, KeepsWhatAFailedSectionReadSoFar)
+TEST_P(Section, KeepsWhatAFailedSectionReadSoFar)
 {
     // the second block fails half-way: the first stays registered and owned
     const char* text =
@@ -327,4 +327,4 @@ TEST_P(SectionTest, KeepsWhatAFailedSectionReadSoFar)
     EXPECT_TRUE(second == nullptr || second == blocks->entityAt(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, SectionTest, testing::Bool(), kivotest::arenaName);
+INSTANTIATE_TEST_SUITE_P(Storage, Section, testing::Bool(), kivotest::arenaName);

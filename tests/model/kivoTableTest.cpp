@@ -9,7 +9,7 @@
 #include "entities/kivoEntity.h"
 #include "io/kivoRecord.h"
 #include "model/kivoDrawing.h"
-#include "model/kivoDrawingReading.h"
+#include "kivoDrawingReading.h"
 #include "model/kivoDrawingWriter.h"
 #include "model/kivoEntitiesSection.h"
 #include "model/kivoLayer.h"
@@ -24,7 +24,7 @@ using kivotest::readDrawingText;
 
 namespace {
 
-class TableTest : public testing::TestWithParam<bool> {
+class Table : public testing::TestWithParam<bool> {
 protected:
     bool withArena() const { return GetParam(); }
 };
@@ -49,7 +49,7 @@ std::string written(const T& object)
 
 } // namespace
 
-TEST(TableEntryFactoryTest, MakesLayerEntriesOnlyForLayer)
+TEST(TableEntryFactory, MakesLayerEntriesOnlyForLayer)
 {
     struct Case {
         const char* name;
@@ -70,7 +70,7 @@ TEST(TableEntryFactoryTest, MakesLayerEntriesOnlyForLayer)
     }
 }
 
-TEST_P(TableTest, LayerEntryKeepsItsSignedColourAndGivesTheLayerItsAbsoluteValue)
+TEST_P(Table, LayerEntryKeepsItsSignedColourAndGivesTheLayerItsAbsoluteValue)
 {
     kivoDrawing drawing(withArena());
     ASSERT_TRUE(readDrawingFixture(drawing, "model_full.dxf").ok);
@@ -99,7 +99,7 @@ TEST_P(TableTest, LayerEntryKeepsItsSignedColourAndGivesTheLayerItsAbsoluteValue
     EXPECT_EQ(walls->layer->colorNumber, 5);
 }
 
-TEST_P(TableTest, LayerEntryWritesItsNameAndColourWhereTheyWereRead)
+TEST_P(Table, LayerEntryWritesItsNameAndColourWhereTheyWereRead)
 {
     // 2 and 62 inside the AcDbLayerTableRecord part, the extended data
     // last; an entry read without 62 writes none (62/0 would be colour 0)
@@ -135,7 +135,7 @@ TEST_P(TableTest, LayerEntryWritesItsNameAndColourWhereTheyWereRead)
     EXPECT_EQ(written(*bare), "  0\nLAYER\n 70\n     0\n  2\nGIVEN\n 62\n     4\n1001\nKIVO_APP\n1070\n     7\n");
 }
 
-TEST_P(TableTest, FirstRegistrationDecidesTheLayerColour)
+TEST_P(Table, FirstRegistrationDecidesTheLayerColour)
 {
     kivoDrawing drawing(withArena());
     DrawingRead read = readDrawingFixture(drawing, "model_layer_order.dxf");
@@ -180,7 +180,7 @@ TEST_P(TableTest, FirstRegistrationDecidesTheLayerColour)
     EXPECT_EQ(entities->entityAt(1)->layer, defaultLayer());
 }
 
-TEST_P(TableTest, WritesTheEntryCountAsGroup70)
+TEST_P(Table, WritesTheEntryCountAsGroup70)
 {
     kivoDrawing drawing(withArena());
     ASSERT_TRUE(readDrawingFixture(drawing, "model_layer_order.dxf").ok);
@@ -195,7 +195,7 @@ TEST_P(TableTest, WritesTheEntryCountAsGroup70)
     EXPECT_EQ(table->recordCount(), pairCount(text));
 }
 
-TEST_P(TableTest, ReadsAnyNumberOfEntriesWithoutGroup70)
+TEST_P(Table, ReadsAnyNumberOfEntriesWithoutGroup70)
 {
     std::string text = "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nSTYLE\n  5\n3\n";
     for (int i = 0; i < 40; ++i)
@@ -217,7 +217,7 @@ TEST_P(TableTest, ReadsAnyNumberOfEntriesWithoutGroup70)
     EXPECT_EQ(tableOf(drawing, 1)->entries.count(), 1);
 }
 
-TEST(TableWriteTest, NamesATableWithoutGroup2)
+TEST(TableWrite, NamesATableWithoutGroup2)
 {
     kivoTable table(nullptr);
     // neither name nor entries: an empty name keeps the pair well formed
@@ -230,7 +230,7 @@ TEST(TableWriteTest, NamesATableWithoutGroup2)
     EXPECT_EQ(table.recordCount(), pairCount(text));
 }
 
-TEST_P(TableTest, CopiesLayerEntriesIntoTheTargetsLayers)
+TEST_P(Table, CopiesLayerEntriesIntoTheTargetsLayers)
 {
     kivoDrawing source(withArena());
     ASSERT_TRUE(readDrawingFixture(source, "model_full.dxf").ok);
@@ -252,7 +252,7 @@ TEST_P(TableTest, CopiesLayerEntriesIntoTheTargetsLayers)
 }
 
 // Bad tables: the messages in the order printed, then the drawing's failure.
-TEST_P(TableTest, ReportsBadTables)
+TEST_P(Table, ReportsBadTables)
 {
     struct Case {
         const char* text;
@@ -277,4 +277,4 @@ TEST_P(TableTest, ReportsBadTables)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, TableTest, testing::Bool(), kivotest::arenaName);
+INSTANTIATE_TEST_SUITE_P(Storage, Table, testing::Bool(), kivotest::arenaName);

@@ -25,7 +25,7 @@ struct shownCase {
     const char* expected;
 };
 
-TEST(kivoTextContentTest, ShowsTextSpecialCharactersAndDropsToggles)
+TEST(kivoTextContent, ShowsTextSpecialCharactersAndDropsToggles)
 {
     const shownCase cases[] = {
         {"45%%d", "45\u00B0"},
@@ -48,7 +48,7 @@ TEST(kivoTextContentTest, ShowsTextSpecialCharactersAndDropsToggles)
         EXPECT_EQ(shown(c.raw, false), c.expected) << c.raw;
 }
 
-TEST(kivoTextContentTest, RemovesMTextFormattingCodes)
+TEST(kivoTextContent, RemovesMTextFormattingCodes)
 {
     const shownCase cases[] = {
         {"\\fArial|b1|i0|c0|p34;Hello\\PWorld", "Hello\nWorld"},
@@ -69,7 +69,7 @@ TEST(kivoTextContentTest, RemovesMTextFormattingCodes)
         EXPECT_EQ(shown(c.raw, true), c.expected) << c.raw;
 }
 
-TEST(kivoTextContentTest, ReadsMalformedMTextToItsEnd)
+TEST(kivoTextContent, ReadsMalformedMTextToItsEnd)
 {
     const shownCase cases[] = {
         {"{\\fArial unterminated", ""},
@@ -96,7 +96,7 @@ struct pageCase {
     const char* expected;
 };
 
-TEST(kivoTextContentTest, DecodesTheDrawingsCodePage)
+TEST(kivoTextContent, DecodesTheDrawingsCodePage)
 {
     const pageCase cases[] = {
         {"ANSI_1252", "Gr\xFC\xDF" "e \x80", "Gr\u00FC\u00DFe \u20AC"},
@@ -122,7 +122,7 @@ TEST(kivoTextContentTest, DecodesTheDrawingsCodePage)
         EXPECT_EQ(shown(c.raw, false, kivoCodePage::named(c.page)), c.expected) << c.page << " " << c.raw;
 }
 
-TEST(kivoTextContentTest, ReplacesInvalidUtf8ByteByByte)
+TEST(kivoTextContent, ReplacesInvalidUtf8ByteByByte)
 {
     const shownCase cases[] = {
         {"\xC3", "\uFFFD"},                     // truncated
@@ -136,7 +136,7 @@ TEST(kivoTextContentTest, ReplacesInvalidUtf8ByteByByte)
         EXPECT_EQ(shown(c.raw, false), c.expected) << c.raw;
 }
 
-TEST(kivoTextContentTest, ReadsLongStringsOnce)
+TEST(kivoTextContent, ReadsLongStringsOnce)
 {
     // each code that reads ahead, unterminated and repeated over a megabyte:
     // a scan that started again after each failed look-ahead would take hours

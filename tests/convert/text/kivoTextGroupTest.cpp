@@ -62,7 +62,7 @@ void addTwoTexts(kivoTextGroup& group)
     group.add(p, 3, "B\nC", 3);
 }
 
-TEST(kivoTextGroupTest, WritesVrml2TextShapesUnderOneSwitch)
+TEST(kivoTextGroup, WritesVrml2TextShapesUnderOneSwitch)
 {
     kivoTextGroup group;
     EXPECT_EQ(written(group, false), "");
@@ -118,7 +118,7 @@ TEST(kivoTextGroupTest, WritesVrml2TextShapesUnderOneSwitch)
                                      "}\n");
 }
 
-TEST(kivoTextGroupTest, WritesVrml1AsciiTextsWithTheBaselineMoved)
+TEST(kivoTextGroup, WritesVrml1AsciiTextsWithTheBaselineMoved)
 {
     kivoTextGroup group;
     EXPECT_EQ(written(group, true), "");
@@ -165,7 +165,7 @@ TEST(kivoTextGroupTest, WritesVrml1AsciiTextsWithTheBaselineMoved)
                                     "}\n");
 }
 
-TEST(kivoTextGroupTest, LaysTextsIntoThePlaneByFlattening)
+TEST(kivoTextGroup, LaysTextsIntoThePlaneByFlattening)
 {
     kivoTextGroup group;
     addTwoTexts(group);
@@ -179,7 +179,7 @@ TEST(kivoTextGroupTest, LaysTextsIntoThePlaneByFlattening)
     EXPECT_EQ(written(group, false), "");
 }
 
-TEST(kivoTextGroupTest, BoundsTheLinesAboutTheirAnchors)
+TEST(kivoTextGroup, BoundsTheLinesAboutTheirAnchors)
 {
     // "ABCD" of size 1 on the baseline at (10, 0): 4 glyphs of 0.6; "B\nC"
     // of size 1 hanging right from (0, 0, 10), two lines 5/3 apart
@@ -202,7 +202,7 @@ TEST(kivoTextGroupTest, BoundsTheLinesAboutTheirAnchors)
     EXPECT_FLOAT_EQ(box.max.z, 10);
 }
 
-TEST(kivoTextGroupTest, EscapesStringsAsEachVersionNeeds)
+TEST(kivoTextGroup, EscapesStringsAsEachVersionNeeds)
 {
     struct stringCase {
         const char* line;

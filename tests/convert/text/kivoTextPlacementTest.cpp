@@ -73,7 +73,7 @@ kivoTextGroups textAt(float x, float y)
     return t;
 }
 
-TEST(kivoTextPlacementTest, MapsTextJustificationToAnchorMajorAndMinor)
+TEST(kivoTextPlacement, MapsTextJustificationToAnchorMajorAndMinor)
 {
     struct justCase {
         int horizontal, vertical;
@@ -104,7 +104,7 @@ TEST(kivoTextPlacementTest, MapsTextJustificationToAnchorMajorAndMinor)
     }
 }
 
-TEST(kivoTextPlacementTest, StretchesAlignedAndFitTextsBetweenTheirPoints)
+TEST(kivoTextPlacement, StretchesAlignedAndFitTextsBetweenTheirPoints)
 {
     for (int horizontal : {3, 5}) {
         kivoTextGroups t = textAt(1, 1);
@@ -128,7 +128,7 @@ TEST(kivoTextPlacementTest, StretchesAlignedAndFitTextsBetweenTheirPoints)
     EXPECT_EQ(p.length, 0);
 }
 
-TEST(kivoTextPlacementTest, PlacesRotatedMirroredTextThroughRotatedScaledInsert)
+TEST(kivoTextPlacement, PlacesRotatedMirroredTextThroughRotatedScaledInsert)
 {
     // an INSERT at (100, 0) rotated by 90 degrees and scaled (2, 3): a text
     // at (1, 0) rotated by 30 degrees, backward, width factor 0.5
@@ -151,7 +151,7 @@ TEST(kivoTextPlacementTest, PlacesRotatedMirroredTextThroughRotatedScaledInsert)
     EXPECT_LT(scale[0] * scale[1] * scale[2], 0); // mirrored
 }
 
-TEST(kivoTextPlacementTest, DecomposesEveryChainExactly)
+TEST(kivoTextPlacement, DecomposesEveryChainExactly)
 {
     // a plain rotation, a mirroring, a shear (rotated text under a
     // non-uniform scale), a slanted text, an upside-down one, a flattened one
@@ -189,7 +189,7 @@ TEST(kivoTextPlacementTest, DecomposesEveryChainExactly)
     EXPECT_EQ(scale[2], 1);
 }
 
-TEST(kivoTextPlacementTest, PlacesTextInTheObjectCoordinatesOfItsExtrusion)
+TEST(kivoTextPlacement, PlacesTextInTheObjectCoordinatesOfItsExtrusion)
 {
     // extrusion (0, 0, -1): the object x axis is the world's -x
     kivoTextGroups t = textAt(3, 4);
@@ -205,7 +205,7 @@ TEST(kivoTextPlacementTest, PlacesTextInTheObjectCoordinatesOfItsExtrusion)
     expectNear(placed(p, 0, 1) - placed(p, 0, 0), kivoVec3(0, 0, 1));
 }
 
-TEST(kivoTextPlacementTest, MapsTheNineMTextAttachments)
+TEST(kivoTextPlacement, MapsTheNineMTextAttachments)
 {
     using P = kivoTextPlacement;
     const P::Major majors[3] = {P::BEGIN, P::MIDDLE, P::END};
@@ -228,7 +228,7 @@ TEST(kivoTextPlacementTest, MapsTheNineMTextAttachments)
     }
 }
 
-TEST(kivoTextPlacementTest, TakesTheMTextDirectionFromItsXAxisOrItsRotation)
+TEST(kivoTextPlacement, TakesTheMTextDirectionFromItsXAxisOrItsRotation)
 {
     kivoMTextGroups m;
     m.xAxis = kivoVec3(0, 2, 0.5f); // out of the plane: made perpendicular to the extrusion
@@ -245,7 +245,7 @@ TEST(kivoTextPlacementTest, TakesTheMTextDirectionFromItsXAxisOrItsRotation)
     expectNear(placed(p, 0, 1), kivoVec3(1, 0, 0));
 }
 
-TEST(kivoTextPlacementTest, RefusesTextsThatShowNothing)
+TEST(kivoTextPlacement, RefusesTextsThatShowNothing)
 {
     const float nan = std::nanf("");
     kivoTextPlacement p;

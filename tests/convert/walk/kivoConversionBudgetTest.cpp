@@ -15,6 +15,7 @@
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/walk/kivoConversion.h"
 #include "io/kivoReader.h"
+#include "kivoDrawingReading.h"
 #include "kivoTestSupport.h"
 #include "model/kivoDrawing.h"
 
@@ -33,14 +34,9 @@ std::string separateLines(int n)
     return text + "0\nENDSEC\n0\nEOF\n";
 }
 
-bool readText(kivoDrawing& drawing, std::string text)
+bool readText(kivoDrawing& drawing, const std::string& text)
 {
-    FILE* stream = fmemopen(&text[0], text.size(), "rb");
-    kivoReader reader;
-    bool ok = stream && reader.openStream(stream) && drawing.read(reader);
-    if (stream)
-        std::fclose(stream);
-    return ok;
+    return kivotest::readDrawingText(drawing, text).ok;
 }
 
 struct Outcome {

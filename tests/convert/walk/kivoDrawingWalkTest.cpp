@@ -13,7 +13,7 @@
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/walk/kivoConversion.h"
 #include "model/kivoDrawing.h"
-#include "model/kivoDrawingReading.h"
+#include "kivoDrawingReading.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;

@@ -1,5 +1,6 @@
-// Test support: reads a drawing from DXF text or a fixture, capturing what the
-// read prints on standard error, so tests can check results and messages.
+// Test support: the one way the suites read a drawing from DXF text or a
+// fixture, capturing what the read prints on standard error, so tests can
+// check results and messages.
 #ifndef KIVO_DRAWING_READING_H
 #define KIVO_DRAWING_READING_H
 

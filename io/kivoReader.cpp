@@ -79,15 +79,15 @@ constexpr kivoBinaryEncoding encodingByRange(int code)
 
 // The encodings of codes 0 to 1071, looked up once per value; every range
 // above lies inside them.
-struct kivoBinaryEncodingTable {
+struct BinaryEncodingTable {
     unsigned char encodings[KIVO_GROUP_CODE_TABLE_SIZE];
-    constexpr kivoBinaryEncodingTable() : encodings()
+    constexpr BinaryEncodingTable() : encodings()
     {
         for (int code = 0; code < KIVO_GROUP_CODE_TABLE_SIZE; ++code)
             encodings[code] = static_cast<unsigned char>(encodingByRange(code));
     }
 };
-constexpr kivoBinaryEncodingTable binaryEncodings;
+constexpr BinaryEncodingTable binaryEncodings;
 
 inline kivoBinaryEncoding binaryEncoding(int code)
 {

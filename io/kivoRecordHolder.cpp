@@ -17,16 +17,16 @@ namespace {
 // A growable array of plain values that keeps its first N in place (on the
 // reader's stack), so that short runs cost no allocation.
 template <class T, int N>
-class kivoScratch {
+class Scratch {
 public:
-    kivoScratch() : items_(local), count_(0), capacity_(N) {}
-    ~kivoScratch()
+    Scratch() : items_(local), count_(0), capacity_(N) {}
+    ~Scratch()
     {
         if (items_ != local)
             kivoFree(items_);
     }
-    kivoScratch(const kivoScratch&) = delete;
-    kivoScratch& operator=(const kivoScratch&) = delete;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
 
     void append(const T* run, int n)
     {
@@ -65,7 +65,7 @@ private:
 // The refused pairs of one read (or the records of one copy), in order, with
 // copies of their texts side by side (the reader's text storage is reused by
 // the next value). place() makes all of them records in one block.
-class kivoGatheredPairs {
+class GatheredPairs {
 public:
     void append(int groupCode, const kivoValue& value)
     {
@@ -113,8 +113,8 @@ private:
         kivoValue value;
         int textOffset; // into texts, or -1 (no text)
     };
-    kivoScratch<Pair, 32> pairs;
-    kivoScratch<char, 512> texts;
+    Scratch<Pair, 32> pairs;
+    Scratch<char, 512> texts;
 };
 
 } // namespace
@@ -170,7 +170,7 @@ bool kivoRecordHolder::read(kivoReader& reader)
 {
     kivoArena* arena = reader.arena();
     // the records are made at the end, all in one block
-    kivoGatheredPairs pairs;
+    GatheredPairs pairs;
     for (;;) {
         int groupCode = 0;
         if (!reader.readGroupCode(groupCode))
@@ -237,7 +237,7 @@ bool kivoRecordHolder::copyRecords(kivoRecordHolder& target, kivoArena* arena) c
     target.releaseRecords();
     if (storedCount == 0)
         return true;
-    kivoGatheredPairs pairs;
+    GatheredPairs pairs;
     for (int i = 0; i < storedCount; ++i) {
         kivoValue value;
         records[i]->getValue(value);

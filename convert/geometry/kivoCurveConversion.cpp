@@ -39,12 +39,12 @@ kivoVec3 circlePoint(const kivoVec3& c, float r, double a)
 
 // Emits the segments of one curve: lines, or with a thickness quadrilaterals
 // between each segment and its copy moved by the thickness offset.
-class segmentEmitter {
+class SegmentEmitter {
 public:
     // A CIRCLE or ARC: drawn in the object coordinates of its extrusion, the
     // offset along object z (x and y as 0 times the thickness, so that an
     // infinite or NaN thickness shows in every component).
-    segmentEmitter(const kivoExtrusionEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket)
+    SegmentEmitter(const kivoExtrusionEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket)
         : bucket(bucket), thickness(kivoToFloat(entity->thickness)),
           offset(0 * kivoToFloat(entity->thickness), 0 * kivoToFloat(entity->thickness),
                  kivoToFloat(entity->thickness))
@@ -60,7 +60,7 @@ public:
 
     // An ELLIPSE: drawn in its block's coordinates, the offset along the
     // extrusion direction.
-    segmentEmitter(const kivoEllipse* ellipse, const kivoTraversalState& state, kivoColorBucket* bucket)
+    SegmentEmitter(const kivoEllipse* ellipse, const kivoTraversalState& state, kivoColorBucket* bucket)
         : bucket(bucket), thickness(kivoToFloat(ellipse->thickness)),
           offset(ellipse->extrusionDir.toFloat() * kivoToFloat(ellipse->thickness))
     {
@@ -117,7 +117,7 @@ kivoVec3 ellipsePoint(const kivoVec3& c, const kivoVec3& u, const kivoVec3& v, f
 void kivoConversion::convertCircle(const kivoCircle* circle, const kivoTraversalState& state,
                                       kivoColorBucket* bucket)
 {
-    segmentEmitter out(circle, state, bucket);
+    SegmentEmitter out(circle, state, bucket);
 
     kivoVec3 c = circle->center.toFloat();
     applyElevation(circle, c.z);
@@ -144,7 +144,7 @@ void kivoConversion::convertArc(const kivoArc* arc, const kivoTraversalState& st
         return;
     double a0 = kivoToFloat(arc->start);
     double a1 = kivoToFloat(arc->end);
-    segmentEmitter out(arc, state, bucket);
+    SegmentEmitter out(arc, state, bucket);
 
     kivoVec3 c = arc->center.toFloat();
     applyElevation(arc, c.z);
@@ -209,7 +209,7 @@ void kivoConversion::tessellateEllipse(const kivoEllipse* ellipse, const kivoTra
 {
     float s0 = kivoToFloat(ellipse->startParam);
     float s1 = kivoToFloat(ellipse->endParam);
-    segmentEmitter out(ellipse, state, bucket);
+    SegmentEmitter out(ellipse, state, bucket);
 
     // start to end counter-clockwise; equal parameters make a full turn
     if (static_cast<double>(s0) - s1 > LITERAL_TURNS * TWO_PI)

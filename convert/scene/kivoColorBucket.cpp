@@ -18,10 +18,10 @@ float paletteComponent(long numerator, long denominator)
     return static_cast<float>(static_cast<double>(tenThousandths) / 10000.0);
 }
 
-struct kivoPalette {
+struct Palette {
     float rgb[256][3];
 
-    kivoPalette()
+    Palette()
     {
         static const float fixedColors[10][3] = {
             {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1},
@@ -156,7 +156,7 @@ void kivoColorBucket::mergeVertices()
 
 void kivoColorBucket::paletteColor(int number, float& red, float& green, float& blue)
 {
-    static const kivoPalette colorPalette;
+    static const Palette colorPalette;
     if (number < 1 || number > 255)
         number = 7;
     red = colorPalette.rgb[number][0];

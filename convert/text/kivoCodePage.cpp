@@ -12,7 +12,7 @@
 
 namespace {
 
-struct namedPage {
+struct NamedPage {
     const char* name; // upper case, without '_', '-' and blanks
     kivoCodePage::Kind kind;
     const uint16_t* table;
@@ -20,7 +20,7 @@ struct namedPage {
 
 using namespace kivoCodePageTables;
 
-const namedPage pages[] = {
+const NamedPage pages[] = {
     {"ANSI1250", kivoCodePage::SINGLE_BYTE, cp1250},   {"ANSI1251", kivoCodePage::SINGLE_BYTE, cp1251},
     {"ANSI1252", kivoCodePage::SINGLE_BYTE, cp1252},   {"ANSI1253", kivoCodePage::SINGLE_BYTE, cp1253},
     {"ANSI1254", kivoCodePage::SINGLE_BYTE, cp1254},   {"ANSI1255", kivoCodePage::SINGLE_BYTE, cp1255},
@@ -99,7 +99,7 @@ kivoCodePage kivoCodePage::named(const char* name)
         key[n++] = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     }
     key[n] = '\0';
-    for (const namedPage& page : pages)
+    for (const NamedPage& page : pages)
         if (std::strcmp(page.name, key) == 0)
             return kivoCodePage(page.kind, page.table);
     return kivoCodePage();

@@ -256,7 +256,7 @@ TEST(kivoText, PlacementGroupsAddTheStoredObliqueAndGeneration)
     EXPECT_FALSE(t.hasAlignment);
 }
 
-TEST_P(RecordKindsTest, HatchReaderWalksThePathsEdgeByEdgeInFileOrder)
+TEST_P(RecordKinds, HatchReaderWalksThePathsEdgeByEdgeInFileOrder)
 {
     kivoHatchReader reader(kind<kivoHatch>(9));
     kivoHatchFill fill;

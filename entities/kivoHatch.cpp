@@ -88,8 +88,9 @@ bool kivoHatchReader::nextPath(kivoHatchPath& path)
             path.vertices.append(takePoint(10));
             path.bulges.append(cursor.at(42) ? cursor.number() : 0);
         }
+        edgesLeft = 0;
     } else {
-        cursor.takeInt(93, 0);
+        edgesLeft = cursor.takeInt(93, 0);
     }
     return true;
 }
@@ -99,6 +100,7 @@ bool kivoHatchReader::nextEdge(kivoHatchEdge& edge)
     if (!cursor.at(72))
         return false;
     edge.type = cursor.takeInt(72, 0);
+    --edgesLeft;
     switch (edge.type) {
     case 1:
         edge.start = takePoint(10);
@@ -146,10 +148,13 @@ void kivoHatchReader::readSpline(kivoHatchEdge& edge)
         if (cursor.at(42))
             edge.weights.append(static_cast<float>(cursor.number()));
     }
-    // a fit point count, unless the 97 is the path's count of sources
+    // a fit point count, unless the 97 is the path's count of sources: it
+    // is the count where the path's edge count has edges to come (writers
+    // from R2010 on give it to every spline edge, so that the next edge's
+    // type follows it), or fit points or the sources' own 97 follow
     edge.fits.clear();
     edge.hasTangent[0] = edge.hasTangent[1] = false;
-    if (cursor.at(97) && (cursor.followedBy(11) || cursor.followedBy(97))) {
+    if (cursor.at(97) && (edgesLeft > 0 || cursor.followedBy(11) || cursor.followedBy(97))) {
         cursor.skip();
         while (cursor.at(11)) {
             kivoVec3d p = takePoint(11);

@@ -87,7 +87,7 @@ struct kivoHatchEdge {
 class kivoHatchReader {
 public:
     // hatch must outlive the reader.
-    explicit kivoHatchReader(const kivoHatch& hatch) : cursor(hatch) {}
+    explicit kivoHatchReader(const kivoHatch& hatch) : cursor(hatch), edgesLeft(0) {}
 
     // Up to the boundary paths (their count 91, or the first path where a
     // writer left the count out): the first 30 (elevation), 70, 210, 220,
@@ -115,6 +115,7 @@ private:
     void readSpline(kivoHatchEdge& edge);
 
     kivoRecordCursor cursor;
+    int edgesLeft; // of the edge path's count (93) after the edge being read
 };
 
 #endif

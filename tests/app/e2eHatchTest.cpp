@@ -22,6 +22,8 @@ TEST(E2eHatch, DrawsFillsAndPatternsAsCadShowsThem)
         {"hatch_islands.dxf", {}, "hatch_islands.wrl"},
         {"hatch_bulges.dxf", {}, "hatch_bulges.wrl"},
         {"hatch_edges.dxf", {}, "hatch_edges.wrl"},
+        // the edges after a spline edge's fit count stay in its loop
+        {"hatch_spline_first.dxf", {"-s", "16"}, "hatch_spline_first.wrl"},
         {"hatch_pattern.dxf", {}, "hatch_pattern.wrl"},
         // a pattern of dots: points, where ezdxf has them
         {"hatch_dots.dxf", {}, "hatch_dots.wrl"},

@@ -151,6 +151,18 @@ write("hatch_edges.dxf", drawing([
     ])], color=6),
 ]))
 
+# a spline edge first in its path, its fit count (97) followed by the next
+# edge as writers from R2010 on give it: the bulge of the spline from
+# (4, 0) to (4, 4), then the top, the left side and the bottom
+write("hatch_spline_first.dxf", drawing([
+    hatch([edge_path([
+        spline_edge(3, [0, 0, 0, 0, 1, 1, 1, 1], [(4, 0), (5, 1), (5, 3), (4, 4)]),
+        line_edge((4, 4), (0, 4)),
+        line_edge((0, 4), (0, 0)),
+        line_edge((0, 0), (4, 0)),
+    ])], color=3),
+]))
+
 # ANSI31: lines at 45 degrees 3.175 apart (offset along the normal), over a
 # square with a square hole
 write("hatch_pattern.dxf", drawing([

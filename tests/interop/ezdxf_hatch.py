@@ -2,8 +2,9 @@
 """Interop of kivo2vrml -a with an independent DXF library on HATCH: ezdxf
 (Debian's python3-ezdxf) writes drawings of hatches (solid, gradient and
 pattern fills; polyline and edge boundaries with bulges, arcs, elliptic
-arcs and splines; islands in each style; a hatch in a turned, scaled INSERT
-on the far side of its plane), as DXF R2004 and R2018, ASCII and binary.
+arcs and splines, spline edges first and between other edges; islands in
+each style; a hatch in a turned, scaled INSERT on the far side of its
+plane), as DXF R2004 and R2018, ASCII and binary.
 Each is converted by the real kivo2vrml with -a, and what it draws must
 agree with ezdxf:
 
@@ -64,6 +65,30 @@ def case_edges(doc, msp):
     edges.add_spline(control_points=[(8, 6), (5, 9), (3, 3), (0, 6)], knot_values=[0, 0, 0, 0, 1, 1, 1, 1],
                      degree=3)
     edges.add_line((0, 6), (0, 0))
+    return [h]
+
+
+def case_spline_first(doc, msp):
+    # R2010 on writes each spline edge's fit count: the edges after it
+    # must stay in the loop
+    h = msp.add_hatch(color=6)
+    edges = h.paths.add_edge_path(flags=1)
+    edges.add_spline(control_points=[(4, 0), (5, 1), (5, 3), (4, 4)], knot_values=[0, 0, 0, 0, 1, 1, 1, 1],
+                     degree=3)
+    edges.add_line((4, 4), (0, 4))
+    edges.add_arc((0, 2), 2, 90, 270)
+    edges.add_line((0, 0), (4, 0))
+    return [h]
+
+
+def case_spline_between_splines(doc, msp):
+    h = msp.add_hatch(color=1)
+    edges = h.paths.add_edge_path(flags=1)
+    edges.add_line((0, 0), (6, 0))
+    edges.add_spline(control_points=[(6, 0), (8, 2), (6, 4)], knot_values=[0, 0, 0, 1, 1, 1], degree=2)
+    edges.add_arc((4, 4), 2, 0, 180)
+    edges.add_spline(control_points=[(2, 4), (0, 6), (-2, 2), (0, 0)], knot_values=[0, 0, 0, 0, 1, 1, 1, 1],
+                     degree=3)
     return [h]
 
 

@@ -165,6 +165,36 @@ TEST(kivoHatchData, TellsAFitPointCountFromThePathsSourceCount)
     }
 }
 
+TEST(kivoHatchData, ReadsTheEdgesAfterASplineEdge)
+{
+    // writers from R2010 on give every spline edge its fit count (97), 0
+    // here, so that the next edge's type follows it: the edges after the
+    // spline belong to the loop, wherever the spline stands in its path
+    const char* spline = "72\n4\n94\n1\n73\n0\n74\n0\n95\n4\n96\n2\n40\n0\n40\n0\n40\n1\n40\n1\n"
+                         "10\n4\n20\n0\n10\n4\n20\n4\n97\n0\n";
+    const char* bottom = "72\n1\n10\n0\n20\n0\n11\n4\n21\n0\n";
+    const char* top = "72\n1\n10\n4\n20\n4\n11\n0\n21\n4\n";
+    const char* left = "72\n1\n10\n0\n20\n4\n11\n0\n21\n0\n";
+    const struct {
+        std::string edges;
+        const char* loop;
+    } cases[] = {
+        {std::string(bottom) + spline + top + left, "0 0, 4 0, 4 4, 0 4"},
+        {std::string(spline) + top + left + bottom, "4 0, 4 4, 0 4, 0 0"},
+        {std::string(top) + left + bottom + spline, "4 4, 0 4, 0 0, 4 0"},
+    };
+    for (const auto& c : cases) {
+        hatchDrawing drawing("70\n1\n91\n1\n92\n0\n93\n4\n" + c.edges + "97\n0\n75\n1\n98\n0\n");
+        ASSERT_TRUE(drawing.read);
+        kivoHatchData data;
+        kivoCurveSettings settings = fixedSettings(4);
+        ASSERT_TRUE(data.read(drawing.hatch(), settings));
+        ASSERT_EQ(data.loopCount(), 1) << c.loop;
+        EXPECT_EQ(loopText(data, 0), c.loop);
+        EXPECT_EQ(data.islandStyle, 1) << c.loop;
+    }
+}
+
 TEST(kivoHatchData, SplitsAnEdgePathThatHoldsSeveralLoops)
 {
     // two triangles in one edge path, as some writers give the arrows of a

@@ -35,10 +35,12 @@ struct BatchDrawing {
     bool done = false;
 };
 
-// The scene's path for the drawing at inputPath: NAME.wrl in folder, or
-// beside the drawing when folder is null.
-std::string outputPathFor(const char* inputPath, const char* folder)
+// The scene's path for the drawing at inputPath: NAME.wrl (NAME.x3d,
+// NAME.gltf, NAME.glb for those formats) in folder, or beside the drawing
+// when folder is null.
+std::string outputPathFor(const char* inputPath, const char* folder, kivoCommandLine::Format format)
 {
+    static const char* const extensions[] = {".wrl", ".x3d", ".gltf", ".glb"};
     const char* slash = std::strrchr(inputPath, '/');
     const char* name = slash ? slash + 1 : inputPath;
     // a leading dot starts a hidden name, not an extension
@@ -53,7 +55,7 @@ std::string outputPathFor(const char* inputPath, const char* folder)
         path.assign(inputPath, static_cast<size_t>(name - inputPath));
     }
     path.append(name, nameLength);
-    path += ".wrl";
+    path += extensions[format];
     return path;
 }
 
@@ -102,7 +104,7 @@ int kivoRunBatch(const kivoCommandLine& settings)
         drawing.settings = settings;
         drawing.settings.inputPaths.assign(1, settings.inputPaths[i]);
         drawing.settings.inputPath = settings.inputPaths[i];
-        drawing.outputPath = outputPathFor(settings.inputPaths[i], settings.outputPath);
+        drawing.outputPath = outputPathFor(settings.inputPaths[i], settings.outputPath, settings.format);
         drawing.outputTaken = !outputs.insert(drawing.outputPath).second;
     }
     for (BatchDrawing& drawing : drawings)

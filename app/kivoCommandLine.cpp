@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "base/kivoDiagnostics.h"
 #include "kivo/kivoVersion.h"
@@ -40,6 +41,45 @@ bool toFloat(const char* text, float& value)
     return true;
 }
 
+// The format -t names (glb, gltf, x3d, vrml1, vrml2), with the VRML
+// version it asks for; false for any other name.
+bool toFormat(const char* text, kivoCommandLine::Format& format, bool& vrml1)
+{
+    static const struct {
+        const char* name;
+        kivoCommandLine::Format format;
+        bool vrml1;
+    } formats[] = {{"glb", kivoCommandLine::GLB, true},   {"gltf", kivoCommandLine::GLTF, true},
+                   {"x3d", kivoCommandLine::X3D, true},   {"vrml1", kivoCommandLine::VRML, true},
+                   {"vrml2", kivoCommandLine::VRML, false}};
+    for (const auto& f : formats) {
+        if (std::strcmp(text, f.name) == 0) {
+            format = f.format;
+            if (f.format == kivoCommandLine::VRML)
+                vrml1 = f.vrml1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The format an output file's name asks for by its extension, in any case:
+// .x3d, .gltf, .glb; VRML for every other name.
+kivoCommandLine::Format formatOfPath(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    const char* dot = std::strrchr(slash ? slash + 1 : path, '.');
+    if (!dot)
+        return kivoCommandLine::VRML;
+    if (strcasecmp(dot, ".x3d") == 0)
+        return kivoCommandLine::X3D;
+    if (strcasecmp(dot, ".gltf") == 0)
+        return kivoCommandLine::GLTF;
+    if (strcasecmp(dot, ".glb") == 0)
+        return kivoCommandLine::GLB;
+    return kivoCommandLine::VRML;
+}
+
 const char* const usageFormat =
     "Usage: %s [infile] [-o outfile] [-e maxerr] [-f] [-l]\n"
     "(default infile is stdin, default outfile is stdout)\n\n"
@@ -48,6 +88,7 @@ const char* const usageFormat =
     "-s <numsub>  Number of subdivisions for a curve (full circle)\n"
     "-f           Respect the $FILLMODE header variable\n"
     "-vrml2       Write as vrml2. Default is vrml1\n"
+    "-t <format>  Format: glb, gltf, x3d, vrml1, vrml2. Default from -o's extension\n"
     "-2d          Set z-coordinate to 0 for all vertices\n"
     "-l           Use layer color, ignore the color index\n"
     "-m <mbytes>  Most memory the geometry may take, in megabytes\n"
@@ -72,8 +113,8 @@ bool answerInformationRequest(const char* arg, const char* commandName)
 
 kivoCommandLine::kivoCommandLine()
     : commandName("kivo2vrml"), exitStatus(-1), inputPath(nullptr), outputPath(nullptr), maxError(0.1f),
-      numSubdivisions(-1), memoryLimit(0), respectFillMode(false), useLayerColor(false), vrml1(true), flatten2d(false),
-      drawShown(false)
+      numSubdivisions(-1), memoryLimit(0), respectFillMode(false), useLayerColor(false), vrml1(true), format(VRML),
+      flatten2d(false), drawShown(false)
 {
 }
 
@@ -83,6 +124,7 @@ bool kivoCommandLine::scan(int argc, char** argv)
         commandName = argv[0];
     exitStatus = -1;
     bool outputGiven = false;
+    bool formatGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (arg[0] == '-' && arg[1] == '-' && answerInformationRequest(arg, commandName)) {
@@ -96,7 +138,7 @@ bool kivoCommandLine::scan(int argc, char** argv)
         }
         char option = arg[1];
         // the options that take the next argument
-        if (option == 'e' || option == 'o' || option == 's' || option == 'm') {
+        if (option == 'e' || option == 'o' || option == 's' || option == 'm' || option == 't') {
             if (option == 'o' && outputGiven) {
                 printUsage(commandName);
                 return false;
@@ -115,6 +157,9 @@ bool kivoCommandLine::scan(int argc, char** argv)
                 valid = value[0] != '\0';
                 outputGiven = true;
                 outputPath = std::strcmp(value, "-") == 0 ? nullptr : value;
+            } else if (option == 't') {
+                valid = toFormat(value, format, vrml1);
+                formatGiven = true;
             } else if (option == 'm') {
                 valid = toInt(value, memoryLimit) && memoryLimit > 0;
             } else {
@@ -158,6 +203,9 @@ bool kivoCommandLine::scan(int argc, char** argv)
     }
     if (inputPaths.size() == 1 && std::strcmp(inputPaths[0], "-") != 0)
         inputPath = inputPaths[0];
+    // one output file: its extension names the format unless -t did
+    if (!formatGiven && outputPath && inputPaths.size() <= 1)
+        format = formatOfPath(outputPath);
     return true;
 }
 

@@ -8,6 +8,14 @@
 #include <vector>
 
 struct kivoCommandLine {
+    // What the scene is written as.
+    enum Format {
+        VRML, // VRML 1.0 or 2.0, as vrml1 says
+        X3D,  // X3D, XML encoding
+        GLTF, // glTF 2.0 JSON with its buffer embedded
+        GLB   // glTF 2.0 binary
+    };
+
     // The initial settings: standard input to standard output, VRML 1.0.
     kivoCommandLine();
 
@@ -16,9 +24,10 @@ struct kivoCommandLine {
     // standard error, with exitStatus -1: for "-h" and a second "-o" alone;
     // after "Unknown option: %s\n" for any other option character or "--"
     // spelling; after "Option -%c needs a value\n" for an -e, -o, -s or -m
-    // that ends the command line; after "Invalid value for -%c: %s\n" for a
-    // value that is not a number (or not finite, or beyond the int range),
-    // an -s below 0, an -m below 1 or an empty -o; with several inputs,
+    // that ends the command line (and -t); after "Invalid value for -%c:
+    // %s\n" for a value that is not a number (or not finite, or beyond the
+    // int range), an -s below 0, an -m below 1, an empty -o or a -t that
+    // names no format; with several inputs,
     // after "Standard input cannot be one of several drawings\n" for a "-"
     // among them and "Several drawings cannot be written to standard
     // output\n" for "-o -". Also false, with exitStatus 0, after answering
@@ -40,7 +49,9 @@ struct kivoCommandLine {
     int memoryLimit;        // -m <mbytes>: megabytes the geometry may take, 1 or more; 0: the budget's rule
     bool respectFillMode;   // -f: the drawing's $FILLMODE decides what is filled; false
     bool useLayerColor;     // -l: colour from the layer only; false
-    bool vrml1;             // cleared by any -v...: VRML 2.0; true
+    bool vrml1;             // cleared by any -v... and -t vrml2: VRML 2.0; set by -t vrml1; true
+    Format format;          // -t <format>; else the extension of the one output file (.x3d, .gltf,
+                            // .glb, any case); VRML
     bool flatten2d;         // any -2...: every z written as 0; false
     bool drawShown;         // -a: the drawing as CAD programs show it; false
 };

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "app/kivoCommandLine.h"
 #include "app/kivoConversionSetup.h"
@@ -25,6 +26,24 @@ namespace {
 
 // The copies of one message a run prints before it leaves the rest out.
 const long long REPEATED_MESSAGES = 100;
+
+// The converted scene in the format of settings. A glTF asset names the
+// drawing's file, without its folders, in its extras.
+bool writeScene(const kivoCommandLine& settings, kivoVrmlConverter& converter, FILE* output)
+{
+    const char* source = nullptr;
+    if (settings.inputPath) {
+        const char* slash = std::strrchr(settings.inputPath, '/');
+        source = slash ? slash + 1 : settings.inputPath;
+    }
+    switch (settings.format) {
+    case kivoCommandLine::X3D: return converter.writeX3d(output, settings.flatten2d);
+    case kivoCommandLine::GLTF: return converter.writeGltf(output, false, settings.flatten2d, source);
+    case kivoCommandLine::GLB: return converter.writeGltf(output, true, settings.flatten2d, source);
+    case kivoCommandLine::VRML: break;
+    }
+    return converter.writeVrml(output, settings.vrml1, settings.flatten2d);
+}
 
 // Converts the read drawing, inputSize bytes of DXF, into output, a named
 // file when namedOutput is given, else standard output. A failed write, flush, close or rename of the
@@ -44,7 +63,7 @@ int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, long l
         return -1;
     }
     progress.showPhase("writing");
-    bool written = converter.writeVrml(output, settings.vrml1, settings.flatten2d);
+    bool written = writeScene(settings, converter, output);
     if (!namedOutput)
         written = std::fflush(output) == 0 && !std::ferror(output) && written;
     else if (written)

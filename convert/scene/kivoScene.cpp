@@ -5,7 +5,7 @@
 
 #include "convert/scene/kivoColorBucket.h"
 
-kivoScene::kivoScene() : pointsShown(false), linesUnlit(false), framed(false)
+kivoScene::kivoScene() : pointsShown(false), linesUnlit(false), framed(false), origin{0, 0, 0}, units(0)
 {
     for (kivoColorBucket*& slot : groups)
         slot = nullptr;

@@ -34,7 +34,7 @@ public:
     kivoColorBucket* groupOf(int colorNumber);
     // Deletes the group of colorNumber (1 to COLORS) when there is one.
     void releaseGroup(int colorNumber);
-    // Deletes every group, forgets every text; the flags stay.
+    // Deletes every group, forgets every text; the flags, origin and units stay.
     void clear();
 
     // The box of every point of the colour groups, single points included
@@ -51,6 +51,14 @@ public:
     bool pointsShown;  // single points are drawn; otherwise they only count for bounds
     bool linesUnlit;   // lines show their colour without lighting wherever a format can say so
     bool framed;       // a camera frames bounds(true) (kivoSceneCamera)
+
+    // Where the scene sits in the drawing: every point of the groups and
+    // texts is relative to origin, the drawing's coordinates of the scene's
+    // point 0 (0, 0, 0 unless the conversion chose a local origin). units is
+    // the HEADER's $INSUNITS (group 70): 0 unitless, 1 inches, 4 millimetres,
+    // 6 metres ...; the formats that know units scale by it.
+    double origin[3];
+    int units;
 
 private:
     kivoColorBucket* groups[COLORS]; // slot i: colour i + 1; created on first use

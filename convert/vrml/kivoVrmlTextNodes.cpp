@@ -19,11 +19,9 @@ double clean(double v, double magnitude)
     return std::fabs(v) <= magnitude * 1e-12 ? 0.0 : v + 0.0;
 }
 
-// A real as the 32-bit float the drawing's values are, "%.8g" like every
-// coordinate of the file: the digits beyond a float's are rounding noise.
 void writeReal(kivoVrmlText& text, double value)
 {
-    text.real(static_cast<float>(value));
+    kivoVrmlTextNodes::writeReal(text, value);
 }
 
 // " a b c" with a line feed.
@@ -33,6 +31,17 @@ void writeReals(kivoVrmlText& text, const char* prefix, const double* values, in
     for (int i = 0; i < count; ++i) {
         text.text(" ");
         writeReal(text, clean(values[i], magnitude));
+    }
+    text.text("\n");
+}
+
+// " a b c" with a line feed, the values written as they are.
+void writeFields(kivoVrmlText& text, const char* prefix, const double* values, int count)
+{
+    text.text(prefix);
+    for (int i = 0; i < count; ++i) {
+        text.text(" ");
+        writeReal(text, values[i]);
     }
     text.text("\n");
 }
@@ -143,21 +152,14 @@ void writeVrml1(kivoVrmlText& text, const kivoTextGroup& texts, const kivoTextGr
 void writeVrml2(kivoVrmlText& text, const kivoTextGroup& texts, const kivoTextGroup::Node& e, bool flatten2d,
                 bool* defined)
 {
-    kivoTextPlacement p = e.placement;
-    if (flatten2d) {
-        p.matrix[2][0] = p.matrix[2][1] = p.matrix[2][3] = 0;
-        p.matrix[2][2] = 1;
-    }
-    double rotation[4], scale[3], orientation[4];
-    p.decompose(rotation, scale, orientation);
-    double translation[3] = {p.matrix[0][3], p.matrix[1][3], p.matrix[2][3]};
-    double magnitude = magnitudeOf(p.matrix);
+    const kivoTextPlacement& p = e.placement;
+    kivoVrmlTextTransform t(p, flatten2d);
     text.text("        Transform {\n");
-    writeReals(text, "          translation", translation, 3, magnitude);
-    writeReals(text, "          rotation", rotation, 4, 1);
-    writeReals(text, "          scale", scale, 3, magnitude);
-    if (orientation[3] != 0)
-        writeReals(text, "          scaleOrientation", orientation, 4, 1);
+    writeFields(text, "          translation", t.translation, 3);
+    writeFields(text, "          rotation", t.rotation, 4);
+    writeFields(text, "          scale", t.scale, 3);
+    if (t.oriented)
+        writeFields(text, "          scaleOrientation", t.scaleOrientation, 4);
     text.text("          children [\n            Shape {\n");
     writeMaterial(text, e.colorNumber, defined, "              appearance ",
                   " Appearance {\n                material Material {\n", "                  ",
@@ -188,6 +190,32 @@ void writeVrml2(kivoVrmlText& text, const kivoTextGroup& texts, const kivoTextGr
 }
 
 } // namespace
+
+kivoVrmlTextTransform::kivoVrmlTextTransform(const kivoTextPlacement& placement, bool flatten2d)
+{
+    kivoTextPlacement p = placement;
+    if (flatten2d) {
+        p.matrix[2][0] = p.matrix[2][1] = p.matrix[2][3] = 0;
+        p.matrix[2][2] = 1;
+    }
+    double r[4], s[3], o[4];
+    p.decompose(r, s, o);
+    oriented = o[3] != 0;
+    double magnitude = magnitudeOf(p.matrix);
+    for (int k = 0; k < 3; ++k) {
+        translation[k] = clean(p.matrix[k][3], magnitude);
+        scale[k] = clean(s[k], magnitude);
+    }
+    for (int k = 0; k < 4; ++k) {
+        rotation[k] = clean(r[k], 1);
+        scaleOrientation[k] = clean(o[k], 1);
+    }
+}
+
+void kivoVrmlTextNodes::writeReal(kivoVrmlText& text, double value)
+{
+    text.real(static_cast<float>(value));
+}
 
 void kivoVrmlTextNodes::writeString(kivoVrmlText& text, const char* line, size_t length, bool vrml1)
 {

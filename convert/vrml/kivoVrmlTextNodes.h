@@ -7,7 +7,21 @@
 #include <cstddef>
 
 class kivoTextGroup;
+class kivoTextPlacement;
 class kivoVrmlText;
+
+// The fields of the Transform that places a VRML 2.0 (and X3D) Text node,
+// as the file gives them: each entry without the noise of a computation
+// that should have given 0 and without the sign of a negative zero.
+struct kivoVrmlTextTransform {
+    // The fields of placement; flatten2d lays the text into the plane z = 0.
+    kivoVrmlTextTransform(const kivoTextPlacement& placement, bool flatten2d);
+    double translation[3];
+    double rotation[4];          // axis and angle, radians
+    double scale[3];
+    double scaleOrientation[4];  // axis and angle
+    bool oriented;               // the scale has an orientation of its own: the field is written
+};
 
 class kivoVrmlTextNodes {
 public:
@@ -24,6 +38,11 @@ public:
     // and '\\' escaped; for VRML 1.0 every character beyond ASCII replaced
     // by its nearest ASCII spelling.
     static void writeString(kivoVrmlText& text, const char* line, size_t length, bool vrml1);
+
+    // A real of a text node as the 32-bit float the drawing's values are,
+    // "%.8g" like every coordinate of the file: the digits beyond a float's
+    // are rounding noise.
+    static void writeReal(kivoVrmlText& text, double value);
 };
 
 #endif

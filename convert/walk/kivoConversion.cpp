@@ -6,8 +6,10 @@
 
 #include "base/kivoDiagnostics.h"
 #include "convert/scene/kivoColorBucket.h"
+#include "convert/gltf/kivoGltfWriter.h"
 #include "convert/vrml/kivoVrmlWriter.h"
 #include "convert/walk/kivoWalkPolicy.h"
+#include "convert/x3d/kivoX3dWriter.h"
 #include "entities/kivoCircle.h"
 #include "entities/kivoEntity.h"
 #include "entities/kivoFaceEntity.h"
@@ -45,6 +47,9 @@ void kivoConversion::readHeaderSettings(const kivoDrawing& drawing)
     kivoValue value;
     if (header->getVariable("$FILLMODE", &groupCode, &value, 1) == 1 && groupCode == 70)
         fillMode = value.int16Value != 0;
+    // the formats that know units scale the drawing by its own
+    if (header->getVariable("$INSUNITS", &groupCode, &value, 1) == 1 && groupCode == 70)
+        scene.units = value.int16Value;
 }
 
 bool kivoConversion::convert(kivoDrawing& drawing)
@@ -61,6 +66,16 @@ bool kivoConversion::convert(kivoDrawing& drawing)
 bool kivoConversion::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
 {
     return kivoVrmlWriter(stream, vrml1, flatten2d).write(scene);
+}
+
+bool kivoConversion::writeGltf(FILE* stream, bool binary, bool flatten2d, const char* sourceName)
+{
+    return kivoGltfWriter(stream, binary, flatten2d, sourceName).write(scene);
+}
+
+bool kivoConversion::writeX3d(FILE* stream, bool flatten2d)
+{
+    return kivoX3dWriter(stream, flatten2d).write(scene);
 }
 
 void kivoConversion::convertEntity(const kivoEntity* entity, const kivoTraversalState& state,

@@ -40,6 +40,16 @@ bool kivoVrmlConverter::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
     return conversion->writeVrml(stream, vrml1, flatten2d);
 }
 
+bool kivoVrmlConverter::writeGltf(FILE* stream, bool binary, bool flatten2d, const char* sourceName)
+{
+    return conversion->writeGltf(stream, binary, flatten2d, sourceName);
+}
+
+bool kivoVrmlConverter::writeX3d(FILE* stream, bool flatten2d)
+{
+    return conversion->writeX3d(stream, flatten2d);
+}
+
 void kivoVrmlConverter::setInputSize(long long bytes)
 {
     conversion->budget.setInputSize(bytes);

@@ -30,6 +30,14 @@ public:
     // with flatten2d; the scene is released as it is written. False when a
     // write to stream failed.
     bool writeVrml(FILE* stream, bool vrml1, bool flatten2d);
+    // The scene as a glTF 2.0 asset: a .glb (binary) or a .gltf with its
+    // buffer embedded, Y up and in metres, with sourceName (the drawing's
+    // file; may be null) in the asset's extras. Released as writeVrml
+    // releases it; false when a write failed, or after "Scene too large for
+    // glTF: %lld bytes\n" for a buffer of 4 GiB or more.
+    bool writeGltf(FILE* stream, bool binary, bool flatten2d, const char* sourceName);
+    // The scene as an X3D file in the XML encoding, the nodes of VRML 2.0.
+    bool writeX3d(FILE* stream, bool flatten2d);
 
     // -e and -s: what each fixes for every curve kind is said at kivoTessellation
     float maxError;      // largest chord error of a tessellation (-e); 0.1

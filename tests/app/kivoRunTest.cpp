@@ -26,6 +26,7 @@ const char* const usage =
     "-s <numsub>  Number of subdivisions for a curve (full circle)\n"
     "-f           Respect the $FILLMODE header variable\n"
     "-vrml2       Write as vrml2. Default is vrml1\n"
+    "-t <format>  Format: glb, gltf, x3d, vrml1, vrml2. Default from -o's extension\n"
     "-2d          Set z-coordinate to 0 for all vertices\n"
     "-l           Use layer color, ignore the color index\n"
     "-m <mbytes>  Most memory the geometry may take, in megabytes\n"

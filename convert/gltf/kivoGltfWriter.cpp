@@ -1,0 +1,704 @@
+// kivoGltfWriter: the asset's JSON and its one buffer. The layout of the
+// buffer is planned from the merged groups before anything is written,
+// since the JSON leads the file and gives every offset; the buffer then
+// goes out as the little-endian floats and integers it holds, through a
+// block of its own, so that no vertex goes through number formatting.
+#include "convert/gltf/kivoGltfWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/kivoDiagnostics.h"
+#include "base/kivoList.h"
+#include "base/kivoVertexTree.h"
+#include "convert/scene/kivoColorBucket.h"
+#include "convert/scene/kivoScene.h"
+#include "convert/text/kivoStrokeText.h"
+#include "kivo/kivoVersion.h"
+
+namespace {
+
+// glTF's numbers for what the buffer holds.
+const int MODE_POINTS = 0;
+const int MODE_LINES = 1;
+const int MODE_TRIANGLES = 4;
+const int UNSIGNED_SHORT = 5123;
+const int UNSIGNED_INT = 5125;
+const int FLOAT = 5126;
+const int ARRAY_BUFFER = 34962;
+const int ELEMENT_ARRAY_BUFFER = 34963;
+// The largest vertex count of uint16 indices: 65535 itself is the
+// primitive restart value, which no index may take.
+const int SHORT_INDEX_VERTICES = 65535;
+// The largest buffer a .glb can address: its chunk lengths are uint32.
+const unsigned long long BUFFER_LIMIT = 0xFFFFFFFFull - 1024 * 1024;
+
+// How a primitive's indices come from the scene's lists.
+enum IndexSource {
+    NO_INDICES,  // points: every vertex drawn once
+    FACE_RUNS,   // runs of 3 or 4 ended by -1: triangles, quadrilaterals split along their first diagonal
+    LINE_STRIPS, // runs separated by -1: each pair of neighbours a segment
+    PAIRS        // plain pairs of indices
+};
+
+struct Primitive {
+    int mode;                  // MODE_*
+    const kivoVec3* vertices;  // vertexCount points, contiguous
+    int vertexCount;
+    IndexSource source;
+    const kivoList<int>* list; // the indices the source reads
+    long long indexCount;      // indices written
+    bool wide;                 // uint32 indices; otherwise uint16
+    float min[3], max[3];      // POSITION's bounds as written
+    int material;
+};
+
+struct Mesh {
+    std::string name;
+    int firstPrimitive, primitiveCount;
+};
+
+long long indicesOf(IndexSource source, const kivoList<int>& list)
+{
+    long long count = 0;
+    int run = 0;
+    for (int i = 0; i <= list.count(); ++i) {
+        if (i < list.count() && list[i] != -1) {
+            ++run;
+            continue;
+        }
+        if (source == FACE_RUNS)
+            count += run == 4 ? 6 : run;
+        else if (run > 1)
+            count += 2 * (run - 1);
+        run = 0;
+    }
+    return source == PAIRS ? list.count() : count;
+}
+
+// "%.9g" gives every float back exactly; JSON has no other spelling of one.
+void appendReal(std::string& json, double value)
+{
+    char text[32];
+    int length = std::snprintf(text, sizeof text, "%.9g", value);
+    json.append(text, static_cast<size_t>(length));
+}
+
+void appendDouble(std::string& json, double value)
+{
+    char text[32];
+    int length = std::snprintf(text, sizeof text, "%.17g", value + 0.0);
+    json.append(text, static_cast<size_t>(length));
+}
+
+void appendInt(std::string& json, long long value)
+{
+    json += std::to_string(value);
+}
+
+// A JSON string: quotes, backslashes and control characters escaped.
+void appendString(std::string& json, const char* s)
+{
+    json += '"';
+    for (; *s; ++s) {
+        unsigned char c = static_cast<unsigned char>(*s);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            json += escape;
+        } else {
+            json += static_cast<char>(c);
+        }
+    }
+    json += '"';
+}
+
+// A palette component (sRGB, as DXF colours are meant) in the linear space
+// of glTF's colour factors.
+double linear(float c)
+{
+    return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// The bytes of the buffer on their way to the stream: as they are (.glb) or
+// in base64 (.gltf's data URI). Write errors are remembered.
+class ByteSink {
+public:
+    ByteSink(FILE* stream, bool base64) : stream(stream), base64(base64), used(0), pending(0), failed(false) {}
+
+    // Room for length (at most CHUNK) more bytes, to be written in place;
+    // commit(end) keeps them up to end.
+    unsigned char* reserve(size_t length)
+    {
+        if (used + length > BLOCK)
+            flush();
+        return block + used;
+    }
+    void commit(const unsigned char* end) { used = static_cast<size_t>(end - block); }
+    // Hands every byte to the stream; finish also writes the last partial
+    // base64 group. False when a write failed.
+    bool flush();
+    bool finish();
+
+    static const size_t BLOCK = 1 << 15;
+    static const size_t CHUNK = BLOCK / 2; // at most two bytes of a base64 group wait in the block
+
+private:
+    void put(const char* text, size_t length)
+    {
+        if (length > 0 && std::fwrite(text, 1, length, stream) != length)
+            failed = true;
+    }
+
+    FILE* stream;
+    bool base64;
+    size_t used;           // bytes waiting in block
+    size_t pending;        // base64: bytes of block kept for the next group of three
+    bool failed;
+    unsigned char block[BLOCK];
+    char text[BLOCK / 3 * 4 + 4];  // base64 of the block
+};
+
+const char BASE64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+bool ByteSink::flush()
+{
+    if (!base64) {
+        put(reinterpret_cast<const char*>(block), used);
+        used = 0;
+        return !failed;
+    }
+    // whole groups of three bytes; the rest waits for the next bytes
+    size_t whole = used / 3 * 3;
+    size_t n = 0;
+    for (size_t i = 0; i < whole; i += 3) {
+        unsigned v = static_cast<unsigned>(block[i]) << 16 | static_cast<unsigned>(block[i + 1]) << 8 | block[i + 2];
+        text[n++] = BASE64[v >> 18];
+        text[n++] = BASE64[(v >> 12) & 63];
+        text[n++] = BASE64[(v >> 6) & 63];
+        text[n++] = BASE64[v & 63];
+    }
+    put(text, n);
+    pending = used - whole;
+    std::memmove(block, block + whole, pending);
+    used = pending;
+    return !failed;
+}
+
+bool ByteSink::finish()
+{
+    flush();
+    if (base64 && used > 0) {
+        unsigned v = static_cast<unsigned>(block[0]) << 16 | (used > 1 ? static_cast<unsigned>(block[1]) << 8 : 0);
+        char text[4] = {BASE64[v >> 18], BASE64[(v >> 12) & 63], used > 1 ? BASE64[(v >> 6) & 63] : '=', '='};
+        put(text, 4);
+        used = 0;
+    }
+    return !failed;
+}
+
+inline unsigned char* putUint32(unsigned char* p, uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    p[2] = static_cast<unsigned char>(v >> 16);
+    p[3] = static_cast<unsigned char>(v >> 24);
+    return p + 4;
+}
+
+inline unsigned char* putUint16(unsigned char* p, uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    return p + 2;
+}
+
+inline unsigned char* putFloat(unsigned char* p, float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return putUint32(p, bits);
+}
+
+// Pads the bytes written since a 4-byte boundary with zeros up to the next.
+void pad(ByteSink& sink, unsigned long long written)
+{
+    unsigned char* p = sink.reserve(4);
+    for (; written % 4 != 0; ++written)
+        *p++ = 0;
+    sink.commit(p);
+}
+
+// The positions of a primitive, every z 0 with flatten2d.
+void writePositions(ByteSink& sink, const Primitive& primitive, bool flatten2d)
+{
+    const int perBlock = static_cast<int>(ByteSink::CHUNK / 12);
+    for (int i = 0; i < primitive.vertexCount; i += perBlock) {
+        int end = std::min(primitive.vertexCount, i + perBlock);
+        unsigned char* p = sink.reserve(static_cast<size_t>(end - i) * 12);
+        for (int k = i; k < end; ++k) {
+            const kivoVec3& v = primitive.vertices[k];
+            p = putFloat(p, v.x);
+            p = putFloat(p, v.y);
+            p = putFloat(p, flatten2d ? 0.0f : v.z);
+        }
+        sink.commit(p);
+    }
+}
+
+// Index writing, one index at a time into the sink's block.
+class IndexOut {
+public:
+    IndexOut(ByteSink& sink, bool wide)
+        : sink(sink), wide(wide), p(sink.reserve(ByteSink::CHUNK)), limit(p + ByteSink::CHUNK), written(0)
+    {
+    }
+    void put(int index)
+    {
+        if (p + 4 > limit)
+            renew();
+        p = wide ? putUint32(p, static_cast<uint32_t>(index)) : putUint16(p, static_cast<uint32_t>(index));
+        written += wide ? 4 : 2;
+    }
+    void end()
+    {
+        sink.commit(p);
+        pad(sink, written);
+    }
+
+private:
+    void renew()
+    {
+        sink.commit(p);
+        p = sink.reserve(ByteSink::CHUNK);
+        limit = p + ByteSink::CHUNK;
+    }
+
+    ByteSink& sink;
+    bool wide;
+    unsigned char* p;     // where the next index goes
+    unsigned char* limit; // the end of the room reserved
+    unsigned long long written;
+};
+
+void writeIndices(ByteSink& sink, const Primitive& primitive)
+{
+    if (primitive.source == NO_INDICES)
+        return;
+    IndexOut out(sink, primitive.wide);
+    const kivoList<int>& list = *primitive.list;
+    if (primitive.source == PAIRS) {
+        for (int i = 0; i < list.count(); ++i)
+            out.put(list[i]);
+        out.end();
+        return;
+    }
+    int start = 0;
+    for (int i = 0; i <= list.count(); ++i) {
+        if (i < list.count() && list[i] != -1)
+            continue;
+        int run = i - start;
+        const int* r = list.items() + start;
+        start = i + 1;
+        if (run == 0)
+            continue;
+        if (primitive.source == FACE_RUNS) {
+            out.put(r[0]);
+            out.put(r[1]);
+            out.put(r[2]);
+            if (run == 4) {
+                out.put(r[0]);
+                out.put(r[2]);
+                out.put(r[3]);
+            }
+        } else {
+            for (int k = 1; k < run; ++k) {
+                out.put(r[k - 1]);
+                out.put(r[k]);
+            }
+        }
+    }
+    out.end();
+}
+
+// The name glTF's extras give a $INSUNITS code.
+const char* unitName(int units)
+{
+    static const char* const names[] = {"unitless", "inches", "feet", "miles", "millimetres", "centimetres",
+                                        "metres", "kilometres", "microinches", "mils", "yards", "angstroms",
+                                        "nanometres", "microns", "decimetres", "decametres", "hectometres",
+                                        "gigametres", "astronomical units", "light years", "parsecs",
+                                        "US survey feet", "US survey inches", "US survey yards", "US survey miles"};
+    return units >= 0 && units < static_cast<int>(sizeof names / sizeof names[0]) ? names[units] : "unitless";
+}
+
+// What the asset holds, planned before it is written.
+struct Plan {
+    std::vector<Primitive> primitives;
+    std::vector<Mesh> meshes;
+    int materials[kivoScene::COLORS + 1][2]; // by colour and unlit: its index, or -1
+    std::vector<int> materialColors;        // by index: colour number, negative when unlit
+    std::vector<std::unique_ptr<kivoVertexTree>> pointTrees; // the merged single points
+    std::vector<std::unique_ptr<kivoList<kivoVec3>>> strokePoints; // the texts' strokes, by colour
+    std::vector<std::unique_ptr<kivoList<int>>> strokeSegments;
+
+    Plan()
+    {
+        for (auto& m : materials)
+            m[0] = m[1] = -1;
+    }
+
+    int materialFor(int color, bool unlit)
+    {
+        int& slot = materials[color][unlit ? 1 : 0];
+        if (slot < 0) {
+            slot = static_cast<int>(materialColors.size());
+            materialColors.push_back(unlit ? -color : color);
+        }
+        return slot;
+    }
+
+    void add(int mode, const kivoVec3* vertices, int vertexCount, IndexSource source, const kivoList<int>* list,
+             int material, bool flatten2d)
+    {
+        Primitive p;
+        p.mode = mode;
+        p.vertices = vertices;
+        p.vertexCount = vertexCount;
+        p.source = source;
+        p.list = list;
+        p.indexCount = source == NO_INDICES ? 0 : indicesOf(source, *list);
+        p.wide = vertexCount > SHORT_INDEX_VERTICES;
+        p.material = material;
+        for (int k = 0; k < 3; ++k) {
+            p.min[k] = INFINITY;
+            p.max[k] = -INFINITY;
+        }
+        for (int i = 0; i < vertexCount; ++i) {
+            const float v[3] = {vertices[i].x, vertices[i].y, flatten2d ? 0.0f : vertices[i].z};
+            for (int k = 0; k < 3; ++k) {
+                p.min[k] = std::fmin(p.min[k], v[k]);
+                p.max[k] = std::fmax(p.max[k], v[k]);
+            }
+        }
+        primitives.push_back(p);
+    }
+};
+
+} // namespace
+
+kivoGltfWriter::kivoGltfWriter(FILE* stream, bool binary, bool flatten2d, const char* sourceName)
+    : stream(stream), binary(binary), flatten2d(flatten2d), sourceName(sourceName)
+{
+}
+
+double kivoGltfWriter::metresPerUnit(int units)
+{
+    static const double metres[] = {1,       0.0254,  0.3048, 1609.344, 0.001,   0.01,   1,    1000,    2.54e-8,
+                                    2.54e-5, 0.9144,  1e-10,  1e-9,     1e-6,    0.1,    10,   100,     1e9,
+                                    1.495978707e11,   9.4607304725808e15, 3.0856775814913673e16,
+                                    1200.0 / 3937,    100.0 / 3937,       3600.0 / 3937,    6336000.0 / 3937};
+    return units >= 0 && units < static_cast<int>(sizeof metres / sizeof metres[0]) ? metres[units] : 1;
+}
+
+bool kivoGltfWriter::write(kivoScene& scene)
+{
+    // plan: every group merged, one mesh per group with up to three primitives
+    Plan plan;
+    for (int n = 1; n <= kivoScene::COLORS; ++n) {
+        kivoColorBucket* group = scene.group(n);
+        if (!group)
+            continue;
+        group->mergeVertices();
+        Mesh mesh;
+        mesh.name = "kivoColor" + std::to_string(n);
+        mesh.firstPrimitive = static_cast<int>(plan.primitives.size());
+        if (group->faceIndices().count() > 0) {
+            kivoVertexTree& tree = group->faceVertices();
+            plan.add(MODE_TRIANGLES, &tree.vertex(0), tree.vertexCount(), FACE_RUNS, &group->faceIndices(),
+                     plan.materialFor(n, false), flatten2d);
+        }
+        if (group->lineIndices().count() > 0) {
+            kivoVertexTree& tree = group->lineVertices();
+            plan.add(MODE_LINES, &tree.vertex(0), tree.vertexCount(), LINE_STRIPS, &group->lineIndices(),
+                     plan.materialFor(n, true), flatten2d);
+        }
+        if (scene.pointsShown && group->points.count() > 0) {
+            plan.pointTrees.emplace_back(new kivoVertexTree(64, group->points.count()));
+            kivoVertexTree& tree = *plan.pointTrees.back();
+            group->mergePoints(tree);
+            plan.add(MODE_POINTS, &tree.vertex(0), tree.vertexCount(), NO_INDICES, nullptr,
+                     plan.materialFor(n, true), flatten2d);
+        }
+        mesh.primitiveCount = static_cast<int>(plan.primitives.size()) - mesh.firstPrimitive;
+        // a group of single points that are not shown draws nothing
+        if (mesh.primitiveCount > 0)
+            plan.meshes.push_back(mesh);
+    }
+    // the texts: one mesh, one primitive of strokes per colour
+    if (scene.texts.count() > 0) {
+        kivoList<kivoVec3>* points[kivoScene::COLORS + 1] = {};
+        kivoList<int>* segments[kivoScene::COLORS + 1] = {};
+        for (int i = 0; i < scene.texts.count(); ++i) {
+            const kivoTextGroup::Node& e = scene.texts.node(i);
+            int c = e.colorNumber;
+            if (!points[c]) {
+                plan.strokePoints.emplace_back(new kivoList<kivoVec3>());
+                plan.strokeSegments.emplace_back(new kivoList<int>());
+                points[c] = plan.strokePoints.back().get();
+                segments[c] = plan.strokeSegments.back().get();
+            }
+            kivoStrokeText::add(scene.texts, e, flatten2d, *points[c], *segments[c]);
+        }
+        Mesh mesh;
+        mesh.name = "kivoText";
+        mesh.firstPrimitive = static_cast<int>(plan.primitives.size());
+        for (int c = 1; c <= kivoScene::COLORS; ++c)
+            if (points[c] && segments[c]->count() > 0)
+                plan.add(MODE_LINES, points[c]->items(), points[c]->count(), PAIRS, segments[c],
+                         plan.materialFor(c, true), flatten2d);
+        mesh.primitiveCount = static_cast<int>(plan.primitives.size()) - mesh.firstPrimitive;
+        if (mesh.primitiveCount > 0)
+            plan.meshes.push_back(mesh);
+    }
+
+    // the buffer's layout: per primitive its positions, then its indices, each 4-aligned
+    unsigned long long bufferLength = 0;
+    std::string views, accessors;
+    int viewCount = 0;
+    std::vector<int> positionAccessor, indexAccessor;
+    for (const Primitive& p : plan.primitives) {
+        unsigned long long positionBytes = 12ull * static_cast<unsigned>(p.vertexCount);
+        views += viewCount ? "," : "";
+        views += "{\"buffer\":0,\"byteOffset\":";
+        appendInt(views, static_cast<long long>(bufferLength));
+        views += ",\"byteLength\":";
+        appendInt(views, static_cast<long long>(positionBytes));
+        views += ",\"target\":";
+        appendInt(views, ARRAY_BUFFER);
+        views += "}";
+        accessors += viewCount ? "," : "";
+        accessors += "{\"bufferView\":";
+        appendInt(accessors, viewCount);
+        accessors += ",\"componentType\":";
+        appendInt(accessors, FLOAT);
+        accessors += ",\"count\":";
+        appendInt(accessors, p.vertexCount);
+        accessors += ",\"type\":\"VEC3\",\"min\":[";
+        for (int k = 0; k < 3; ++k) {
+            if (k)
+                accessors += ",";
+            appendReal(accessors, p.min[k]);
+        }
+        accessors += "],\"max\":[";
+        for (int k = 0; k < 3; ++k) {
+            if (k)
+                accessors += ",";
+            appendReal(accessors, p.max[k]);
+        }
+        accessors += "]}";
+        positionAccessor.push_back(viewCount++);
+        bufferLength += positionBytes;
+        if (p.source == NO_INDICES) {
+            indexAccessor.push_back(-1);
+            continue;
+        }
+        unsigned long long indexBytes = static_cast<unsigned long long>(p.indexCount) * (p.wide ? 4 : 2);
+        views += ",{\"buffer\":0,\"byteOffset\":";
+        appendInt(views, static_cast<long long>(bufferLength));
+        views += ",\"byteLength\":";
+        appendInt(views, static_cast<long long>(indexBytes));
+        views += ",\"target\":";
+        appendInt(views, ELEMENT_ARRAY_BUFFER);
+        views += "}";
+        accessors += ",{\"bufferView\":";
+        appendInt(accessors, viewCount);
+        accessors += ",\"componentType\":";
+        appendInt(accessors, p.wide ? UNSIGNED_INT : UNSIGNED_SHORT);
+        accessors += ",\"count\":";
+        appendInt(accessors, p.indexCount);
+        accessors += ",\"type\":\"SCALAR\"}";
+        indexAccessor.push_back(viewCount++);
+        bufferLength += (indexBytes + 3) / 4 * 4;
+    }
+
+    bool written = true;
+    if (bufferLength > BUFFER_LIMIT) {
+        kivoDiagnostics::print("Scene too large for glTF: %lld bytes\n", static_cast<long long>(bufferLength));
+        written = false;
+    }
+
+    // the JSON
+    std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"kivo2vrml " KIVO_VERSION_STRING "\"";
+    const double scale = metresPerUnit(scene.units);
+    json += ",\"extras\":{\"origin\":[";
+    for (int k = 0; k < 3; ++k) {
+        if (k)
+            json += ",";
+        appendDouble(json, scene.origin[k]);
+    }
+    json += "],\"units\":";
+    appendString(json, unitName(scene.units));
+    json += ",\"metresPerUnit\":";
+    appendDouble(json, scale);
+    if (sourceName) {
+        json += ",\"source\":";
+        appendString(json, sourceName);
+    }
+    json += "}}";
+    if (!plan.materialColors.empty() &&
+        std::any_of(plan.materialColors.begin(), plan.materialColors.end(), [](int c) { return c < 0; }))
+        json += ",\"extensionsUsed\":[\"KHR_materials_unlit\"]";
+    json += ",\"scene\":0,\"scenes\":[{\"nodes\":[0]}]";
+    // the root: DXF's Z up turned to glTF's Y up (-90 degrees about x), the
+    // drawing's units scaled to metres, and the local origin put back
+    json += ",\"nodes\":[{\"name\":\"kivoDrawing\"";
+    if (!plan.meshes.empty()) {
+        json += ",\"children\":[";
+        for (size_t i = 0; i < plan.meshes.size(); ++i) {
+            if (i)
+                json += ",";
+            appendInt(json, static_cast<long long>(i) + 1);
+        }
+        json += "]";
+    }
+    json += ",\"rotation\":[-0.70710678118654757,0,0,0.70710678118654757]";
+    if (scale != 1) {
+        json += ",\"scale\":[";
+        for (int k = 0; k < 3; ++k) {
+            if (k)
+                json += ",";
+            appendDouble(json, scale);
+        }
+        json += "]";
+    }
+    if (scene.origin[0] != 0 || scene.origin[1] != 0 || scene.origin[2] != 0) {
+        const double t[3] = {scale * scene.origin[0], scale * scene.origin[2], -scale * scene.origin[1]};
+        json += ",\"translation\":[";
+        for (int k = 0; k < 3; ++k) {
+            if (k)
+                json += ",";
+            appendDouble(json, t[k]);
+        }
+        json += "]";
+    }
+    json += "}";
+    for (size_t i = 0; i < plan.meshes.size(); ++i) {
+        json += ",{\"name\":";
+        appendString(json, plan.meshes[i].name.c_str());
+        json += ",\"mesh\":";
+        appendInt(json, static_cast<long long>(i));
+        json += "}";
+    }
+    json += "]";
+    if (!plan.meshes.empty()) {
+        json += ",\"meshes\":[";
+        for (size_t i = 0; i < plan.meshes.size(); ++i) {
+            const Mesh& mesh = plan.meshes[i];
+            json += i ? ",{\"name\":" : "{\"name\":";
+            appendString(json, mesh.name.c_str());
+            json += ",\"primitives\":[";
+            for (int k = 0; k < mesh.primitiveCount; ++k) {
+                int index = mesh.firstPrimitive + k;
+                const Primitive& p = plan.primitives[static_cast<size_t>(index)];
+                json += k ? ",{\"attributes\":{\"POSITION\":" : "{\"attributes\":{\"POSITION\":";
+                appendInt(json, positionAccessor[static_cast<size_t>(index)]);
+                json += "}";
+                if (indexAccessor[static_cast<size_t>(index)] >= 0) {
+                    json += ",\"indices\":";
+                    appendInt(json, indexAccessor[static_cast<size_t>(index)]);
+                }
+                json += ",\"material\":";
+                appendInt(json, p.material);
+                json += ",\"mode\":";
+                appendInt(json, p.mode);
+                json += "}";
+            }
+            json += "]}";
+        }
+        json += "]";
+        // faces are lit and seen from both sides, since CAD faces have no
+        // inside; lines and points show their colour unlit
+        json += ",\"materials\":[";
+        for (size_t i = 0; i < plan.materialColors.size(); ++i) {
+            int c = plan.materialColors[i];
+            bool unlit = c < 0;
+            float rgb[3];
+            kivoColorBucket::paletteColor(unlit ? -c : c, rgb[0], rgb[1], rgb[2]);
+            json += i ? ",{\"name\":\"kivoColor" : "{\"name\":\"kivoColor";
+            appendInt(json, unlit ? -c : c);
+            json += unlit ? "Unlit\"" : "\"";
+            json += ",\"pbrMetallicRoughness\":{\"baseColorFactor\":[";
+            for (int k = 0; k < 3; ++k) {
+                appendReal(json, static_cast<float>(linear(rgb[k])));
+                json += ",";
+            }
+            json += "1],\"metallicFactor\":0,\"roughnessFactor\":1},\"doubleSided\":true";
+            if (unlit)
+                json += ",\"extensions\":{\"KHR_materials_unlit\":{}}";
+            json += "}";
+        }
+        json += "]";
+        json += ",\"accessors\":[" + accessors + "],\"bufferViews\":[" + views + "]";
+        json += ",\"buffers\":[{\"byteLength\":";
+        appendInt(json, static_cast<long long>(bufferLength));
+    }
+
+    // the file: a .glb's header and chunks, or the JSON with the buffer as a data URI
+    const bool hasBuffer = !plan.meshes.empty();
+    if (written) {
+        if (binary) {
+            if (hasBuffer)
+                json += "}]";
+            json += "}";
+            while (json.size() % 4 != 0)
+                json += ' ';
+            unsigned long long total = 12 + 8 + json.size() + (hasBuffer ? 8 + bufferLength : 0);
+            unsigned char header[20];
+            unsigned char* p = header;
+            std::memcpy(p, "glTF", 4);
+            p = putUint32(p + 4, 2);
+            p = putUint32(p, static_cast<uint32_t>(total));
+            p = putUint32(p, static_cast<uint32_t>(json.size()));
+            std::memcpy(p, "JSON", 4);
+            written = std::fwrite(header, 1, sizeof header, stream) == sizeof header &&
+                      std::fwrite(json.data(), 1, json.size(), stream) == json.size();
+            if (written && hasBuffer) {
+                p = putUint32(header, static_cast<uint32_t>(bufferLength));
+                std::memcpy(p, "BIN\0", 4);
+                written = std::fwrite(header, 1, 8, stream) == 8;
+            }
+        } else {
+            if (hasBuffer)
+                json += ",\"uri\":\"data:application/octet-stream;base64,";
+            written = std::fwrite(json.data(), 1, json.size(), stream) == json.size();
+        }
+    }
+    if (written && hasBuffer) {
+        ByteSink sink(stream, !binary);
+        for (const Primitive& p : plan.primitives) {
+            writePositions(sink, p, flatten2d);
+            writeIndices(sink, p);
+        }
+        written = sink.finish();
+        if (written && !binary)
+            written = std::fputs("\"}]}", stream) >= 0;
+    } else if (written && !binary) {
+        written = std::fputs("}", stream) >= 0;
+    }
+    if (written && !binary)
+        written = std::fputs("\n", stream) >= 0;
+
+    for (int n = 1; n <= kivoScene::COLORS; ++n)
+        scene.releaseGroup(n);
+    scene.texts.clear();
+    return written;
+}

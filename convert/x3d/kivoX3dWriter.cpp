@@ -1,0 +1,289 @@
+// kivoX3dWriter: the file, the colour groups, the camera and the texts in
+// X3D's XML encoding. Attribute values are in single quotes, so that the
+// double quotes of a text's strings need no escaping as XML.
+#include "convert/x3d/kivoX3dWriter.h"
+
+#include <cstdio>
+
+#include "base/kivoList.h"
+#include "base/kivoVertexTree.h"
+#include "convert/scene/kivoColorBucket.h"
+#include "convert/scene/kivoScene.h"
+#include "convert/scene/kivoSceneCamera.h"
+#include "convert/text/kivoTextGroup.h"
+#include "convert/vrml/kivoVrmlText.h"
+#include "convert/vrml/kivoVrmlTextNodes.h"
+
+namespace {
+
+// The points of tree as "x y z" with a comma and a line feed between them.
+void writePoints(kivoVrmlText& text, const kivoVertexTree& tree, bool flatten2d)
+{
+    const size_t longestLine = 3 * KIVO_REAL_TEXT_SIZE + 4;
+    int n = tree.vertexCount();
+    for (int i = 0; i < n; ++i) {
+        const kivoVec3& v = tree.vertex(i);
+        char* p = text.reserve(longestLine);
+        p = kivoFormatReal(p, v.x);
+        *p++ = ' ';
+        p = kivoFormatReal(p, v.y);
+        *p++ = ' ';
+        if (flatten2d)
+            *p++ = '0';
+        else
+            p = kivoFormatReal(p, v.z);
+        if (i < n - 1) {
+            *p++ = ',';
+            *p++ = '\n';
+        }
+        text.commit(p);
+    }
+}
+
+// The indices, eight to a line; with endStrip a -1 follows a list that
+// does not end with one, as in the VRML file.
+void writeIndices(kivoVrmlText& text, const kivoList<int>& indices, bool endStrip)
+{
+    int n = indices.count();
+    const int* items = indices.items();
+    for (int i = 0; i < n; ++i) {
+        char* p = kivoFormatInt(text.reserve(KIVO_REAL_TEXT_SIZE + 1), items[i]);
+        if (i < n - 1)
+            *p++ = (i + 1) % 8 == 0 ? '\n' : ' ';
+        text.commit(p);
+    }
+    if (endStrip && n > 0 && items[n - 1] != -1)
+        text.text(" -1");
+}
+
+void writeColor(kivoVrmlText& text, const char* field, int colorNumber)
+{
+    float r, g, b;
+    kivoColorBucket::paletteColor(colorNumber, r, g, b);
+    char line[128];
+    int length = std::snprintf(line, sizeof line, "%s='%g %g %g'", field, r, g, b);
+    text.text(line, static_cast<size_t>(length));
+}
+
+void writeReals(kivoVrmlText& text, const char* field, const double* values, int count, bool asFloat)
+{
+    text.text(" ");
+    text.text(field);
+    text.text("='");
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            text.text(" ");
+        if (asFloat)
+            kivoVrmlTextNodes::writeReal(text, values[i]);
+        else
+            text.real(values[i]);
+    }
+    text.text("'");
+}
+
+// A shape of the colour: its appearance (the material's colour field) and
+// its geometry element opened with attributes, up to the coordinates.
+void writeShapeOpening(kivoVrmlText& text, const char* colorField, int colorNumber, const char* geometry)
+{
+    text.text("<Shape>\n<Appearance><Material ");
+    writeColor(text, colorField, colorNumber);
+    text.text("/></Appearance>\n<");
+    text.text(geometry);
+}
+
+void writeCoordinates(kivoVrmlText& text, const kivoVertexTree& tree, bool flatten2d, const char* geometry)
+{
+    text.text("<Coordinate point='");
+    writePoints(text, tree, flatten2d);
+    text.text("'/>\n</");
+    text.text(geometry);
+    text.text(">\n</Shape>\n");
+}
+
+void writeGroup(kivoVrmlText& text, kivoColorBucket& group, const kivoScene& scene, bool flatten2d)
+{
+    group.mergeVertices();
+    const kivoList<int>& faceIndices = group.faceIndices();
+    const kivoList<int>& lineIndices = group.lineIndices();
+    if (faceIndices.count() == 0 && lineIndices.count() == 0 && group.points.count() == 0)
+        return;
+    text.text("<Group>\n");
+    if (faceIndices.count() > 0) {
+        writeShapeOpening(text, "diffuseColor", group.colorNumber, "IndexedFaceSet");
+        text.text(" convex='false' solid='false' creaseAngle='0.5' coordIndex='");
+        writeIndices(text, faceIndices, false);
+        text.text("'>\n");
+        writeCoordinates(text, group.faceVertices(), flatten2d, "IndexedFaceSet");
+    }
+    if (lineIndices.count() > 0) {
+        writeShapeOpening(text, "emissiveColor", group.colorNumber, "IndexedLineSet");
+        text.text(" coordIndex='");
+        writeIndices(text, lineIndices, true);
+        text.text("'>\n");
+        writeCoordinates(text, group.lineVertices(), flatten2d, "IndexedLineSet");
+    }
+    if (scene.pointsShown && group.points.count() > 0) {
+        kivoVertexTree points(64, group.points.count());
+        group.mergePoints(points);
+        writeShapeOpening(text, "emissiveColor", group.colorNumber, "PointSet");
+        text.text(">\n");
+        writeCoordinates(text, points, flatten2d, "PointSet");
+    }
+    text.text("</Group>\n");
+}
+
+void writeCamera(kivoVrmlText& text, const kivoSceneCamera& camera)
+{
+    text.text("<Viewpoint");
+    writeReals(text, "position", camera.position, 3, false);
+    writeReals(text, "orientation", camera.orientation, 4, false);
+    writeReals(text, "fieldOfView", &kivoSceneCamera::FIELD_OF_VIEW, 1, false);
+    text.text(" description='Drawing'/>\n");
+}
+
+// A line of a text as an SFString of an MFString attribute in single
+// quotes: '"' and '\\' escaped for X3D, then '&', '<', '>' and '\'' for XML.
+void writeString(kivoVrmlText& text, const char* line, int length)
+{
+    text.text("\"");
+    for (int i = 0; i < length; ++i) {
+        char c = line[i];
+        switch (c) {
+        case '"': text.text("\\\""); break;
+        case '\\': text.text("\\\\"); break;
+        case '&': text.text("&amp;"); break;
+        case '<': text.text("&lt;"); break;
+        case '>': text.text("&gt;"); break;
+        case '\'': text.text("&apos;"); break;
+        default: text.text(&line[i], 1); break;
+        }
+    }
+    text.text("\"");
+}
+
+void writeText(kivoVrmlText& text, const kivoTextGroup& texts, const kivoTextGroup::Node& e, bool flatten2d,
+               bool* defined)
+{
+    const kivoTextPlacement& p = e.placement;
+    kivoVrmlTextTransform t(p, flatten2d);
+    text.text("<Transform");
+    writeReals(text, "translation", t.translation, 3, true);
+    writeReals(text, "rotation", t.rotation, 4, true);
+    writeReals(text, "scale", t.scale, 3, true);
+    if (t.oriented)
+        writeReals(text, "scaleOrientation", t.scaleOrientation, 4, true);
+    text.text(">\n<Shape>\n");
+    if (defined[e.colorNumber]) {
+        text.text("<Appearance USE='kivoTextColor");
+        text.integer(e.colorNumber);
+        text.text("'/>\n");
+    } else {
+        defined[e.colorNumber] = true;
+        text.text("<Appearance DEF='kivoTextColor");
+        text.integer(e.colorNumber);
+        text.text("'><Material ");
+        writeColor(text, "diffuseColor", e.colorNumber);
+        text.text(" ");
+        writeColor(text, "emissiveColor", e.colorNumber);
+        text.text("/></Appearance>\n");
+    }
+    text.text("<Text string='");
+    const char* lines = texts.lines(e);
+    int start = 0;
+    for (int i = 0; i <= e.length; ++i) {
+        if (i < e.length && lines[i] != '\n')
+            continue;
+        if (start > 0)
+            text.text(" ");
+        writeString(text, lines + start, i - start);
+        start = i + 1;
+    }
+    text.text("'");
+    if (p.length > 0) {
+        text.text(" length='");
+        kivoVrmlTextNodes::writeReal(text, p.length);
+        text.text("'");
+    }
+    text.text(">\n<FontStyle size='");
+    kivoVrmlTextNodes::writeReal(text, p.size);
+    text.text("'");
+    if (p.spacing != 1) {
+        text.text(" spacing='");
+        kivoVrmlTextNodes::writeReal(text, p.spacing);
+        text.text("'");
+    }
+    static const char* const majors[3] = {"\"BEGIN\"", "\"MIDDLE\"", "\"END\""};
+    static const char* const minors[4] = {"\"FIRST\"", "\"BEGIN\"", "\"MIDDLE\"", "\"END\""};
+    text.text(" justify='");
+    text.text(majors[p.major]);
+    text.text(" ");
+    text.text(minors[p.minor]);
+    text.text("'/>\n</Text>\n</Shape>\n</Transform>\n");
+}
+
+} // namespace
+
+kivoX3dWriter::kivoX3dWriter(FILE* stream, bool flatten2d) : stream(stream), flatten2d(flatten2d)
+{
+}
+
+bool kivoX3dWriter::write(kivoScene& scene)
+{
+    bool written;
+    const bool moved = scene.origin[0] != 0 || scene.origin[1] != 0 || scene.origin[2] != 0;
+    {
+        kivoVrmlText text(stream);
+        text.text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D 3.3//EN\" "
+                  "\"http://www.web3d.org/specifications/x3d-3.3.dtd\">\n"
+                  "<X3D profile='Interchange' version='3.3'>\n");
+        if (scene.texts.count() > 0)
+            text.text("<head>\n<component name='Text' level='1'/>\n</head>\n");
+        text.text("<Scene>\n");
+        // a local origin: the scene's coordinates are relative to it
+        if (moved) {
+            // every digit of the double, since the origin carries the drawing's large coordinates
+            char line[128];
+            int length = std::snprintf(line, sizeof line, "<Transform translation='%.17g %.17g %.17g'>\n",
+                                       scene.origin[0], scene.origin[1], scene.origin[2]);
+            text.text(line, static_cast<size_t>(length));
+        }
+        if (scene.framed) {
+            kivoBounds box = scene.bounds(true);
+            if (flatten2d)
+                box.min.z = box.max.z = 0;
+            kivoSceneCamera camera;
+            if (camera.frame(box))
+                writeCamera(text, camera);
+        }
+        written = text.flush();
+    }
+    for (int n = 1; n <= kivoScene::COLORS; ++n) {
+        kivoColorBucket* group = scene.group(n);
+        if (!group)
+            continue;
+        // a failed write still lets every group go
+        if (written) {
+            kivoVrmlText text(stream);
+            writeGroup(text, *group, scene, flatten2d);
+            written = text.flush();
+        }
+        scene.releaseGroup(n);
+    }
+    if (written) {
+        kivoVrmlText text(stream);
+        if (scene.texts.count() > 0) {
+            bool defined[256] = {}; // the colours whose appearance has been written
+            text.text("<Switch DEF='kivoText' whichChoice='0'>\n<Group>\n");
+            for (int i = 0; i < scene.texts.count(); ++i)
+                writeText(text, scene.texts, scene.texts.node(i), flatten2d, defined);
+            text.text("</Group>\n</Switch>\n");
+        }
+        if (moved)
+            text.text("</Transform>\n");
+        text.text("</Scene>\n</X3D>\n");
+        written = text.flush();
+    }
+    scene.texts.clear();
+    return written;
+}

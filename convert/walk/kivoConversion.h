@@ -145,6 +145,9 @@ public:
     void keepShownRay(const kivoUnboundedLine* line, const kivoTraversalState& state, kivoColorBucket* bucket,
                       bool bothWays);
     void drawShownRays();
+    // Layer "0", whose members of a block are drawn on the layer of the
+    // reference that places the block (an entity without group 8 is on it too).
+    static bool isLayerZero(const kivoLayer* layer);
     // The layer entity is drawn on: layer 0 members of a reference take the
     // reference's layer.
     const kivoLayer* shownLayer(const kivoEntity* entity) const;

@@ -33,7 +33,7 @@ bool kivoConversion::walkEntity(const kivoTraversalState& state, kivoEntity* ent
     int id = entity->classId();
     if (id == KIVO_POLYLINE_ID)
         currentPolyline = entity;
-    const kivoLayer* layer = policy->layerOf(entity);
+    const kivoLayer* layer = policy->layerOf(entity, state);
     if (id == KIVO_INSERT_ID) {
         kivoInsert* insert = static_cast<kivoInsert*>(entity);
         bool expanded = policy->expands(insert, state, layer);

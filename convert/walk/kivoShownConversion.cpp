@@ -31,16 +31,10 @@
 #include "model/kivoTableEntry.h"
 #include "model/kivoTablesSection.h"
 
-namespace {
-
-// Layer "0", whose members of a block are drawn on the layer of the
-// reference that places the block (an entity without group 8 is on it too).
-bool isLayerZero(const kivoLayer* layer)
+bool kivoConversion::isLayerZero(const kivoLayer* layer)
 {
     return layer == defaultLayer() || (layer->name[0] == '0' && layer->name[1] == '\0');
 }
-
-} // namespace
 
 void kivoConversion::readLayerStates(const kivoDrawing& drawing)
 {

@@ -27,8 +27,14 @@ void kivoShownWalkPolicy::finish(bool completed)
     converter.shownRays.clear();
 }
 
-const kivoLayer* kivoShownWalkPolicy::layerOf(const kivoEntity* entity) const
+const kivoLayer* kivoShownWalkPolicy::layerOf(const kivoEntity* entity, const kivoTraversalState& state) const
 {
+    // An INSERT's attributes are handed over after its block, at the
+    // INSERT's own level: one on layer 0 is drawn on the INSERT's layer,
+    // as the block's members on layer 0 are.
+    if (entity->classId() == KIVO_ATTRIB_ID && state.currentInsert && !state.expandedBlock && state.parent &&
+        kivoConversion::isLayerZero(entity->layer))
+        return converter.shownLayer(state.currentInsert);
     return converter.shownLayer(entity);
 }
 

@@ -20,7 +20,7 @@ void kivoWalkPolicy::start(kivoDrawing&) {}
 
 void kivoWalkPolicy::finish(bool) {}
 
-const kivoLayer* kivoWalkPolicy::layerOf(const kivoEntity* entity) const
+const kivoLayer* kivoWalkPolicy::layerOf(const kivoEntity* entity, const kivoTraversalState&) const
 {
     return entity->layer;
 }

@@ -41,8 +41,8 @@ public:
     // to its end within the budget).
     virtual void start(kivoDrawing& drawing);
     virtual void finish(bool completed);
-    // The layer entity is drawn on.
-    virtual const kivoLayer* layerOf(const kivoEntity* entity) const;
+    // The layer entity, handed over in state, is drawn on.
+    virtual const kivoLayer* layerOf(const kivoEntity* entity, const kivoTraversalState& state) const;
     // Whether the walk leaves entity, drawn on layer, out (it still counts
     // as visited). Never asked for a BLOCK or an INSERT.
     virtual bool hides(const kivoEntity* entity, const kivoLayer* layer) const;
@@ -90,7 +90,7 @@ public:
     explicit kivoShownWalkPolicy(kivoConversion& converter);
     void start(kivoDrawing& drawing) override;
     void finish(bool completed) override;
-    const kivoLayer* layerOf(const kivoEntity* entity) const override;
+    const kivoLayer* layerOf(const kivoEntity* entity, const kivoTraversalState& state) const override;
     bool hides(const kivoEntity* entity, const kivoLayer* layer) const override;
     bool expands(const kivoInsert* insert, const kivoTraversalState& state, const kivoLayer* layer) const override;
     void enterReference(const kivoEntity* reference, const kivoLayer* layer, Reference& outer) override;

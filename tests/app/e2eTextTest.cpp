@@ -22,6 +22,12 @@ const char* const fixtures[] = {
     "text_justifications",    // TEXT in each horizontal and vertical justification
     "text_insert_mirrored",   // a rotated, backward TEXT in a rotated, scaled INSERT; its attributes
     "text_attrib_nested",     // the attribute of an INSERT in a block: placed, not scaled, by the outer INSERT
+    // INSERTs on layers on, off, frozen and 0 with attributes on each: one
+    // on layer 0 is on its INSERT's layer (hidden with it when that is off,
+    // in its colour), the others on their own; a frozen INSERT shows
+    // none; a layer-0 attribute of an INSERT on ON in a block inserted on
+    // an off layer is shown
+    "text_attrib_layers",
     "text_extruded",          // TEXTs in the object coordinates of their extrusion, slanted, upside down
     "text_mtext_codes",       // formatting codes, line breaks, groups 3 and 1, a direction vector
     "text_ansi_1252",         // umlauts and symbols of the Windows Latin page

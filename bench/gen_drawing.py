@@ -568,10 +568,12 @@ def write_mixed(ascii_path, binary_path, megabytes):
         sink.flush()
 
 
-def write_suite(directory, only, times=None):
+def write_suite(directory, only, times=None, tenth_only=False):
     os.makedirs(directory, exist_ok=True)
     # the full size and one tenth, or with --times N only N times the full size
     scales = [(times, "-x%d" % times)] if times else [(1, ""), (0.1, "-tenth")]
+    if tenth_only:
+        scales = [(0.1, "-tenth")]
     for scale, suffix in scales:
 
         def path(name):
@@ -595,9 +597,10 @@ def main():
                         help="with --suite: only these drawings")
     parser.add_argument("--times", type=int, metavar="N",
                         help="with --suite: the drawings at N times their full size, as NAME-xN.dxf")
+    parser.add_argument("--tenth", action="store_true", help="with --suite: only the one-tenth drawings")
     args = parser.parse_args()
     if args.suite:
-        write_suite(args.suite, args.only, args.times)
+        write_suite(args.suite, args.only, args.times, args.tenth)
     elif args.output:
         write_reader_drawing(args.output, args.megabytes, args.kind)
     else:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -89,10 +90,16 @@ void appendReal(std::string& json, double value)
     json.append(text, static_cast<size_t>(length));
 }
 
+// The shortest text that reads back as value (at most 17 digits).
 void appendDouble(std::string& json, double value)
 {
     char text[32];
-    int length = std::snprintf(text, sizeof text, "%.17g", value + 0.0);
+    int length = 0;
+    for (int digits = 15; digits <= 17; ++digits) {
+        length = std::snprintf(text, sizeof text, "%.*g", digits, value + 0.0);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
     json.append(text, static_cast<size_t>(length));
 }
 

@@ -132,6 +132,30 @@ TEST_P(VrmlClientDrawing, ClientReadsEveryConversionWithoutComplaint)
     }
 }
 
+// The X3D of the drawing, classic, flattened by layer and with -a: read
+// without a warning too.
+TEST_P(VrmlClientDrawing, ClientReadsEveryX3dWithoutComplaint)
+{
+    std::string client = findClient();
+    if (client.empty())
+        GTEST_SKIP() << "tovrmlx3d is not installed";
+    const std::vector<std::vector<std::string>> optionSets = {{}, {"-2d", "-l"}, {"-a"}};
+    std::string scene = kivotest::scratchPath("client.x3d");
+    for (const auto& options : optionSets) {
+        std::vector<std::string> args = {GetParam(), "-o", scene};
+        args.insert(args.end(), options.begin(), options.end());
+        if (kivotest::runKivo2vrml(args).status != 0) {
+            std::remove(scene.c_str());
+            continue;
+        }
+        SCOPED_TRACE(options.empty() ? "classic" : options.back());
+        ClientResult read = readWithClient(client, scene);
+        EXPECT_EQ(read.status, 0);
+        EXPECT_EQ(read.err, "");
+        std::remove(scene.c_str());
+    }
+}
+
 TEST_P(VrmlClientScene, ClientReadsExpectedSceneWithoutComplaint)
 {
     std::string client = findClient();
@@ -145,6 +169,8 @@ TEST_P(VrmlClientScene, ClientReadsExpectedSceneWithoutComplaint)
 INSTANTIATE_TEST_SUITE_P(Fixtures, VrmlClientDrawing, testing::ValuesIn(drawings()), nameOf);
 INSTANTIATE_TEST_SUITE_P(Fixtures, VrmlClientScene,
                          testing::ValuesIn(filesEndingWith(KIVO_TEST_DATA, ".wrl")), nameOf);
+INSTANTIATE_TEST_SUITE_P(X3dFixtures, VrmlClientScene,
+                         testing::ValuesIn(filesEndingWith(KIVO_TEST_DATA, ".x3d")), nameOf);
 
 TEST(VrmlClient, ClientComplainsAboutABrokenScene)
 {

@@ -12,6 +12,11 @@
 //   coordinate): without it from_chars takes every real, the reader
 //   benchmark 50 % more instructions, the conversion 20 % (measured since
 //   reals are held as doubles).
+// - plainLineEnd, a CR LF taken in the buffer as a line feed is, by every
+//   short path and the string copy: without it the conversion of the line
+//   drawing with CR LF line ends takes 1.54 times the instructions of its LF
+//   copy (833 M against 541 M), with it 1.02 (553 M); the plant 1.02 (479 M
+//   against 471 M).
 #ifndef KIVO_NUMBER_TEXT_H
 #define KIVO_NUMBER_TEXT_H
 
@@ -92,12 +97,29 @@ inline double convertReal(const char* token, int length)
     return holdableReal(value);
 }
 
+// The one- or two-byte line end at p, inside the buffer whose valid bytes
+// end at end: a line feed, or a carriage return and a line feed, both before
+// end. The last byte of that line end, or null for every other byte (a lone
+// carriage return, CR CR, a carriage return whose follower is still in the
+// stream), which the byte-by-byte line end takes.
+inline const unsigned char* plainLineEnd(const unsigned char* p, const unsigned char* end)
+{
+    if (p >= end)
+        return nullptr;
+    if (*p == '\n')
+        return p;
+    // p[1] is at worst the sentinel, which p + 1 < end turns away
+    if (*p == '\r' && p[1] == '\n' && p + 1 < end)
+        return p + 1;
+    return nullptr;
+}
+
 // The short integer line at p, inside the buffer whose valid bytes end at
 // end (a sentinel line feed follows them, so no scan needs a bounds test):
 // blanks, a lone 0 or one to nine digits without a leading zero, a line feed
-// before end. Every group code and nearly every integer value is written so.
-// True with the value and feed at the line feed; false, nothing read, for
-// every other line, which scanInteger takes.
+// or CR LF before end. Every group code and nearly every integer value is
+// written so. True with the value and feed at the line's last byte (its line
+// feed); false, nothing read, for every other line, which scanInteger takes.
 inline bool parseShortIntegerLine(const unsigned char* p, const unsigned char* end, const unsigned char*& feed,
                                   int32_t& out)
 {
@@ -114,9 +136,10 @@ inline bool parseShortIntegerLine(const unsigned char* p, const unsigned char* e
             ++p;
         }
     }
-    if (*p != '\n' || p >= end)
+    const unsigned char* last = plainLineEnd(p, end);
+    if (last == nullptr)
         return false;
-    feed = p;
+    feed = last;
     out = static_cast<int32_t>(value);
     return true;
 }

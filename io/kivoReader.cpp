@@ -404,11 +404,12 @@ inline kivoReader::NumberLine kivoReader::finishNumberLine(const unsigned char* 
         position = static_cast<int>(tokenEnd - buffer);
         return NUMBER_LINE_BAD;
     }
-    if (*lineEnd == '\n') {
-        position = static_cast<int>(lineEnd + 1 - buffer);
+    if (const unsigned char* last = plainLineEnd(lineEnd, buffer + filled)) {
+        position = static_cast<int>(last + 1 - buffer);
         advanceCounter(1);
     } else {
-        // a carriage return: endLine takes CR, CR LF and CR CR ... LF
+        // a carriage return alone, before more of them or at the buffer's
+        // end: endLine takes CR, CR LF and CR CR ... LF
         position = static_cast<int>(lineEnd - buffer);
         endLine();
     }
@@ -585,7 +586,7 @@ const char* kivoReader::finishString(bool skipLeadingBlanks)
         }
     }
     if (!binary && pushedBack.count() == 0 && position < filled) {
-        // the whole line in the buffer, ended by a line feed: copy it at once
+        // the whole line in the buffer, ended by LF or CR LF: copy it at once
         const unsigned char* p = buffer + position;
         if (skipLeadingBlanks) {
             while (isBlank(*p))
@@ -594,10 +595,11 @@ const char* kivoReader::finishString(bool skipLeadingBlanks)
         const unsigned char* start = p;
         p = findTextEnd(p);
         size_t length = static_cast<size_t>(p - start);
-        if (p < buffer + filled && *p == '\n' && length <= static_cast<size_t>(TEXT_SIZE)) {
+        const unsigned char* last = plainLineEnd(p, buffer + filled);
+        if (last != nullptr && length <= static_cast<size_t>(TEXT_SIZE)) {
             std::memcpy(text, start, length);
             text[length] = '\0';
-            position = static_cast<int>(p + 1 - buffer);
+            position = static_cast<int>(last + 1 - buffer);
             advanceCounter(1);
             return text;
         }

@@ -215,6 +215,53 @@ TEST(ReaderAscii, LineEndsReadIdenticallyAndCountOnce)
     }
 }
 
+TEST(ReaderAscii, LineEndsAtTheBufferEdgeReadAsAnywhere)
+{
+    // Each kind of line, ended by LF, CR LF, CR or CR CR LF, its line end
+    // placed just before, across and just after the end of the first 64 KiB
+    // block: a line end is taken in the buffer only when all of it is there
+    enum Kind { GROUP_CODE, INTEGER, REAL, STRING };
+    struct Line {
+        Kind kind;
+        const char* text;
+    } lines[] = {{GROUP_CODE, "10"}, {INTEGER, "-7"}, {REAL, "2.5"}, {STRING, "LAYER"}};
+    const char* ends[] = {"\n", "\r\n", "\r", "\r\r\n"};
+    for (const Line& line : lines) {
+        for (const char* end : ends) {
+            for (int shift = -3; shift <= 1; ++shift) {
+                size_t blanks = static_cast<size_t>(65536 + shift) - std::strlen(line.text);
+                MemoryReader input(std::string(blanks, ' ') + line.text + end + "X\n");
+                kivoReader& reader = input.reader;
+                std::string what = std::string(line.text) + " end " + std::to_string(std::strlen(end)) +
+                                   " bytes, shift " + std::to_string(shift);
+                int code = 0;
+                int32_t integer = 0;
+                double real = 0;
+                switch (line.kind) {
+                case GROUP_CODE:
+                    ASSERT_TRUE(reader.readGroupCode(code)) << what;
+                    EXPECT_EQ(code, 10) << what;
+                    break;
+                case INTEGER:
+                    ASSERT_TRUE(reader.readInt32(integer)) << what;
+                    EXPECT_EQ(integer, -7) << what;
+                    break;
+                case REAL:
+                    ASSERT_TRUE(reader.readDouble(real)) << what;
+                    EXPECT_EQ(real, 2.5) << what;
+                    break;
+                case STRING:
+                    EXPECT_STREQ(reader.readString(), "LAYER") << what;
+                    break;
+                }
+                EXPECT_EQ(reader.lineNumber(), 1) << what;
+                EXPECT_STREQ(reader.readRawString(), "X") << what;
+                EXPECT_EQ(reader.lineNumber(), 2) << what;
+            }
+        }
+    }
+}
+
 TEST(ReaderAscii, TextAfterCarriageReturnsStartsTheNextLine)
 {
     // CR CR then a letter: the carriage returns end the line, the letter

@@ -392,8 +392,9 @@ struct Plan {
         for (int i = 0; i < vertexCount; ++i) {
             const float v[3] = {vertices[i].x, vertices[i].y, flatten2d ? 0.0f : vertices[i].z};
             for (int k = 0; k < 3; ++k) {
-                p.min[k] = std::fmin(p.min[k], v[k]);
-                p.max[k] = std::fmax(p.max[k], v[k]);
+                // the points are finite: plain comparisons
+                p.min[k] = v[k] < p.min[k] ? v[k] : p.min[k];
+                p.max[k] = v[k] > p.max[k] ? v[k] : p.max[k];
             }
         }
         primitives.push_back(p);

@@ -4,6 +4,7 @@
 // curve (or with numSubdivisions segments per knot span).
 #include "convert/walk/kivoConversion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "convert/scene/kivoColorBucket.h"
@@ -122,11 +123,19 @@ bool kivoConversion::convertShownSpline(const kivoSpline* spline, const kivoTrav
     if (!made)
         return true;
 
-    // the spans between distinct knots, each in pieces refined to the tolerance
+    // the spans between distinct knots, each in pieces refined to the
+    // tolerance, evaluated within the steps the budget has left: a curve
+    // of high degree costs as much per point as hundreds of entities
     kivoTessellation tessellation(maxError, numSubdivisions);
     kivoSpanRefiner refiner(curve, kivoSpanRefiner::SPLINE_RULE, tessellation.splineTolerance(curve));
+    long long stepsLeft = budget.stepsLeft();
+    refiner.setStepLimit(stepsLeft);
     SplineChords out(bucket, &state.matrix);
-    for (int span = curve.curveDegree(); span < curve.controlCount(); ++span)
-        tessellation.splineSpan(refiner, span, out);
+    bool whole = true;
+    for (int span = curve.curveDegree(); whole && span < curve.controlCount() && refiner.mayAddChords(); ++span)
+        whole = tessellation.splineSpan(refiner, span, out);
+    // cut short: more than was left, so that the conversion stops with the
+    // limit's message
+    budget.chargeCurves(whole ? refiner.steps() : std::max(0LL, stepsLeft) + 1);
     return true;
 }

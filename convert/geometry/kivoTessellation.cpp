@@ -3,6 +3,7 @@
 // float and double operations: the counts are part of the output.
 #include "convert/geometry/kivoTessellation.h"
 
+#include <climits>
 #include <cmath>
 
 #include "base/kivoMath.h"
@@ -231,15 +232,19 @@ int kivoTessellation::splinePieces() const
     return numSubdivisions > 0 ? numSubdivisions : PIECES_PER_SPAN;
 }
 
-void kivoTessellation::splineSpan(kivoSpanRefiner& refiner, int span, kivoChordSink& sink) const
+bool kivoTessellation::splineSpan(kivoSpanRefiner& refiner, int span, kivoChordSink& sink) const
 {
     const kivoNurbsCurve& curve = refiner.refinedCurve();
     double a = curve.knot(span), b = curve.knot(span + 1);
     if (!(a < b))
-        return;
+        return true;
+    if (!refiner.mayEvaluate())
+        return false;
     int pieces = splinePieces();
     kivoNurbsCurve::Point p = refiner.evaluate(span, a);
     for (int k = 1; k <= pieces && refiner.mayAddChords(); ++k) {
+        if (!refiner.mayEvaluate())
+            return false;
         double s = a + (b - a) * (k - 1) / pieces;
         double t = k == pieces ? b : a + (b - a) * k / pieces;
         kivoNurbsCurve::Point q = refiner.evaluate(span, t);
@@ -249,6 +254,7 @@ void kivoTessellation::splineSpan(kivoSpanRefiner& refiner, int span, kivoChordS
             refiner.refine(span, s, p, t, q, sink);
         p = q;
     }
+    return !refiner.wasCut();
 }
 
 double kivoTessellation::splineTolerance(const kivoNurbsCurve& curve) const
@@ -273,8 +279,33 @@ double kivoTessellation::boundarySplineTolerance(double chord) const
 
 kivoSpanRefiner::kivoSpanRefiner(const kivoNurbsCurve& curve, Rule rule, double tolerance)
     : curve(curve), rule(rule), tolerance(tolerance), minDepth(rule == BOUNDARY_RULE ? 1 : 0),
-      maxDepth(rule == BOUNDARY_RULE ? 10 : 24), evaluated(0), handed(0)
+      maxDepth(rule == BOUNDARY_RULE ? 10 : 24), evaluated(0), handed(0),
+      evaluationTerms(curve.curveDegree() * (curve.curveDegree() + 1) / 2 + EVALUATION_TERMS),
+      evaluationLimit(LLONG_MAX), cut(false)
 {
+}
+
+void kivoSpanRefiner::setStepLimit(long long steps)
+{
+    if (steps <= 0)
+        evaluationLimit = 0;
+    else if (steps >= LLONG_MAX / STEP_TERMS)
+        evaluationLimit = LLONG_MAX;
+    else
+        evaluationLimit = steps * STEP_TERMS / evaluationTerms;
+}
+
+bool kivoSpanRefiner::mayEvaluate()
+{
+    if (evaluated < evaluationLimit)
+        return true;
+    cut = true;
+    return false;
+}
+
+long long kivoSpanRefiner::steps() const
+{
+    return (evaluated * evaluationTerms + STEP_TERMS - 1) / STEP_TERMS;
 }
 
 bool kivoSpanRefiner::addChord(const kivoNurbsCurve::Point& a, const kivoNurbsCurve::Point& b, kivoChordSink& sink)
@@ -285,7 +316,7 @@ bool kivoSpanRefiner::addChord(const kivoNurbsCurve::Point& a, const kivoNurbsCu
 
 bool kivoSpanRefiner::mayAddChords() const
 {
-    return rule != SPLINE_RULE || handed < kivoTessellation::MAX_SEGMENTS;
+    return !cut && (rule != SPLINE_RULE || handed < kivoTessellation::MAX_SEGMENTS);
 }
 
 kivoNurbsCurve::Point kivoSpanRefiner::evaluate(int span, double t)
@@ -305,6 +336,8 @@ bool kivoSpanRefiner::strays(const kivoNurbsCurve::Point& p, const kivoNurbsCurv
 bool kivoSpanRefiner::refine(int span, double s, const kivoNurbsCurve::Point& a, double t,
                              const kivoNurbsCurve::Point& b, kivoChordSink& sink, int depth)
 {
+    if (!mayEvaluate())
+        return false;
     double m = (s + t) / 2;
     kivoNurbsCurve::Point middle = evaluate(span, m);
     bool split;

@@ -103,8 +103,9 @@ public:
     int splinePieces() const;
     // Hands sink the chords of knot span span of a SPLINE's curve (nothing
     // for a span between equal knots): its splinePieces pieces, each refined
-    // by refiner (of SPLINE_RULE) unless numSubdivisions fixes them.
-    void splineSpan(kivoSpanRefiner& refiner, int span, kivoChordSink& sink) const;
+    // by refiner (of SPLINE_RULE) unless numSubdivisions fixes them. False
+    // when the refiner's step limit cut the span short.
+    bool splineSpan(kivoSpanRefiner& refiner, int span, kivoChordSink& sink) const;
     // The chord error of a SPLINE's curve: maxError, or a thousandth of the
     // extent of its control points where maxError is 0 or less.
     double splineTolerance(const kivoNurbsCurve& curve) const;
@@ -129,7 +130,7 @@ public:
 // strays farther than the tolerance from its chord at the piece's middle
 // or quarter points. The evaluations of the curve and the chords handed
 // out are counted, so that their cost can be charged to the work they
-// belong to.
+// belong to, and the evaluations can be held to a number of steps.
 class kivoSpanRefiner {
 public:
     // The two rules in use.
@@ -146,17 +147,39 @@ public:
         BOUNDARY_RULE
     };
 
+    // The work of one evaluation is degree (degree + 1) / 2 terms of de
+    // Boor's loop plus EVALUATION_TERMS for its setup and the tests around
+    // it, about 2 ns a term (measured: 36 ns at degree 3, 1.1 us at degree
+    // 31); STEP_TERMS terms make one step of the conversion budget, whose
+    // steps (a visited entity, a HATCH point) take about 100 ns.
+    static const int EVALUATION_TERMS = 10;
+    static const int STEP_TERMS = 48;
+
     kivoSpanRefiner(const kivoNurbsCurve& curve, Rule rule, double tolerance);
+
+    // Holds the evaluations to the work of steps steps (0 or less: none);
+    // without a limit they are unbounded. Counts what was evaluated already.
+    void setStepLimit(long long steps);
+    // True while the step limit allows another evaluation; once it does
+    // not, false, and wasCut() is true from then on.
+    bool mayEvaluate();
+    // Whether the step limit stopped the work: a refinement or a span left
+    // unfinished.
+    bool wasCut() const { return cut; }
+    // The work of the evaluations made so far, in steps (rounded up).
+    long long steps() const;
 
     // The point of span at parameter t, counted.
     kivoNurbsCurve::Point evaluate(int span, double t);
     // Hands sink the chords of the piece of span from s (point a) to t
-    // (point b), halved as the rule asks; false as soon as sink refused one.
+    // (point b), halved as the rule asks; false as soon as sink refused one
+    // or the step limit allows no more evaluations.
     bool refine(int span, double s, const kivoNurbsCurve::Point& a, double t, const kivoNurbsCurve::Point& b,
                 kivoChordSink& sink, int depth = 0);
     // Hands sink the chord from a to b as it is, counted.
     bool addChord(const kivoNurbsCurve::Point& a, const kivoNurbsCurve::Point& b, kivoChordSink& sink);
-    // False once the rule's cap on chords is reached.
+    // False once the rule's cap on chords is reached, or the step limit cut
+    // the work.
     bool mayAddChords() const;
 
     const kivoNurbsCurve& refinedCurve() const { return curve; }
@@ -175,6 +198,9 @@ private:
     int maxDepth; // halvings at most
     long long evaluated;
     long long handed;
+    int evaluationTerms;      // the work of one evaluation, in terms
+    long long evaluationLimit; // evaluations allowed in all; no limit: LLONG_MAX
+    bool cut;                  // an evaluation was refused
 };
 
 #endif

@@ -105,14 +105,24 @@ bool appendCurve(kivoList<kivoVec2d>& points, const kivoNurbsCurve& curve, kivoC
     int steps = tessellation.boundarySplineSteps();
     int degree = curve.curveDegree();
     int count = curve.controlCount();
+    // the evaluations take their steps from the allowance too, a span at a
+    // time: a curve of high degree costs many steps per point
+    long long charged = 0;
     kivoNurbsCurve::Point a = refiner.evaluate(degree, curve.knot(degree));
     if (!take(settings, 1))
         return false;
     points.append(planePoint(a));
     for (int span = degree; span < count; ++span) {
+        long long evaluationSteps = refiner.steps();
+        if (!take(settings, evaluationSteps - charged))
+            return false;
+        charged = evaluationSteps;
+        refiner.setStepLimit(charged + settings.allowance);
         double t0 = curve.knot(span), t1 = curve.knot(span + 1);
         if (t1 <= t0)
             continue;
+        if (!refiner.mayEvaluate())
+            return false;
         // the span's end from its own span's formula, so that the last
         // point is the curve's end
         kivoNurbsCurve::Point b = refiner.evaluate(span, t1);
@@ -129,5 +139,5 @@ bool appendCurve(kivoList<kivoVec2d>& points, const kivoNurbsCurve& curve, kivoC
         }
         a = b;
     }
-    return true;
+    return take(settings, refiner.steps() - charged);
 }

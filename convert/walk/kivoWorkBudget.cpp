@@ -7,7 +7,7 @@
 
 kivoWorkBudget::kivoWorkBudget()
     : inputSize(0), geometryLimitSet(0), expansionLimitSet(0), geometryItemLimit(0), expansionItemLimit(0), visits(0),
-      work(0), sceneItems(0), extraItems(0), stopped(false)
+      work(0), curveWork(0), sceneItems(0), extraItems(0), stopped(false)
 {
     start();
 }
@@ -61,6 +61,7 @@ void kivoWorkBudget::start()
     applyLimits();
     visits = 0;
     work = 0;
+    curveWork = 0;
     sceneItems = 0;
     extraItems = 0;
     stopped = false;
@@ -75,6 +76,9 @@ bool kivoWorkBudget::report()
                                expansionItemLimit);
     } else if (visits + work > expansionItemLimit) {
         kivoDiagnostics::print("Conversion stopped: the drawing expands to more than %lld entities and hatch steps\n",
+                               expansionItemLimit);
+    } else if (expansionUsed() > expansionItemLimit) {
+        kivoDiagnostics::print("Conversion stopped: the drawing takes more than %lld steps of work\n",
                                expansionItemLimit);
     } else if (geometryItems() > geometryItemLimit) {
         kivoDiagnostics::print("Conversion stopped: the geometry needs more than %lld MB of memory\n",

@@ -11,7 +11,7 @@ public:
     // Two limits are kept:
     // - expansion: entities visited and vertices a POLYLINE's conversion
     //   walks (chargeVisits), and the steps of other work, such as drawing a
-    //   HATCH (charge). Without INSERTs a drawing's file holds every entity
+    //   HATCH (charge) or evaluating a SPLINE (chargeCurves). Without INSERTs a drawing's file holds every entity
     //   and vertex it visits, in at least six bytes each, so the limit of
     //   EXPANSION_FLOOR plus one per byte of input is passed only by block
     //   references (EXPANSION_FLOOR visits take about two seconds).
@@ -54,6 +54,9 @@ public:
     // Steps of any other work (HATCH boundaries, nesting, triangulation,
     // pattern clipping, ...), counted toward the expansion limit.
     void charge(long long steps) { work += steps; }
+    // Steps of evaluating curves (a SPLINE's, kivoSpanRefiner::steps),
+    // counted toward the expansion limit too.
+    void chargeCurves(long long steps) { curveWork += steps; }
     // The scene's items as they stand now: the converter recounts them
     // after each entity, since routines add to the scene directly.
     void setSceneItems(long long items) { sceneItems = items; }
@@ -71,19 +74,22 @@ public:
     // "Conversion stopped: block references expand to more than %lld entities\n"
     // when the visits alone pass the expansion limit,
     // "Conversion stopped: the drawing expands to more than %lld entities and hatch steps\n"
-    // when the visits and the other steps do, or
+    // when the visits and the other steps do,
+    // "Conversion stopped: the drawing takes more than %lld steps of work\n"
+    // when only the curves' steps take them past it, or
     // "Conversion stopped: the geometry needs more than %lld MB of memory\n";
     // from then on it answers false without a message.
     bool holds()
     {
-        return (!stopped && visits + work <= expansionItemLimit && geometryItems() <= geometryItemLimit) || report();
+        return (!stopped && expansionUsed() <= expansionItemLimit && geometryItems() <= geometryItemLimit) ||
+               report();
     }
     // Whether a limit was passed (and its message printed).
     bool exceeded() const { return stopped; }
 
     // What the last (or running) conversion spent: entities visited,
     // vertices walked and other steps, and the estimated bytes of geometry.
-    long long expansionUsed() const { return visits + work; }
+    long long expansionUsed() const { return visits + work + curveWork; }
     long long geometryUsed() const { return geometryItems() * GEOMETRY_ITEM_BYTES; }
 
 private:
@@ -101,6 +107,7 @@ private:
     long long expansionItemLimit; // the expansion limit of the running conversion
     long long visits;             // entities visited and vertices walked
     long long work;               // steps of other work
+    long long curveWork;          // steps of evaluating curves
     long long sceneItems;         // items the scene holds, as last set
     long long extraItems;         // items charged beyond the scene
     bool stopped;                 // a limit was passed and its message printed

@@ -260,6 +260,84 @@ TEST(kivoTessellation, RefinerCountsItsEvaluations)
     EXPECT_EQ(plain.evaluations(), 7);
 }
 
+TEST(kivoTessellation, RefinerHoldsItsEvaluationsToTheStepLimit)
+{
+    // the quarter circle is of degree 2: 3 + EVALUATION_TERMS terms an
+    // evaluation; refined to 0.1 its span takes 17 evaluations, 4 chords
+    kivoNurbsCurve curve;
+    makeQuarterCircle(curve);
+    kivoTessellation tessellation(0.1f, -1);
+    const long long terms = 3 + kivoSpanRefiner::EVALUATION_TERMS;
+    const long long whole = (17 * terms + kivoSpanRefiner::STEP_TERMS - 1) / kivoSpanRefiner::STEP_TERMS;
+    const struct {
+        long long limit; // steps; -1: none set
+        bool finished;
+        long long evaluations, chords;
+    } cases[] = {
+        {-1, true, 17, 4},
+        {whole, true, 17, 4},
+        // room for 14: the fourth piece's end is evaluated, its refinement refused
+        {14 * terms / kivoSpanRefiner::STEP_TERMS + 1, false, 14, 3},
+        {0, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        kivoSpanRefiner refiner(curve, kivoSpanRefiner::SPLINE_RULE, tessellation.splineTolerance(curve));
+        if (c.limit >= 0)
+            refiner.setStepLimit(c.limit);
+        CountingSink sink;
+        EXPECT_EQ(tessellation.splineSpan(refiner, curve.curveDegree(), sink), c.finished) << c.limit;
+        EXPECT_EQ(refiner.wasCut(), !c.finished) << c.limit;
+        EXPECT_EQ(refiner.mayAddChords(), c.finished) << c.limit;
+        EXPECT_EQ(refiner.evaluations(), c.evaluations) << c.limit;
+        EXPECT_EQ(refiner.chords(), c.chords) << c.limit;
+        EXPECT_EQ(sink.count, c.chords) << c.limit;
+        EXPECT_EQ(refiner.steps(), (c.evaluations * terms + kivoSpanRefiner::STEP_TERMS - 1) /
+                                       kivoSpanRefiner::STEP_TERMS)
+            << c.limit;
+    }
+    EXPECT_EQ(whole, 5);
+
+    // an evaluation's work grows with the square of the degree: at degree
+    // 31, 496 terms of de Boor's loop and the setup's
+    kivoVec3 points[32];
+    for (int i = 0; i < 32; ++i)
+        points[i] = kivoVec3(static_cast<float>(i), static_cast<float>(i % 2), 0);
+    kivoNurbsCurve high;
+    ASSERT_TRUE(high.setControlPoints(31, points, nullptr, 32, nullptr, 0, false));
+    kivoSpanRefiner refiner(high, kivoSpanRefiner::SPLINE_RULE, 1);
+    for (int i = 0; i < 48; ++i)
+        refiner.evaluate(31, 0.5);
+    EXPECT_EQ(refiner.steps(), 496 + kivoSpanRefiner::EVALUATION_TERMS);
+}
+
+TEST(kivoTessellation, HatchSplineEdgesTakeTheirEvaluationsFromTheAllowance)
+{
+    // a boundary spline of degree 31: each point costs over ten steps of
+    // evaluation besides the point itself
+    kivoVec3 points[64];
+    for (int i = 0; i < 64; ++i)
+        points[i] = kivoVec3(static_cast<float>(i), static_cast<float>(i % 2), 0);
+    kivoNurbsCurve curve;
+    ASSERT_TRUE(curve.setControlPoints(31, points, nullptr, 64, nullptr, 0, false));
+    for (int subdivisions : {-1, 32}) {
+        const long long plenty = 1LL << 30;
+        kivoCurveSettings settings = {0.001f, subdivisions, plenty};
+        kivoList<kivoVec2d> drawn(16);
+        ASSERT_TRUE(appendCurve(drawn, curve, settings));
+        long long spent = plenty - settings.allowance;
+        EXPECT_GT(spent, 10 * drawn.count()) << subdivisions;
+        // a step short of it, the curve is refused
+        kivoCurveSettings tight = {0.001f, subdivisions, spent - 1};
+        kivoList<kivoVec2d> cut(16);
+        EXPECT_FALSE(appendCurve(cut, curve, tight)) << subdivisions;
+        EXPECT_GE(tight.allowance, 0) << subdivisions;
+        kivoCurveSettings exact = {0.001f, subdivisions, spent};
+        kivoList<kivoVec2d> again(16);
+        EXPECT_TRUE(appendCurve(again, curve, exact)) << subdivisions;
+        EXPECT_EQ(again.count(), drawn.count()) << subdivisions;
+    }
+}
+
 TEST(kivoTessellation, RefinerStopsWhenTheSinkRefuses)
 {
     // a sink that takes three chords: the refinement ends there, as a

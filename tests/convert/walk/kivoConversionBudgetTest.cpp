@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "convert/geometry/kivoTessellation.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/walk/kivoConversion.h"
 #include "io/kivoReader.h"
@@ -249,3 +250,37 @@ TEST(ConversionBudget, WorkThatKeepsNothingCountsToo)
 }
 
 } // namespace
+
+// Evaluating a SPLINE is charged by the square of its degree as it is done,
+// so that splines of degree 31 cut to the segment cap (a microsecond a
+// point) stop once their evaluations pass the steps that are left.
+TEST(ConversionBudget, SplineEvaluationIsChargedAsItIsDone)
+{
+    kivoDrawing drawing(false);
+    ASSERT_TRUE(readText(drawing, kivotest::readFile(kivotest::dataPath("regress/bounds_spline_degree31.dxf"))));
+    kivoConversion converter;
+    converter.drawShown = true;
+    const long long terms = 31 * 32 / 2 + kivoSpanRefiner::EVALUATION_TERMS;
+    const long long stepTerms = kivoSpanRefiner::STEP_TERMS;
+
+    // with 8 segments a span: 33 spans of 9 evaluations each, and a visit, per spline
+    converter.numSubdivisions = 8;
+    Outcome fixed = convertWithin(converter, drawing, 0, 0);
+    EXPECT_TRUE(fixed.converted) << fixed.err;
+    EXPECT_EQ(converter.expansionUsed(), 2 * (1 + (33 * 9 * terms + stepTerms - 1) / stepTerms));
+
+    // refined to 0.1, 10000 steps run out inside the first spline: the
+    // conversion stops with the work's message, having charged one step
+    // more than the limit and the spline's visit, and drawn a part of the
+    // curve
+    converter.numSubdivisions = -1;
+    Outcome whole = convertWithin(converter, drawing, 0, 0);
+    EXPECT_TRUE(whole.converted) << whole.err;
+    EXPECT_GT(converter.expansionUsed(), 20000);
+    Outcome stopped = convertWithin(converter, drawing, 10000, 0);
+    EXPECT_FALSE(stopped.converted);
+    EXPECT_EQ(stopped.err, "Conversion stopped: the drawing takes more than 10000 steps of work\n");
+    EXPECT_EQ(converter.expansionUsed(), 10002);
+    EXPECT_GT(stopped.indices, 0);
+    EXPECT_LT(stopped.indices, whole.indices / 2);
+}

@@ -85,6 +85,9 @@ def splines(count, degree, controls, spread):
 # the small ones of this folder
 save("bounds_plate_holes.dxf", plate(400))
 save("bounds_star_boundary.dxf", star(301))
+# two splines of the highest degree drawn, a thousand terms an evaluation
+# (the benchmark's, 1e12 apart, are each cut to the segment cap)
+save("bounds_spline_degree31.dxf", splines(2, 31, 64, 1e5))
 
 if __name__ == "__main__":
     import sys

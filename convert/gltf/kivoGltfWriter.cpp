@@ -159,9 +159,9 @@ public:
     static const size_t CHUNK = BLOCK / 2; // at most two bytes of a base64 group wait in the block
 
 private:
-    void put(const char* text, size_t length)
+    void put(const char* bytes, size_t length)
     {
-        if (length > 0 && std::fwrite(text, 1, length, stream) != length)
+        if (length > 0 && std::fwrite(bytes, 1, length, stream) != length)
             failed = true;
     }
 
@@ -205,8 +205,8 @@ bool ByteSink::finish()
     flush();
     if (base64 && used > 0) {
         unsigned v = static_cast<unsigned>(block[0]) << 16 | (used > 1 ? static_cast<unsigned>(block[1]) << 8 : 0);
-        char text[4] = {BASE64[v >> 18], BASE64[(v >> 12) & 63], used > 1 ? BASE64[(v >> 6) & 63] : '=', '='};
-        put(text, 4);
+        char last[4] = {BASE64[v >> 18], BASE64[(v >> 12) & 63], used > 1 ? BASE64[(v >> 6) & 63] : '=', '='};
+        put(last, 4);
         used = 0;
     }
     return !failed;

@@ -88,10 +88,25 @@ bool outputIsInput(const char* inputPath, const char* outputPath)
     return known && stat(outputPath, &output) == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
 }
 
-// The run proper; kivoRun adds what holds for all of it.
-int runConversion(const kivoCommandLine& settings, bool mayShowProgress)
+// The drawing of a run that ends the process, left to the process's end:
+// releasing a model of millions of small blocks one by one costs a twentieth
+// of the run (the LINE drawing), for memory the exit gives back at once. Held
+// here, it stays reachable, so that a leak checker sees no lost block.
+kivoDrawing* drawingLeftToExit = nullptr;
+
+// Deletes drawing, or keeps it in drawingLeftToExit when the process ends
+// after the run.
+void letGo(kivoDrawing* drawing, bool endsProcess)
 {
-    kivoReader reader;
+    if (endsProcess && drawingLeftToExit == nullptr)
+        drawingLeftToExit = drawing;
+    else
+        delete drawing;
+}
+
+// The run proper; kivoRun adds what holds for all of it.
+int runDrawing(const kivoCommandLine& settings, bool mayShowProgress, kivoReader& reader, kivoDrawing& drawing)
+{
     if (!settings.inputPath) {
         // no drawing can be typed at a terminal: say how to give one
         if (isatty(STDIN_FILENO)) {
@@ -117,7 +132,6 @@ int runConversion(const kivoCommandLine& settings, bool mayShowProgress)
     if (progress.isActive())
         reader.setReadProgress(kivoProgress::readCallback, &progress);
 
-    kivoDrawing drawing(false);
     setUpDrawing(settings, drawing);
     if (!drawing.read(reader)) {
         progress.erase();
@@ -137,9 +151,18 @@ int runConversion(const kivoCommandLine& settings, bool mayShowProgress)
     return convertDrawing(settings, drawing, reader.bytesTaken(), output.stream(), &output, settings.outputPath, progress);
 }
 
+int runConversion(const kivoCommandLine& settings, bool mayShowProgress, bool endsProcess)
+{
+    kivoReader reader;
+    kivoDrawing* drawing = new kivoDrawing(false);
+    int status = runDrawing(settings, mayShowProgress, reader, *drawing);
+    letGo(drawing, endsProcess);
+    return status;
+}
+
 } // namespace
 
-int kivoRun(const kivoCommandLine& settings, bool mayShowProgress)
+int kivoRun(const kivoCommandLine& settings, bool mayShowProgress, bool endsProcess)
 {
     // a file-size limit (ulimit -f) makes a write fail, which the run
     // reports, instead of ending the process with part of a file written
@@ -147,7 +170,7 @@ int kivoRun(const kivoCommandLine& settings, bool mayShowProgress)
     // a flood of one message stops at its hundredth copy; what was left
     // out is counted at the end
     kivoDiagnostics::setRepeatLimit(REPEATED_MESSAGES);
-    int status = runConversion(settings, mayShowProgress);
+    int status = runConversion(settings, mayShowProgress, endsProcess);
     kivoDiagnostics::reportLeftOut();
     kivoDiagnostics::setRepeatLimit(0);
     return status;

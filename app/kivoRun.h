@@ -24,6 +24,9 @@ struct kivoCommandLine;
 // out after its hundredth copy, and one line at the end of the run says how
 // many copies were left out. mayShowProgress false keeps the progress line
 // (kivoProgress) off, for a run that is one drawing of several.
-int kivoRun(const kivoCommandLine& settings, bool mayShowProgress = true);
+// endsProcess true (the process exits after the run, as one drawing's
+// kivo2vrml does) leaves the model's memory to the exit instead of
+// releasing it block by block; at most one run of a process may say so.
+int kivoRun(const kivoCommandLine& settings, bool mayShowProgress = true, bool endsProcess = false);
 
 #endif

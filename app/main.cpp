@@ -12,5 +12,5 @@ int main(int argc, char** argv)
         return settings.exitStatus;
     if (settings.inputPaths.size() > 1)
         return kivoRunBatch(settings);
-    return kivoRun(settings);
+    return kivoRun(settings, true, true);
 }

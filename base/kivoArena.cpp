@@ -101,3 +101,14 @@ void* kivoArena::allocateBytes(size_t size, int alignment)
     }
     return nullptr;
 }
+
+bool kivoArena::holds(const void* pointer) const
+{
+    const char* at = static_cast<const char*>(pointer);
+    const Block* chains[2] = {current, largeBlocks};
+    for (const Block* block : chains)
+        for (; block; block = block->next)
+            if (at >= block->data && at < block->data + block->used)
+                return true;
+    return false;
+}

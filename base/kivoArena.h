@@ -21,6 +21,9 @@ public:
     void* allocate(int size, int alignment);
     // Copy of text with its terminator, or null.
     char* copyString(const char* text);
+    // Whether pointer lies in storage this arena handed out (a walk over
+    // its blocks: for checks of ownership, not for hot paths).
+    bool holds(const void* pointer) const;
 
     static const uint32_t BLOCK_SIZE = 65536;
     static const uint32_t LARGE_REQUEST = 32768; // larger requests get their own block

@@ -157,7 +157,7 @@ bool holdReal(double value, kivoValueType kind, char* text, kivoValue& out)
 
 kivoReader::kivoReader()
     : drawing_(nullptr), arena_(nullptr), counter(0), binary(false), twoByteGroupCodes(false),
-      stream(nullptr), ownsStream(false), buffer(nullptr), position(0), filled(0), bytesRead(0),
+      stream(nullptr), memory(nullptr), memorySize(0), memoryTaken(0), ownsStream(false), buffer(nullptr), position(0), filled(0), bytesRead(0),
       readProgress(nullptr), readProgressData(nullptr), endOfInput(false), leadingLength(0),
       pushedBack(4), pendingGroupCode(0), hasPendingGroupCode(false), swapBytes(false), nesting(0),
       keepsComments(false), heldComments(4), firstComment(0), givenComment(nullptr)
@@ -202,6 +202,9 @@ void kivoReader::reset()
     if (ownsStream && stream != nullptr)
         std::fclose(stream);
     stream = nullptr;
+    memory = nullptr;
+    memorySize = 0;
+    memoryTaken = 0;
     ownsStream = false;
     counter = 0;
     binary = false;
@@ -248,6 +251,15 @@ bool kivoReader::openStream(FILE* source)
     stream = source;
     detectBinary();
     return true;
+}
+
+bool kivoReader::openMemory(const void* data, size_t size)
+{
+    reset();
+    memory = static_cast<const unsigned char*>(data);
+    memorySize = data ? size : 0;
+    detectBinary();
+    return filled > 0;
 }
 
 bool kivoReader::detectBinary()
@@ -301,9 +313,18 @@ bool kivoReader::detectBinary()
 
 bool kivoReader::refill()
 {
-    if (endOfInput || stream == nullptr)
+    if (endOfInput || (stream == nullptr && memory == nullptr))
         return false;
-    size_t count = std::fread(buffer, 1, BUFFER_SIZE, stream);
+    size_t count = 0;
+    if (memory) {
+        // memory input is buffered like a stream, so that every read sees
+        // the sentinel after the valid bytes
+        count = memorySize - memoryTaken < BUFFER_SIZE ? memorySize - memoryTaken : BUFFER_SIZE;
+        std::memcpy(buffer, memory + memoryTaken, count);
+        memoryTaken += count;
+    } else {
+        count = std::fread(buffer, 1, BUFFER_SIZE, stream);
+    }
     if (count == 0) {
         endOfInput = true;
         return false;

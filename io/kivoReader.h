@@ -5,6 +5,7 @@
 #ifndef KIVO_READER_H
 #define KIVO_READER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -29,6 +30,10 @@ public:
     bool openFile(const char* path);
     // Uses stream (not closed by the reader), resets, detects binary DXF.
     bool openStream(FILE* stream);
+    // Reads the size bytes at data (not copied: they must stay unchanged
+    // until the reader is closed or opened again), resets, detects binary
+    // DXF. False for an empty input.
+    bool openMemory(const void* data, size_t size);
 
     // The next group code (a put-back one first). ASCII comments (999) are
     // skipped (kept for takeComment when keepComments is on). False at end
@@ -215,7 +220,9 @@ private:
     int counter;             // lines (ASCII) or bytes (binary) consumed
     bool binary;             // binary DXF
     bool twoByteGroupCodes;  // binary group codes are 16-bit words
-    FILE* stream;            // where bytes come from
+    FILE* stream;            // where bytes come from, or null for memory input
+    const unsigned char* memory; // memory input (openMemory), or null
+    size_t memorySize, memoryTaken; // its bytes; those buffered so far
     bool ownsStream;         // the reader opened it
     unsigned char* buffer;   // BUFFER_SIZE bytes and a line-feed sentinel after
                              // the valid ones; allocated at the first open

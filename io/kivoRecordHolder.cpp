@@ -249,3 +249,32 @@ bool kivoRecordHolder::copyRecords(kivoRecordHolder& target, kivoArena* arena) c
     target.keepRecords(copies, storedCount, arena);
     return true;
 }
+
+int kivoRecordHolder::setRecord(int groupCode, const kivoValue& value, kivoArena* arena)
+{
+    for (int i = 0; i < storedCount; ++i) {
+        if (records[i]->groupCode == groupCode) {
+            records[i]->setValue(value, arena);
+            return i;
+        }
+    }
+    int place = 0;
+    while (place < storedCount && records[place]->groupCode != 1001)
+        ++place;
+    // the records are one block: a new block holds them with the new one
+    GatheredPairs pairs;
+    for (int i = 0; i <= storedCount; ++i) {
+        if (i == place)
+            pairs.append(groupCode, value);
+        if (i < storedCount) {
+            kivoValue kept;
+            records[i]->getValue(kept);
+            pairs.append(records[i]->groupCode, kept);
+        }
+    }
+    kivoRecord** kept = pairs.place(arena);
+    if (kept == nullptr)
+        return -1;
+    keepRecords(kept, pairs.count(), arena);
+    return place;
+}

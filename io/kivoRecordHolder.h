@@ -47,6 +47,12 @@ public:
     // the arena cannot hold the block.
     bool copyRecords(kivoRecordHolder& target, kivoArena* arena) const;
 
+    // Gives the first stored record of groupCode value, or, without one,
+    // stores a new record of it before the extended data (the first 1001)
+    // or last: where a program sets a group that the object was read
+    // without. The index of that record; -1 when the arena cannot hold it.
+    int setRecord(int groupCode, const kivoValue& value, kivoArena* arena);
+
     kivoRecord** records; // the records kept, in reading order; null when none
     int storedCount;      // entries in records
 

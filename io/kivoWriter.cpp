@@ -10,9 +10,40 @@
 #include "base/kivoDiagnostics.h"
 
 kivoWriter::kivoWriter(FILE* target)
-    : stream(target), progress(nullptr), userData(nullptr), total(0), written(0), pairs(0), lastGroupCode(0),
+    : stream(target), textOut(nullptr), progress(nullptr), userData(nullptr), total(0), written(0), pairs(0), lastGroupCode(0),
       objectName(), aborted(false), failed(false)
 {
+}
+
+kivoWriter::kivoWriter(std::string& out)
+    : stream(nullptr), textOut(&out), progress(nullptr), userData(nullptr), total(0), written(0), pairs(0),
+      lastGroupCode(0), objectName(), aborted(false), failed(false)
+{
+}
+
+bool kivoWriter::writeLine(const char* text, size_t length)
+{
+    if (textOut) {
+        textOut->append(text, length);
+        textOut->push_back('\n');
+        return true;
+    }
+    bool ok = std::fwrite(text, 1, length, stream) == length && std::fputc('\n', stream) != EOF;
+    if (!ok)
+        failed = true;
+    return ok;
+}
+
+template <class T>
+bool kivoWriter::writeNumber(const char* format, T value)
+{
+    char text[32];
+    int length = std::snprintf(text, sizeof text, format, value);
+    if (length <= 0 || length >= static_cast<int>(sizeof text)) {
+        failed = true;
+        return false;
+    }
+    return writeLine(text, static_cast<size_t>(length));
 }
 
 void kivoWriter::setProgress(kivoProgressFunction function, void* data, int count)
@@ -22,13 +53,6 @@ void kivoWriter::setProgress(kivoProgressFunction function, void* data, int coun
     total = count;
     written = 0;
     aborted = false;
-}
-
-bool kivoWriter::wrote(int printed)
-{
-    if (printed <= 0)
-        failed = true;
-    return printed > 0;
 }
 
 bool kivoWriter::writeGroupCode(int code)
@@ -50,9 +74,9 @@ bool kivoWriter::writeGroupCode(int code)
     lastGroupCode = code;
     if (pairs < INT32_MAX)
         ++pairs;
-    if (!stream)
+    if (counting())
         return true;
-    return wrote(fprintf(stream, "%3d\n", code));
+    return writeNumber("%3d", code);
 }
 
 bool kivoWriter::writeInt8(int8_t value)
@@ -69,9 +93,9 @@ bool kivoWriter::writeInt32(int32_t value)
 {
     if (failed)
         return false;
-    if (!stream)
+    if (counting())
         return true;
-    return wrote(fprintf(stream, "%6d\n", static_cast<int>(value)));
+    return writeNumber("%6d", static_cast<int>(value));
 }
 
 bool kivoWriter::writeFloat(double value)
@@ -90,25 +114,25 @@ bool kivoWriter::writeReal(double value, bool integral)
         return false;
     if (!std::isfinite(value)) {
         // A counting writer says nothing: only a real write detects the failure.
-        if (!stream)
+        if (counting())
             return true;
         kivoDiagnostics::print("Cannot write the non-finite value of group code: %d\n", lastGroupCode);
         failed = true;
         return false;
     }
-    if (!stream)
+    if (counting())
         return true;
     if (integral)
-        return wrote(fprintf(stream, "%.1f\n", value));
+        return writeNumber("%.1f", value);
     // The first precision whose text the reader takes back as the same
     // double is the shortest; seventeen significant digits always do.
     char text[32];
     for (int digits = 1; digits < 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, value);
         if (std::strtod(text, nullptr) == value)
-            return wrote(fprintf(stream, "%s\n", text));
+            return writeLine(text, std::strlen(text));
     }
-    return wrote(fprintf(stream, "%.17g\n", value));
+    return writeNumber("%.17g", value);
 }
 
 bool kivoWriter::writeString(const char* text)
@@ -122,7 +146,7 @@ bool kivoWriter::writeString(const char* text)
         std::strncpy(objectName, text, sizeof objectName - 1);
         objectName[sizeof objectName - 1] = '\0';
     }
-    if (!stream)
+    if (counting())
         return true;
     if (std::strpbrk(text, "\r\n")) {
         // the reader would end the value at the line end and take the rest as groups
@@ -131,5 +155,5 @@ bool kivoWriter::writeString(const char* text)
         failed = true;
         return false;
     }
-    return wrote(fprintf(stream, "%s\n", text));
+    return writeLine(text, std::strlen(text));
 }

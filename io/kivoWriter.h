@@ -5,8 +5,10 @@
 #ifndef KIVO_WRITER_H
 #define KIVO_WRITER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Called with the fraction written (0 to 1) and the user data; zero aborts.
 typedef int (*kivoProgressFunction)(float fraction, void* userData);
@@ -17,6 +19,9 @@ public:
     // counting writer: nothing is printed, every write succeeds and
     // pairCount() tells how many group codes were written.
     explicit kivoWriter(FILE* stream);
+    // Appends the text to out (not owned; it must outlive the writer), with
+    // the same formats and failures as a stream.
+    explicit kivoWriter(std::string& out);
 
     // Progress for total group codes (0 disables it).
     void setProgress(kivoProgressFunction progress, void* userData, int total);
@@ -53,10 +58,17 @@ public:
 private:
     // Prints a real that passed the integral test or not.
     bool writeReal(double value, bool integral);
-    // Records the outcome of one formatted write.
-    bool wrote(int printed);
+    // Writes length bytes of text and a line end to the stream or the
+    // string; false (recorded) when the stream takes fewer.
+    bool writeLine(const char* text, size_t length);
+    // The formatted number (at most 31 characters) as one line.
+    template <class T>
+    bool writeNumber(const char* format, T value);
+    // Neither a stream nor a string: the writer only counts.
+    bool counting() const { return !stream && !textOut; }
 
-    FILE* stream;                  // null for a counting writer
+    FILE* stream;                  // null for a counting or string writer
+    std::string* textOut;          // the string writer's text, or null
     kivoProgressFunction progress; // may be null
     void* userData;                // passed to progress
     int total;                     // group codes expected; 0 disables progress

@@ -4,6 +4,7 @@
 #include "model/kivoDrawing.h"
 
 #include <cassert>
+#include <cstdio>
 #include <cstring>
 
 #include "base/kivoArena.h"
@@ -28,7 +29,7 @@ const uint32_t LAYER_NAME_BUCKETS = 101;
 } // namespace
 
 kivoDrawing::kivoDrawing(bool arenaWanted)
-    : skipsStrayGroups(false), acceptsMissingEof(false), blockNames(nullptr), layerNames(nullptr), arena_(nullptr),
+    : skipsStrayGroups(false), acceptsMissingEof(false), nextHandle(0), blockNames(nullptr), layerNames(nullptr), arena_(nullptr),
       sections(4), layers(4), comments(4), commentPlaces(4), lastLayer(nullptr), useArena(arenaWanted)
 {
     makeStorage();
@@ -77,6 +78,7 @@ void kivoDrawing::clear()
     // pointing at a name of the released dictionaries.
     releaseContents();
     makeStorage();
+    nextHandle = 0;
 }
 
 // With acceptsMissingEof, an input that has ended after a section began is
@@ -236,6 +238,65 @@ bool kivoDrawing::write(kivoWriter& writer) const
             return false;
     }
     return writer.writeGroupCode(0) && writer.writeString("EOF") && !writer.hasFailed();
+}
+
+bool kivoDrawing::readOpened(kivoReader& reader)
+{
+    if (read(reader))
+        return true;
+    kivoDiagnostics::print("DXF read error in line: %d\n", reader.lineNumber());
+    return false;
+}
+
+bool kivoDrawing::readFile(const char* path)
+{
+    kivoReader reader;
+    if (!path || !reader.openFile(path)) {
+        kivoDiagnostics::print("Cannot open the drawing %s\n", path ? path : "");
+        return false;
+    }
+    return readOpened(reader);
+}
+
+bool kivoDrawing::readMemory(const void* data, size_t size)
+{
+    kivoReader reader;
+    reader.openMemory(data, size);
+    return readOpened(reader);
+}
+
+bool kivoDrawing::writeFile(const char* path) const
+{
+    FILE* file = path ? std::fopen(path, "wb") : nullptr;
+    bool ok = file != nullptr;
+    if (ok) {
+        kivoWriter writer(file);
+        ok = write(writer);
+        // the last buffered bytes can fail only here
+        ok = std::fclose(file) == 0 && ok;
+    }
+    if (!ok)
+        kivoDiagnostics::print("Cannot write the drawing %s\n", path ? path : "");
+    return ok;
+}
+
+bool kivoDrawing::writeText(std::string& out) const
+{
+    kivoWriter writer(out);
+    return write(writer);
+}
+
+void kivoDrawing::insertSection(int index, kivoSection* section)
+{
+    assert(index >= 0 && index <= sections.count());
+    sections.append(section);
+    for (int i = sections.count() - 1; i > index; --i)
+        sections[i] = sections[i - 1];
+    sections[index] = section;
+    // a comment before a later section stays before it
+    for (int i = 0; i < commentPlaces.count(); ++i)
+        if (commentPlaces[i] >= index)
+            ++commentPlaces[i];
 }
 
 int kivoDrawing::recordCount() const

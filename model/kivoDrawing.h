@@ -5,7 +5,9 @@
 #ifndef KIVO_DRAWING_H
 #define KIVO_DRAWING_H
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "base/kivoList.h"
 #include "model/kivoTraversalState.h"
@@ -46,6 +48,21 @@ public:
     bool write(kivoWriter& writer) const;
     // Pairs that write() emits.
     int recordCount() const;
+
+    // The same read and write on a file or in memory. readFile reads the
+    // DXF file at path, readMemory the size bytes at data (ASCII or binary
+    // DXF, as a file holds them); each prints "Cannot open the drawing
+    // %s\n" when the file cannot be opened and "DXF read error in line:
+    // %d\n" when the read fails (the drawing then keeps what it read), and
+    // gives false. writeFile writes the drawing to a new file at path,
+    // writeText appends it to out; a drawing written to memory reads back
+    // the same. writeFile prints "Cannot write the drawing %s\n" when the
+    // file cannot be made or written to the end (a write's own messages
+    // come first); both give false then.
+    bool readFile(const char* path);
+    bool readMemory(const void* data, size_t size);
+    bool writeFile(const char* path) const;
+    bool writeText(std::string& out) const;
     // Destroys sections, layers and comments, and makes the storage afresh
     // (new dictionaries and, when the drawing uses one, a new arena).
     void clear();
@@ -60,6 +77,10 @@ public:
     const kivoSection* sectionAt(int index) const { return sections[index]; }
     // Appends a section the drawing then owns (used by clone helpers).
     void addSection(kivoSection* section) { sections.append(section); }
+    // Puts a section the drawing then owns before the section at index
+    // (0 <= index <= sectionCount()); the comments before that section
+    // stay before it.
+    void insertSection(int index, kivoSection* section);
     // The comments read between sections, in file order; commentPlace is
     // the index of the section each is written before (sectionCount() for
     // the EOF).
@@ -108,7 +129,14 @@ public:
     // reading) by default.
     bool acceptsMissingEof;
 
+    // The next handle a new object gets (model/kivoHandles.h), or 0 until
+    // the drawing's handles have been looked at; clear() forgets it.
+    uint64_t nextHandle;
+
 private:
+    // Reads through reader (opened by readFile or readMemory); the message
+    // of a failed read.
+    bool readOpened(kivoReader& reader);
     bool endsWithoutEof(kivoReader& reader);
     // Binds every INSERT to its block once all blocks are read; true.
     bool bindReferences();

@@ -185,6 +185,79 @@ kivoTableEntry* kivoLayerTable::clone(kivoDrawing* targetDrawing) const
     return copy;
 }
 
+int16_t kivoLayerTable::color() const
+{
+    return layerColor(colorNumber);
+}
+
+bool kivoLayerTable::setColor(int16_t color)
+{
+    if (color < 1 || color > 255)
+        return false;
+    // an entry read without 62 gets one before its extended data
+    colorNumber = isOn() ? color : static_cast<int16_t>(-color);
+    if (layer)
+        layer->colorNumber = color;
+    return true;
+}
+
+bool kivoLayerTable::setOn(bool on)
+{
+    int16_t shown = color();
+    if (shown < 1)
+        shown = 7; // an entry without a colour of its own takes the default one
+    colorNumber = on ? shown : static_cast<int16_t>(-shown);
+    if (layer)
+        layer->colorNumber = shown;
+    return true;
+}
+
+bool kivoLayerTable::isFrozen() const
+{
+    kivoValue flags;
+    return findRecord(70, flags, 0) && (flags.int16Value & 1) != 0;
+}
+
+bool kivoLayerTable::setFrozen(bool frozen)
+{
+    kivoValue flags;
+    if (!findRecord(70, flags, 0))
+        flags.int16Value = 0;
+    flags.int16Value = static_cast<int16_t>(frozen ? (flags.int16Value | 1) : (flags.int16Value & ~1));
+    return setEntryRecord(70, flags);
+}
+
+const char* kivoLayerTable::linetype() const
+{
+    kivoValue name;
+    return findRecord(6, name, 0) ? name.stringValue : nullptr;
+}
+
+bool kivoLayerTable::setLinetype(const char* name)
+{
+    if (!name)
+        return false;
+    kivoValue value;
+    value.stringValue = name;
+    return setEntryRecord(6, value);
+}
+
+bool kivoLayerTable::setEntryRecord(int groupCode, const kivoValue& value)
+{
+    int before = storedCount;
+    int place = setRecord(groupCode, value, arena);
+    if (place < 0)
+        return false;
+    if (storedCount > before) {
+        // 2 and 62 stay before the records they were read before
+        if (namePosition > place)
+            ++namePosition;
+        if (colorPosition > place)
+            ++colorPosition;
+    }
+    return true;
+}
+
 kivoTableEntry* createTableEntry(const char* name, kivoArena* arena)
 {
     if (name && std::strcmp(name, "LAYER") == 0)

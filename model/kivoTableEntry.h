@@ -64,6 +64,23 @@ public:
     const char* tableName() const override { return "LAYER"; }
     kivoTableEntry* clone(kivoDrawing* targetDrawing) const override;
 
+    // The layer's state, each one value for the write and the conversion
+    // alike: the colour (1 to 255; 62 of the entry, whose sign tells that
+    // the layer is off, and the colour of the registered layer), on or off
+    // (a negative 62), frozen (bit 1 of 70) and the linetype name (6).
+    // Setting a group the entry was read without adds it before the
+    // extended data. Each setter is false, the entry unchanged, for a
+    // colour outside 1 to 255 or when the arena cannot hold the value.
+    int16_t color() const;
+    bool setColor(int16_t color);
+    bool isOn() const { return colorNumber >= 0; }
+    bool setOn(bool on);
+    bool isFrozen() const;
+    bool setFrozen(bool frozen);
+    // The linetype name, or null when the entry has none.
+    const char* linetype() const;
+    bool setLinetype(const char* name);
+
     int16_t colorNumber; // 62, kept with its sign; 0 when none was read
     char* layerName;     // 2 (arena or heap copy), or null
     kivoLayer* layer;    // registered layer, not owned; null until read
@@ -74,6 +91,9 @@ public:
     int colorPosition;
 
 private:
+    // setRecord for the stored groups, keeping 2 and 62 where they stand.
+    bool setEntryRecord(int groupCode, const kivoValue& value);
+
     int refused; // pairs refused so far in read(): each becomes a stored record
 };
 

@@ -8,10 +8,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kivoTestSupport.h"
@@ -134,24 +135,45 @@ struct Shape {
     bool operator==(const Shape& o) const { return kind == o.kind && points == o.points && indices == o.indices; }
 };
 
+// The numbers of a list as their texts: the runs between blanks and commas.
 std::vector<std::string> numbers(const std::string& text)
 {
-    static const std::regex number("[-+0-9.eE]+|nan|-nan|inf|-inf");
+    static const char* const separators = " ,\t\r\n";
     std::vector<std::string> found;
-    for (std::sregex_iterator i(text.begin(), text.end(), number), end; i != end; ++i)
-        found.push_back(i->str());
+    size_t at = 0;
+    while ((at = text.find_first_not_of(separators, at)) != std::string::npos) {
+        size_t end = std::min(text.find_first_of(separators, at), text.size());
+        found.push_back(text.substr(at, end - at));
+        at = end;
+    }
     return found;
+}
+
+// The geometry nodes of a scene in file order: each its kind and the place
+// right after its name, for the names written after prefix and followed by
+// one of the characters of ends.
+std::vector<std::pair<std::string, size_t>> geometryNodes(const std::string& text, const std::string& prefix,
+                                                          const std::string& ends)
+{
+    std::vector<std::pair<std::string, size_t>> nodes;
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+        for (std::string kind : {"IndexedFaceSet", "IndexedLineSet", "PointSet"}) {
+            size_t after = at + prefix.size() + kind.size();
+            if (text.compare(at + prefix.size(), kind.size(), kind) == 0 && after < text.size() &&
+                ends.find(text[after]) != std::string::npos)
+                nodes.push_back({kind, after});
+        }
+    }
+    return nodes;
 }
 
 std::vector<Shape> vrmlShapes(const std::string& vrml)
 {
     std::vector<Shape> shapes;
-    static const std::regex geometry("geometry (IndexedFaceSet|IndexedLineSet|PointSet) \\{");
-    for (std::sregex_iterator i(vrml.begin(), vrml.end(), geometry), end; i != end; ++i) {
+    for (const auto& node : geometryNodes(vrml, "geometry ", " ")) {
         Shape s;
-        s.kind = (*i)[1];
-        size_t at = static_cast<size_t>(i->position()) + i->length();
-        size_t points = vrml.find("point [", at) + 7;
+        s.kind = node.first;
+        size_t points = vrml.find("point [", node.second) + 7;
         s.points = numbers(vrml.substr(points, vrml.find(']', points) - points));
         if (s.kind != "PointSet") {
             size_t indices = vrml.find("coordIndex [", points) + 12;
@@ -165,11 +187,10 @@ std::vector<Shape> vrmlShapes(const std::string& vrml)
 std::vector<Shape> x3dShapes(const std::string& x3d)
 {
     std::vector<Shape> shapes;
-    static const std::regex geometry("<(IndexedFaceSet|IndexedLineSet|PointSet)[ >]");
-    for (std::sregex_iterator i(x3d.begin(), x3d.end(), geometry), end; i != end; ++i) {
+    for (const auto& node : geometryNodes(x3d, "<", " >")) {
         Shape s;
-        s.kind = (*i)[1];
-        size_t at = static_cast<size_t>(i->position());
+        s.kind = node.first;
+        size_t at = node.second;
         size_t close = x3d.find('>', at);
         size_t indices = x3d.find("coordIndex='", at);
         if (indices < close) {

@@ -9,11 +9,16 @@
 # full size (up to 1 GB; lines-x3.dxf and lines-x10.dxf are written into DIR
 # when missing), converted at default options, with wall time and peak
 # memory against the single size; the growth must stay linear (10 times the
-# drawing in at most 11 times the time and memory).
+# drawing in at most 11 times the time and memory). The LINE and mixed
+# drawings are also timed with CR LF line ends (lines-crlf.dxf and
+# mixed-crlf.dxf, written from them into DIR when missing), against their LF
+# time. Last, when librecad-data is installed, the corpus row: every drawing
+# under /usr/share/librecad converted one process each, against the scanner.
 #
 #   KIVO_BUILD   build tree with kivo2vrml and bench/ (default build/bench, made
 #                by cmake --preset bench && cmake --build --preset bench)
 #   SCALE        0 leaves out the scale run (default 1)
+#   CORPUS       0 leaves out the corpus row (default 1)
 #   HOSTILE      0 leaves out the hostile -a row (default 1): the drawings of
 #                tests/data/regress/makeBounds.py --hostile, timed once each,
 #                with the seconds per megabyte and how each run ended
@@ -51,6 +56,18 @@ for name in $drawings; do
         break
     fi
 done
+# the CR LF copies: the same pairs, every line ended by a carriage return
+# and a line feed, as 40 % of the real drawings in the corpus are
+crlfDrawings="lines mixed"
+for name in $crlfDrawings; do
+    for size in "" "-tenth"; do
+        if [ ! -f "$dir/$name-crlf$size.dxf" ]; then
+            echo "writing $name-crlf$size.dxf into $dir" >&2
+            sed 's/$/\r/' "$dir/$name$size.dxf" > "$dir/$name-crlf$size.dxf"
+        fi
+    done
+done
+drawings="$drawings lines-crlf mixed-crlf"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -203,6 +220,17 @@ for name in $drawings; do
 done
 
 echo
+echo "CR LF line ends against LF (target: kivo2vrml <= 1.1)"
+printf "%-20s %12s %12s %14s %14s\n" "drawing" "kivo" "kivo one tenth" "scanner" "scanner tenth"
+for name in $crlfDrawings; do
+    printf "%-20s %12s %12s %14s %14s\n" "$name" \
+        "$(ratio "${results["$name-crlf:kivo"]}" "${results["$name:kivo"]}")" \
+        "$(ratio "${results["$name-crlf-tenth:kivo"]}" "${results["$name-tenth:kivo"]}")" \
+        "$(ratio "${results["$name-crlf:scanner"]}" "${results["$name:scanner"]}")" \
+        "$(ratio "${results["$name-crlf-tenth:scanner"]}" "${results["$name-tenth:scanner"]}")"
+done
+
+echo
 echo "reader alone on lines.dxf (target: kivo_reader_bench/baseline <= 1.4)"
 printf "%-20s %8s  %-20s %8s  %8s\n" "kivo_reader_bench" "${readerResult%% *}" "pair scanner" "${readerScan%% *}" \
     "$(ratio "$readerResult" "$readerScan")"
@@ -240,6 +268,45 @@ if [ "${SCALE:-1}" != 0 ]; then
             -v w1="${single%% *}" -v p1="${single##* }" 'BEGIN {
             printf "%-18s %8.1f %8.3f %9.1f %12.2f %12.2f\n", n, b / 1e6, w, p / 1024, w / w1, p / p1 }'
     done
+fi
+
+# the corpus row: the real drawings of librecad-data, each converted by its
+# own process (as a user converts them), against the scanner on each
+corpus=/usr/share/librecad
+if [ "${CORPUS:-1}" != 0 ] && [ -d "$corpus" ]; then
+    find "$corpus" -iname '*.dxf' -type f | sort > "$scratch/corpus"
+    # runCorpus KEY TOOL...: the wall microseconds of TOOL on every drawing,
+    # one after the other, appended to walls[KEY]; a drawing that fails
+    # counts with its time (the corpus holds a few broken ones)
+    runCorpus() {
+        local key=$1 start end file
+        shift
+        start=$(date +%s%N)
+        while read -r file; do
+            "$@" "$file" > /dev/null 2>&1 || true
+        done < "$scratch/corpus"
+        end=$(date +%s%N)
+        walls[$key]="${walls[$key]:-} $(( (end - start) / 1000 ))"
+        peaks[$key]="${peaks[$key]:-} 0"
+    }
+    xargs -d '\n' cat < "$scratch/corpus" > /dev/null
+    for _ in $(seq "$runs"); do
+        runCorpus corpusKivo "$kivo" -o /dev/null
+        runCorpus corpusScan "$scanner"
+    done
+    count=$(wc -l < "$scratch/corpus")
+    bytes=$(xargs -d '\n' stat -c %s < "$scratch/corpus" | awk '{ s += $1 } END { print s }')
+    crlf=$(xargs -d '\n' grep -lU $'\r$' < "$scratch/corpus" | wc -l)
+    kivoCorpus=$(median corpusKivo "$runs")
+    scanCorpus=$(median corpusScan "$runs")
+    echo
+    echo "corpus row: the $count drawings of $corpus ($crlf of them with CR LF line ends), one process each"
+    printf "%-20s %8s %10s %10s\n" "tool" "MB" "wall s" "MB/s"
+    for row in "kivo2vrml:$kivoCorpus" "pair scanner:$scanCorpus"; do
+        awk -v t="${row%%:*}" -v b="$bytes" -v w="${row#*:}" 'BEGIN {
+            split(w, f, " "); printf "%-20s %8.1f %10.3f %10.1f\n", t, b / 1e6, f[1], b / 1e6 / f[1] }'
+    done
+    echo "kivo / pair scanner on the corpus: $(ratio "$kivoCorpus" "$scanCorpus")"
 fi
 
 # the hostile -a row: drawings whose work once grew faster than their size

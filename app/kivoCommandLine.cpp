@@ -113,7 +113,8 @@ bool answerInformationRequest(const char* arg, const char* commandName)
 
 kivoCommandLine::kivoCommandLine()
     : commandName("kivo2vrml"), exitStatus(-1), inputPath(nullptr), outputPath(nullptr), maxError(0.1f),
-      numSubdivisions(-1), memoryLimit(0), respectFillMode(false), useLayerColor(false), vrml1(true), format(VRML),
+      maxErrorGiven(false), numSubdivisions(-1), memoryLimit(0), respectFillMode(false), useLayerColor(false),
+      vrml1(true), format(VRML),
       flatten2d(false), drawShown(false)
 {
 }
@@ -152,6 +153,7 @@ bool kivoCommandLine::scan(int argc, char** argv)
             bool valid = true;
             if (option == 'e') {
                 valid = toFloat(value, maxError);
+                maxErrorGiven = true;
             } else if (option == 'o') {
                 // "-" is standard output, as it is when -o is not given
                 valid = value[0] != '\0';

@@ -45,6 +45,7 @@ struct kivoCommandLine {
     const char* inputPath;  // the one input path; null: standard input ("-", none, or several inputs)
     const char* outputPath; // -o <path>; null: standard output ("-" or no -o); the folder of several inputs
     float maxError;         // -e <maxerr>, a finite float; 0.1
+    bool maxErrorGiven;     // -e was given; false
     int numSubdivisions;    // -s <numsub>, 0 or more (0: -e decides); -1
     int memoryLimit;        // -m <mbytes>: megabytes the geometry may take, 1 or more; 0: the budget's rule
     bool respectFillMode;   // -f: the drawing's $FILLMODE decides what is filled; false

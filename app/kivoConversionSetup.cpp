@@ -18,6 +18,7 @@ void setUpConverter(const kivoCommandLine& settings, const kivoDrawing& drawing,
 {
     converter.readHeaderSettings(drawing);
     converter.maxError = settings.maxError;
+    converter.maxErrorGiven = settings.maxErrorGiven;
     if (settings.numSubdivisions > 0)
         converter.numSubdivisions = settings.numSubdivisions;
     // without -f solids and wide polylines are always filled

@@ -122,7 +122,7 @@ void kivoConversion::convertCircle(const kivoCircle* circle, const kivoTraversal
     kivoVec3 c = circle->center.toFloat();
     applyElevation(circle, c.z);
     float r = kivoToFloat(circle->radius);
-    int n = kivoTessellation(maxError, numSubdivisions).circleSegments(r);
+    int n = tessellationAt(state).circleSegments(r);
     float delta = static_cast<float>(TWO_PI / n);
 
     kivoVec3 first(c.x + r, c.y, c.z);
@@ -159,7 +159,7 @@ void kivoConversion::convertArc(const kivoArc* arc, const kivoTraversalState& st
     }
 
     double delta;
-    int u = kivoTessellation(maxError, numSubdivisions).arcSegments(r, sweep, delta);
+    int u = tessellationAt(state).arcSegments(r, sweep, delta);
 
     double alpha = a0 * PI / 180;
     kivoVec3 p = circlePoint(c, r, alpha);
@@ -224,7 +224,7 @@ void kivoConversion::tessellateEllipse(const kivoEllipse* ellipse, const kivoTra
     }
 
     kivoVec3 p = ellipsePoint(c, major, minor, s0);
-    int n = kivoTessellation(maxError, numSubdivisions).ellipseSegments(a, b);
+    int n = tessellationAt(state).ellipseSegments(a, b);
     // with no count (a semi-axis of 0) there is no step: one segment from
     // start to end
     if (n > 0) {

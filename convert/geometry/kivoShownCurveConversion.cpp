@@ -318,7 +318,7 @@ bool kivoConversion::convertShownLWPolyline(const kivoLWPolyline* polyline, cons
     kivoMatrix4 matrix;
     wideSegmentMatrix(state, *polyline, matrix);
     double z = std::isfinite(polyline->elevation) ? kivoToFloat(polyline->elevation) : 0.0;
-    addBulgeChain(vertices.items(), n, closed, z, kivoToFloat(polyline->thickness), kivoTessellation(maxError, numSubdivisions),
+    addBulgeChain(vertices.items(), n, closed, z, kivoToFloat(polyline->thickness), tessellationAt(state),
                   bucket, &matrix);
     return true;
 }
@@ -357,7 +357,7 @@ bool kivoConversion::convertShown2DPolyline(const kivoPolyline* polyline, const 
     kivoMatrix4 matrix;
     wideSegmentMatrix(state, *polyline, matrix);
     addBulgeChain(vertices.items(), n, closed, kivoToFloat(polyline->elevation.z), kivoToFloat(polyline->thickness),
-                  kivoTessellation(maxError, numSubdivisions), bucket, &matrix);
+                  tessellationAt(state), bucket, &matrix);
     // the conversion walks every vertex, as the classic one does
     budget.chargeVisits(static_cast<long long>(polyline->numCoordVertices) + polyline->numFaceRecords);
     return true;

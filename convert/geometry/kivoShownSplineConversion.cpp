@@ -126,7 +126,7 @@ bool kivoConversion::convertShownSpline(const kivoSpline* spline, const kivoTrav
     // the spans between distinct knots, each in pieces refined to the
     // tolerance, evaluated within the steps the budget has left: a curve
     // of high degree costs as much per point as hundreds of entities
-    kivoTessellation tessellation(maxError, numSubdivisions);
+    kivoTessellation tessellation = tessellationAt(state);
     kivoSpanRefiner refiner(curve, kivoSpanRefiner::SPLINE_RULE, tessellation.splineTolerance(curve));
     long long stepsLeft = budget.stepsLeft();
     refiner.setStepLimit(stepsLeft);

@@ -38,6 +38,17 @@ int segmentsForHalfAngle(float theta)
     return n < MAX_SEGMENTS ? n : MAX_SEGMENTS;
 }
 
+// At least floor segments (0: any count), for the part turns of a full turn.
+int atLeast(int n, int floor, double turns = 1)
+{
+    if (floor <= 0)
+        return n;
+    // a share of a float sweep lands a hair above a whole count
+    double share = std::ceil(floor * turns - 1e-9);
+    int least = share < MAX_SEGMENTS ? static_cast<int>(share) : MAX_SEGMENTS;
+    return n > least ? n : least;
+}
+
 // numSubdivisions, bounded by MAX_SEGMENTS.
 int fixedSegments(int numSubdivisions)
 {
@@ -87,7 +98,8 @@ int kivoTessellation::circleSegments(float r) const
     if (theta == 0 && h == maxError)
         return MAX_SEGMENTS;
     int n = segmentsForHalfAngle(theta);
-    return n > 0 ? n : 1;
+    // no count (a radius of 0, values that are not numbers) stays 1
+    return n > 0 ? atLeast(n, minTurnSegments) : 1;
 }
 
 int kivoTessellation::arcSegments(float radius, double sweep, double& step) const
@@ -132,7 +144,8 @@ int kivoTessellation::ellipseSegments(float a, float b) const
     float theta = static_cast<float>(std::atan(static_cast<double>(y / x)));
     if (theta == 0 && h == maxError)
         return MAX_SEGMENTS;
-    return segmentsForHalfAngle(theta);
+    int n = segmentsForHalfAngle(theta);
+    return n > 0 ? atLeast(n, minTurnSegments) : 0;
 }
 
 // ---- bulges and HATCH boundary curves
@@ -155,7 +168,8 @@ int kivoTessellation::bulgeSegments(double r, double sweep) const
     }
     if (!(steps >= 1))
         return 1;
-    return steps < MAX_SEGMENTS ? static_cast<int>(steps) : MAX_SEGMENTS;
+    int n = steps < MAX_SEGMENTS ? static_cast<int>(steps) : MAX_SEGMENTS;
+    return numSubdivisions > 0 ? n : atLeast(n, minTurnSegments, turns - SLACK);
 }
 
 int kivoTessellation::boundaryArcSegments(double radius, double sweep) const
@@ -175,16 +189,12 @@ int kivoTessellation::boundaryArcSegments(double radius, double sweep) const
             full = std::isnan(quotient) ? 1 : MAX_SEGMENTS;
         else
             full = 1 + static_cast<int>(quotient);
+        full = atLeast(full, minTurnSegments);
     }
     double share = std::ceil(full * std::fabs(sweep) / TWO_PI);
     if (!(share >= 1))
         return 1;
     return share < MAX_SEGMENTS ? static_cast<int>(share) : MAX_SEGMENTS;
-}
-
-double kivoTessellation::boundaryGap() const
-{
-    return maxError > 0 ? maxError : 0;
 }
 
 kivoTessellation::BulgeArc kivoTessellation::bulgeArc(const kivoVec2d& p, const kivoVec2d& q, double chord,
@@ -259,7 +269,10 @@ bool kivoTessellation::splineSpan(kivoSpanRefiner& refiner, int span, kivoChordS
 
 double kivoTessellation::splineTolerance(const kivoNurbsCurve& curve) const
 {
-    return maxError > 0 ? maxError : curve.controlExtent() / 1000;
+    double relative = curve.controlExtent() / 1000;
+    if (!(maxError > 0))
+        return relative;
+    return minTurnSegments > 0 && relative < maxError ? relative : maxError;
 }
 
 int kivoTessellation::boundarySplineSteps() const
@@ -272,7 +285,10 @@ int kivoTessellation::boundarySplineSteps() const
 
 double kivoTessellation::boundarySplineTolerance(double chord) const
 {
-    return maxError > 0 ? maxError : chord / 40;
+    double relative = chord / 40;
+    if (!(maxError > 0))
+        return relative;
+    return minTurnSegments > 0 && relative < maxError ? relative : maxError;
 }
 
 // ---- kivoSpanRefiner

@@ -20,20 +20,33 @@ public:
     // memory.
     static const int MAX_SEGMENTS = 1 << 18;
 
-    kivoTessellation(float maxError, int numSubdivisions) : maxError(maxError), numSubdivisions(numSubdivisions) {}
+    // The fewest segments a full turn of a circle, ellipse or bulge gets
+    // under -a when neither -e nor -s was given (an arc its share): a chord
+    // angle of at most 22.5 degrees, so that a circle small beside the
+    // drawing is still round.
+    static const int SHOWN_MIN_TURN_SEGMENTS = 16;
+
+    kivoTessellation(float maxError, int numSubdivisions, int minTurnSegments = 0)
+        : maxError(maxError), numSubdivisions(numSubdivisions), minTurnSegments(minTurnSegments)
+    {
+    }
 
     // -e: the largest distance a chord may keep from its curve. Where it is
     // 0 or less (or, for circular and elliptic curves and bulges, HATCH
     // boundaries' included, not below the radius) each kind falls back as
-    // its rule below says. -e also serves, for want of an option of its
-    // own, as the gap that still joins two HATCH boundary edges
-    // (boundaryGap).
+    // its rule below says. Under -a it is the curve's share of a world
+    // distance (kivoConversion::tessellationAt).
     float maxError;
     // -s: when positive, a fixed count replaces the error rule: that many
     // segments per full turn of a circle, ellipse or bulge (an arc takes its
     // share of the turn), that many per knot span of a SPLINE, and a quarter
     // of it (at least 1) per knot span of a HATCH boundary spline.
     int numSubdivisions;
+    // Where numSubdivisions is not positive: the fewest segments of a full
+    // turn of a circle, ellipse, bulge or HATCH boundary arc (an arc takes
+    // its share, rounded up), and a spline's tolerance also at most its
+    // relative rule (splineTolerance, boundarySplineTolerance); 0: no floor.
+    int minTurnSegments;
 
     // ---- CIRCLE, ARC, ELLIPSE: float arithmetic the classic output is pinned to
 
@@ -65,11 +78,6 @@ public:
     // rounded up, the count of a turn from the circle's rule without its
     // float roundings of the chord's angle; at least 1.
     int boundaryArcSegments(double radius, double sweep) const;
-    // The gap up to which the end of one HATCH boundary edge still joins the
-    // start of the next: maxError, or 0 (the ends must meet) where it is 0 or
-    // less. A distance between edges, not a chord error; it shares -e only
-    // because it has no option of its own.
-    double boundaryGap() const;
 
     // The arc a bulge draws over the chord from p to q: the bulge is the
     // tangent of a quarter of the included angle, positive counterclockwise
@@ -107,14 +115,16 @@ public:
     // when the refiner's step limit cut the span short.
     bool splineSpan(kivoSpanRefiner& refiner, int span, kivoChordSink& sink) const;
     // The chord error of a SPLINE's curve: maxError, or a thousandth of the
-    // extent of its control points where maxError is 0 or less.
+    // extent of its control points where maxError is 0 or less (or, with
+    // minTurnSegments, where that is smaller).
     double splineTolerance(const kivoNurbsCurve& curve) const;
     // Equal steps of each HATCH boundary spline span under numSubdivisions
     // (a quarter of it, at least 1, at most MAX_SEGMENTS); 0 when the spans
     // are refined to boundarySplineTolerance instead.
     int boundarySplineSteps() const;
     // The chord error of a HATCH boundary spline span whose ends are chord
-    // apart: maxError, or a fortieth of chord where maxError is 0 or less.
+    // apart: maxError, or a fortieth of chord where maxError is 0 or less
+    // (or, with minTurnSegments, where that is smaller).
     double boundarySplineTolerance(double chord) const;
 };
 

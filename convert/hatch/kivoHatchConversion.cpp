@@ -92,7 +92,9 @@ void kivoConversion::convertHatch(const kivoHatch* hatch, const kivoTraversalSta
     long long steps = budget.stepsLeft();
     long long items = budget.itemsLeft();
     long long allowance = std::max(0LL, std::min(steps, items));
-    kivoCurveSettings settings = {maxError, numSubdivisions, allowance};
+    kivoTessellation tessellation = tessellationAt(state);
+    kivoCurveSettings settings = {tessellation.maxError, tessellation.numSubdivisions, allowance,
+                                  tessellation.minTurnSegments};
     kivoHatchData data;
     bool within = data.read(*hatch, settings);
     long long spent = allowance - settings.allowance;

@@ -15,9 +15,10 @@ struct kivoCurveSettings {
     float maxError;      // -e, as kivoTessellation reads it
     int numSubdivisions; // -s, as kivoTessellation reads it
     long long allowance; // points still allowed
+    int minTurnSegments = 0; // as kivoTessellation reads it
 
     // The counts and tolerances of these settings.
-    kivoTessellation tessellation() const { return kivoTessellation(maxError, numSubdivisions); }
+    kivoTessellation tessellation() const { return kivoTessellation(maxError, numSubdivisions, minTurnSegments); }
 };
 
 // Each append function appends the curve's points from its start to its end

@@ -102,6 +102,33 @@ kivoHatchData::kivoHatchData()
     : points(64), loopStarts(8),
       patternLines(4), dashes(8), loopStart(0)
 {
+    startLoopBox();
+}
+
+void kivoHatchData::startLoopBox()
+{
+    loopLow = kivoVec2d{HUGE_VAL, HUGE_VAL};
+    loopHigh = kivoVec2d{-HUGE_VAL, -HUGE_VAL};
+}
+
+void kivoHatchData::appendToLoop(const kivoVec2d& p)
+{
+    points.append(p);
+    loopLow = kivoVec2d{std::fmin(loopLow.x, p.x), std::fmin(loopLow.y, p.y)};
+    loopHigh = kivoVec2d{std::fmax(loopHigh.x, p.x), std::fmax(loopHigh.y, p.y)};
+}
+
+double kivoHatchData::gapFor(const kivoList<kivoVec2d>& chain) const
+{
+    kivoVec2d low = loopLow, high = loopHigh;
+    for (int i = 0; i < chain.count(); ++i) {
+        if (!finite(chain[i]))
+            continue;
+        low = kivoVec2d{std::fmin(low.x, chain[i].x), std::fmin(low.y, chain[i].y)};
+        high = kivoVec2d{std::fmax(high.x, chain[i].x), std::fmax(high.y, chain[i].y)};
+    }
+    double extent = std::fmax(high.x - low.x, high.y - low.y);
+    return extent > 0 && std::isfinite(extent) ? GAP_SHARE * extent : 0;
 }
 
 void kivoHatchData::joinChain(kivoList<kivoVec2d>& chain, double tolerance)
@@ -128,7 +155,7 @@ void kivoHatchData::joinChain(kivoList<kivoVec2d>& chain, double tolerance)
             std::hypot(last.x - start.x, last.y - start.y) <= tolerance) {
             closeLoop(tolerance);
             for (int i = 0; i < chain.count(); ++i)
-                points.append(chain[i]);
+                appendToLoop(chain[i]);
             chain.clear();
             return;
         }
@@ -144,7 +171,7 @@ void kivoHatchData::joinChain(kivoList<kivoVec2d>& chain, double tolerance)
             first = 1;
     }
     for (int i = first; i < chain.count(); ++i)
-        points.append(chain[i]);
+        appendToLoop(chain[i]);
     chain.clear();
 }
 
@@ -157,6 +184,7 @@ void kivoHatchData::closeLoop(double tolerance)
             break;
         points.removeLast();
     }
+    startLoopBox();
     if (points.count() - loopStart < 3) {
         while (points.count() > loopStart)
             points.removeLast();
@@ -172,9 +200,9 @@ bool kivoHatchData::read(const kivoHatch& hatch, kivoCurveSettings& settings)
     loopStarts.clear();
     loopStarts.append(0);
     loopStart = 0;
+    startLoopBox();
     patternLines.clear();
     dashes.clear();
-    double tolerance = settings.tessellation().boundaryGap();
     kivoHatchReader reader(hatch);
     reader.readHeader(*this);
 
@@ -196,12 +224,12 @@ bool kivoHatchData::read(const kivoHatch& hatch, kivoCurveSettings& settings)
         } else {
             while (within && reader.nextEdge(edge)) {
                 within = appendEdge(edge, chain, settings);
-                joinChain(chain, tolerance);
+                joinChain(chain, gapFor(chain));
                 if (edge.type < 1 || edge.type > 4)
                     break;
             }
         }
-        closeLoop(tolerance);
+        closeLoop(gapFor(chain));
         reader.endPath();
     }
     if (!within)

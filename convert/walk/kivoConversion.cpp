@@ -2,10 +2,13 @@
 // dispatch to the conversion routine of each kind.
 #include "convert/walk/kivoConversion.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 
 #include "base/kivoDiagnostics.h"
 #include "convert/scene/kivoColorBucket.h"
+#include "convert/geometry/kivoTessellation.h"
 #include "convert/gltf/kivoGltfWriter.h"
 #include "convert/vrml/kivoVrmlWriter.h"
 #include "convert/walk/kivoWalkPolicy.h"
@@ -22,8 +25,18 @@
 #include "model/kivoInsert.h"
 #include "model/kivoLayer.h"
 
+namespace {
+
+// The real a header variable's value holds, of either real kind.
+double realOf(int groupCode, const kivoValue& value)
+{
+    return groupCodeType(groupCode) == KIVO_FLOAT ? value.realValue : value.doubleValue;
+}
+
+} // namespace
+
 kivoConversion::kivoConversion()
-    : maxError(0.1f), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
+    : maxError(0.1f), maxErrorGiven(false), drawingExtent(0), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
       useLayerColor(false), drawShown(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
       referenceLayer(nullptr), byBlockColor(7), classicPolicy(new kivoClassicWalkPolicy(*this)),
       shownPolicy(new kivoShownWalkPolicy(*this)), policy(classicPolicy), walkedDrawing(nullptr), collected(0),
@@ -40,16 +53,53 @@ kivoConversion::~kivoConversion()
 void kivoConversion::readHeaderSettings(const kivoDrawing& drawing)
 {
     const kivoSection* section = drawing.findSection("HEADER");
+    drawingExtent = 0;
     if (!section || section->classId() != KIVO_HEADER_SECTION_ID)
         return;
     const kivoHeaderSection* header = static_cast<const kivoHeaderSection*>(section);
     int groupCode = 0;
     kivoValue value;
+    // the extents as the drawing's program saved them; a new drawing holds
+    // +-1e20 (an empty box), which gives none
+    int codes[2][3];
+    kivoValue corners[2][3];
+    if (header->getVariable("$EXTMIN", codes[0], corners[0], 3) >= 2 &&
+        header->getVariable("$EXTMAX", codes[1], corners[1], 3) >= 2 && codes[0][0] == 10 && codes[0][1] == 20 &&
+        codes[1][0] == 10 && codes[1][1] == 20) {
+        double width = realOf(10, corners[1][0]) - realOf(10, corners[0][0]);
+        double height = realOf(20, corners[1][1]) - realOf(20, corners[0][1]);
+        double extent = std::fmax(width, height);
+        if (width >= 0 && height >= 0 && extent > 0 && extent < 1e19)
+            drawingExtent = extent;
+    }
     if (header->getVariable("$FILLMODE", &groupCode, &value, 1) == 1 && groupCode == 70)
         fillMode = value.int16Value != 0;
     // the formats that know units scale the drawing by its own
     if (header->getVariable("$INSUNITS", &groupCode, &value, 1) == 1 && groupCode == 70)
         scene.units = value.int16Value;
+}
+
+kivoTessellation kivoConversion::tessellationAt(const kivoTraversalState& state) const
+{
+    if (!drawShown || numSubdivisions > 0)
+        return kivoTessellation(maxError, numSubdivisions);
+    // without extents in the header, -e's default stands for the drawing's share
+    double world = maxErrorGiven || !(drawingExtent > 0) ? maxError : drawingExtent * SHOWN_EXTENT_SHARE;
+    int floor = maxErrorGiven ? 0 : kivoTessellation::SHOWN_MIN_TURN_SEGMENTS;
+    if (!(world > 0))
+        return kivoTessellation(maxError, numSubdivisions, floor);
+    // the largest length a unit vector of the entity's axes takes in the world
+    double scale = 0;
+    for (int column = 0; column < 3; ++column) {
+        double sum = 0;
+        for (int row = 0; row < 3; ++row)
+            sum += static_cast<double>(state.matrix.m[row][column]) * state.matrix.m[row][column];
+        scale = std::fmax(scale, std::sqrt(sum));
+    }
+    double local = scale > 0 && std::isfinite(scale) ? world / scale : world;
+    // a distance below what a float holds is the finest there is, not none
+    float error = local < FLT_MAX ? static_cast<float>(local) : FLT_MAX;
+    return kivoTessellation(error > 0 ? error : FLT_MIN, numSubdivisions, floor);
 }
 
 bool kivoConversion::convert(kivoDrawing& drawing)

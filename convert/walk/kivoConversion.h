@@ -35,6 +35,7 @@ class kivoPolyline;
 class kivoSpline;
 class kivoUnboundedLine;
 class kivoVertex;
+class kivoTessellation;
 class kivoWalkPolicy;
 class kivoWideSegment;
 struct kivoVec3;
@@ -47,8 +48,22 @@ public:
     kivoConversion(const kivoConversion&) = delete;
     kivoConversion& operator=(const kivoConversion&) = delete;
 
-    // fillMode from the HEADER's "$FILLMODE" (group 70) when present.
+    // fillMode from the HEADER's "$FILLMODE" (group 70) when present, and
+    // drawingExtent from "$EXTMIN" and "$EXTMAX".
     void readHeaderSettings(const kivoDrawing& drawing);
+    // How finely the curves of an entity under state are cut. The classic
+    // output: maxError and numSubdivisions as they are, in the entity's own
+    // units. -a: numSubdivisions as it is; a maxError given (maxErrorGiven)
+    // is a distance in the world, and without one the chords keep within
+    // SHOWN_EXTENT_SHARE of drawingExtent (maxError's default where the
+    // header gives no extents) with at least
+    // kivoTessellation::SHOWN_MIN_TURN_SEGMENTS a full turn; either
+    // distance is taken into the entity's units through the largest scale
+    // of state's matrix, so that a curve in a block inserted at scale 36 is
+    // cut as finely as one drawn at that size.
+    kivoTessellation tessellationAt(const kivoTraversalState& state) const;
+    // The share of the drawing's extent a chord may stray under -a by default.
+    static constexpr double SHOWN_EXTENT_SHARE = 1.0 / 2000;
     // Empties the buckets and converts every entity; false when the walk failed
     // or was stopped by the budget (kivoWorkBudget).
     bool convert(kivoDrawing& drawing);
@@ -180,6 +195,8 @@ public:
 
     kivoScene scene;               // the buckets by colour and the texts of -a; what the writers read
     float maxError;                // largest chord error of a tessellation (see kivoTessellation); 0.1
+    bool maxErrorGiven;            // -a: maxError was given (-e) and replaces the drawing's own tolerance; false
+    double drawingExtent;          // the larger side of the box $EXTMIN to $EXTMAX; 0 where the header has none
     int currentColor;              // what colour 0 (BYBLOCK) resolves to; 7
     const kivoEntity* currentPolyline; // the last POLYLINE handed to the callback
     int numSubdivisions;           // segments of a full circle (see kivoTessellation); <= 0: from maxError; -1

@@ -7,6 +7,7 @@
 kivoVrmlConverter::kivoVrmlConverter() : conversion(new kivoConversion())
 {
     maxError = conversion->maxError;
+    maxErrorGiven = conversion->maxErrorGiven;
     numSubdivisions = conversion->numSubdivisions;
     fillMode = conversion->fillMode;
     useLayerColor = conversion->useLayerColor;
@@ -28,6 +29,7 @@ void kivoVrmlConverter::readHeaderSettings(const kivoDrawing& drawing)
 bool kivoVrmlConverter::convert(kivoDrawing& drawing)
 {
     conversion->maxError = maxError;
+    conversion->maxErrorGiven = maxErrorGiven;
     conversion->numSubdivisions = numSubdivisions;
     conversion->fillMode = fillMode;
     conversion->useLayerColor = useLayerColor;

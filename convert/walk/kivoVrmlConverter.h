@@ -41,6 +41,7 @@ public:
 
     // -e and -s: what each fixes for every curve kind is said at kivoTessellation
     float maxError;      // largest chord error of a tessellation (-e); 0.1
+    bool maxErrorGiven;  // -a: maxError is a distance in the world in place of the drawing's own tolerance; false
     int numSubdivisions; // segments of a full circle (-s); <= 0: from maxError; -1
     bool fillMode;       // SOLID, TRACE, wide POLYLINE segments as faces; true
     bool useLayerColor;  // colour from the layer only (-l); false

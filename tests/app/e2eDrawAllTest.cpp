@@ -56,6 +56,15 @@ TEST(E2eDrawAll, DrawsEachKindAsCadShowsIt)
         // extrusion (0, 0, -1) (turning clockwise, minor axis along -y) and
         // (1, 0, 0) (upright, minor axis along z)
         {"shown_curves.dxf", {"-s", "8"}, "shown_curves.wrl"},
+        // curves cut in world terms, in a drawing of extents 100 by 50: a
+        // circle of radius 0.3 in 16 segments, the fewest a turn gets; a
+        // quarter arc of radius 1 in a block inserted at scale 36 in 16,
+        // its chords within a two-thousandth of the extent; a CIRCLE and an
+        // ARC of radius 0 far off are not drawn, nor framed by the camera
+        {"shown_curve_scale.dxf", {}, "shown_curve_scale.wrl"},
+        // -e 0.1 as a world distance, after the INSERT's scale: 4 segments
+        // for the small circle, 12 for the scaled arc
+        {"shown_curve_scale.dxf", {"-e", "0.1"}, "shown_curve_scale_e01.wrl"},
         // with 8 segments a turn, wide LWPOLYLINEs whose bands meet at every
         // vertex: an open one of width 0.4 with a mitred straight corner at
         // (0, 0), a half circle meeting its straight neighbours tangentially

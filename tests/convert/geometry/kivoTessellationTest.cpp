@@ -48,11 +48,12 @@ void makeQuarterCircle(kivoNurbsCurve& curve)
 // The segments one curve of the kind is cut into. size is the radius (the
 // first semi-axis of an ellipse, the major axis of a hatch ellipse), other
 // the sweep in radians (the second semi-axis of an ellipse; unused for the
-// splines, which are the quarter circle).
-int segments(Kind kind, float maxError, int numSubdivisions, double size, double other)
+// splines, which are the quarter circle). floor: the fewest segments of a
+// full turn (-a without -e and -s).
+int segments(Kind kind, float maxError, int numSubdivisions, double size, double other, int floor = 0)
 {
-    kivoTessellation tessellation(maxError, numSubdivisions);
-    kivoCurveSettings settings = {maxError, numSubdivisions, 1LL << 30};
+    kivoTessellation tessellation(maxError, numSubdivisions, floor);
+    kivoCurveSettings settings = {maxError, numSubdivisions, 1LL << 30, floor};
     kivoList<kivoVec2d> points(16);
     kivoNurbsCurve curve;
     double step;
@@ -83,18 +84,33 @@ int segments(Kind kind, float maxError, int numSubdivisions, double size, double
     return -1;
 }
 
+// One curve and the segments it must get.
+struct SegmentCase {
+    Kind kind;
+    float maxError;      // -e
+    int numSubdivisions; // -s; -1 when not given
+    double size, other;  // as segments() reads them
+    int segments;
+};
+
+// Checks every case of the table under the floor.
+template <size_t N>
+void expectSegments(const SegmentCase (&cases)[N], int floor)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(kindName(c.kind)) + " -e " + std::to_string(c.maxError) + " -s " +
+                     std::to_string(c.numSubdivisions) + ", " + std::to_string(c.size) + ", " +
+                     std::to_string(c.other));
+        EXPECT_EQ(segments(c.kind, c.maxError, c.numSubdivisions, c.size, c.other, floor), c.segments);
+    }
+}
+
 } // namespace
 
 TEST(kivoTessellation, SegmentCountsOfEveryKindUnderMaxErrorAndSubdivisions)
 {
     const double FULL = 2 * PI, HALF = PI, QUARTER = PI / 2;
-    const struct {
-        Kind kind;
-        float maxError; // -e
-        int numSubdivisions; // -s; -1 when not given
-        double size, other;
-        int segments;
-    } cases[] = {
+    const SegmentCase cases[] = {
         // a chord maxError from the arc; a radius not above maxError, and
         // any radius under -e 0, take a fortieth of the radius instead
         {CIRCLE, 0.1f, -1, 1, 0, 7},
@@ -180,12 +196,7 @@ TEST(kivoTessellation, SegmentCountsOfEveryKindUnderMaxErrorAndSubdivisions)
         {HATCH_SPLINE, 0.1f, 3, 0, 0, 1},
         {HATCH_SPLINE, 0.1f, 1 << 21, 0, 0, CAP},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(kindName(c.kind)) + " -e " + std::to_string(c.maxError) + " -s " +
-                     std::to_string(c.numSubdivisions) + ", " + std::to_string(c.size) + ", " +
-                     std::to_string(c.other));
-        EXPECT_EQ(segments(c.kind, c.maxError, c.numSubdivisions, c.size, c.other), c.segments);
-    }
+    expectSegments(cases, 0);
 }
 
 TEST(kivoTessellation, ArcStepSpansItsSweep)
@@ -356,10 +367,35 @@ TEST(kivoTessellation, RefinerStopsWhenTheSinkRefuses)
     EXPECT_EQ(sink.count, 4);
 }
 
-TEST(kivoTessellation, BoundaryGapIsMaxErrorOrNothing)
+TEST(kivoTessellation, FloorKeepsEveryTurnRound)
 {
-    EXPECT_DOUBLE_EQ(kivoTessellation(0.25f, -1).boundaryGap(), 0.25);
-    EXPECT_DOUBLE_EQ(kivoTessellation(0.25f, 16).boundaryGap(), 0.25);
-    EXPECT_EQ(kivoTessellation(0, -1).boundaryGap(), 0);
-    EXPECT_EQ(kivoTessellation(-1, -1).boundaryGap(), 0);
+    // -a without -e and -s: at least 16 segments a full turn, an arc its
+    // share rounded up; finer where maxError asks more; -s as it is; a
+    // spline's tolerance also at most its relative rule
+    const double FULL = 2 * PI, HALF = PI, QUARTER = PI / 2;
+    const int FLOOR = kivoTessellation::SHOWN_MIN_TURN_SEGMENTS;
+    const SegmentCase cases[] = {
+        {CIRCLE, 0.1f, -1, 1, 0, 16},
+        {CIRCLE, 0.1f, -1, 0.05, 0, 16},
+        {CIRCLE, 0, -1, 1000, 0, 16},
+        {CIRCLE, 0.1f, -1, 100, 0, 71},
+        {CIRCLE, 0.1f, 12, 1, 0, 12},
+        {CIRCLE, 0.1f, -1, 0, 0, 1},
+        {ARC, 0.1f, -1, 1, QUARTER, 5},
+        {ARC, 0.1f, -1, 1, FULL, 16},
+        {ARC, 0.1f, -1, 1, 0.5, 2},
+        {ELLIPSE, 0.1f, -1, 1, 1, 16},
+        {ELLIPSE, 0.1f, -1, 2, 1, 20},
+        {ELLIPSE, 0.1f, -1, 2, 0, 0},
+        {BULGE, 0.1f, -1, 1, HALF, 8},
+        {BULGE, 0.1f, -1, 1, -QUARTER, 4},
+        {BULGE, 0.1f, 16, 1, 0.1, 1},
+        {SPLINE, 0.1f, -1, 0, 0, 16},
+        {SPLINE, 0.1f, 8, 0, 0, 8},
+        {HATCH_ARC, 0.1f, -1, 1, FULL, 16},
+        {HATCH_ARC, 0.1f, -1, 1, QUARTER, 4},
+        {HATCH_ELLIPSE, 0.1f, -1, 2, HALF, 8},
+        {HATCH_SPLINE, 0.1f, -1, 0, 0, 4},
+    };
+    expectSegments(cases, FLOOR);
 }

@@ -87,8 +87,12 @@ TEST(kivoHatchData, ReadsEdgesWithTheirDirections)
         // angles seen from the centre: 90 degrees is the end of the minor axis
         {"elliptic arc", "72\n3\n10\n0\n20\n0\n11\n2\n21\n0\n40\n0.5\n50\n0\n51\n90\n73\n1\n72\n1\n10\n0\n20\n1\n11\n0\n21\n0\n",
          "2 0, 1.41421356 0.707106781, 0 1, 0 0"},
-        // an edge that runs the wrong way is turned, a gap within maxError closed
-        {"turned edge and gap", "72\n1\n10\n0\n20\n0\n11\n2\n21\n0\n72\n1\n10\n0\n20\n2\n11\n2.05\n21\n0\n", "0 0, 2 0, 0 2"},
+        // an edge that runs the wrong way is turned, a gap within a
+        // thousandth of the loop's extent closed, whatever -e says
+        {"turned edge and gap", "72\n1\n10\n0\n20\n0\n11\n2\n21\n0\n72\n1\n10\n0\n20\n2\n11\n2.0015\n21\n0\n", "0 0, 2 0, 0 2"},
+        // an arrowhead a hundredth long keeps its corners
+        {"small loop", "72\n1\n10\n0\n20\n0\n11\n0.01\n21\n0.0025\n72\n1\n10\n0.01\n20\n0.0025\n11\n0\n21\n0.005\n",
+         "0 0, 0.01 0.0025, 0 0.005"},
         // a clamped quadratic spline: its ends and its middle
         {"spline", "72\n4\n94\n2\n73\n0\n74\n0\n95\n6\n96\n3\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n"
                    "10\n0\n20\n0\n10\n1\n20\n2\n10\n2\n20\n0\n97\n0\n",

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "convert/geometry/kivoTessellation.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/kivoStreamText.h"
 #include "convert/walk/kivoConversion.h"
@@ -293,4 +294,63 @@ TEST(kivoConversion, ConvertStartsFromEmptyBuckets)
     EXPECT_EQ(converter.scene.group(200), nullptr);
     ASSERT_NE(converter.scene.group(1), nullptr); // the drawing's red LINE
     EXPECT_EQ(converter.scene.group(1)->lineIndices().count(), 2);
+}
+
+TEST(kivoConversion, ReadsTheDrawingsExtentFromTheHeader)
+{
+    const struct {
+        const char* file;
+        double extent;
+    } cases[] = {
+        {"shown_curve_scale.dxf", 100},  // $EXTMIN 0,0 to $EXTMAX 100,50
+        {"convert_fillmode_0.dxf", 0},   // a header without extents
+        {"convert_no_header.dxf", 0},
+    };
+    for (const auto& c : cases) {
+        kivoReader reader;
+        kivoDrawing drawing(false);
+        ASSERT_TRUE(readDrawing(c.file, drawing, reader)) << c.file;
+        kivoConversion converter;
+        converter.readHeaderSettings(drawing);
+        EXPECT_EQ(converter.drawingExtent, c.extent) << c.file;
+    }
+}
+
+TEST(kivoConversion, CutsShownCurvesInWorldTerms)
+{
+    // the tolerance an entity's curves are cut to, in its own units, under
+    // its matrix's scale
+    const struct {
+        bool shown;
+        bool given;       // -e
+        int subdivisions; // -s
+        double extent;    // the header's
+        float scale;      // of the entity's matrix, along x
+        float maxError;
+        int floor;
+    } cases[] = {
+        {false, false, -1, 100, 36, 0.1f, 0},        // classic: -e as it is, in the block's units
+        {true, false, -1, 100, 1, 0.05f, 16},        // a two-thousandth of the extent
+        {true, false, -1, 100, 36, 0.05f / 36, 16},  // through the INSERT's scale
+        {true, false, -1, 100, 0.5f, 0.1f, 16},      // a scale below 1 allows more in the block
+        {true, false, -1, 0, 36, 0.1f / 36, 16},     // no extents: -e's default as a world distance
+        {true, true, -1, 100, 36, 0.1f / 36, 0},     // -e given: a world distance, no floor
+        {true, false, 12, 100, 36, 0.1f, 0},         // -s fixes the counts
+    };
+    for (const auto& c : cases) {
+        kivoConversion converter;
+        converter.drawShown = c.shown;
+        converter.maxErrorGiven = c.given;
+        converter.numSubdivisions = c.subdivisions;
+        converter.drawingExtent = c.extent;
+        kivoTraversalState state(false, true);
+        // a non-uniform scale counts by its largest axis
+        state.matrix.m[0][0] = c.scale;
+        state.matrix.m[1][1] = c.scale / 2;
+        state.matrix.m[2][2] = c.scale / 2;
+        kivoTessellation tessellation = converter.tessellationAt(state);
+        EXPECT_FLOAT_EQ(tessellation.maxError, c.maxError) << c.scale;
+        EXPECT_EQ(tessellation.minTurnSegments, c.floor);
+        EXPECT_EQ(tessellation.numSubdivisions, c.subdivisions);
+    }
 }

@@ -169,11 +169,18 @@ uint64_t firstFreeHandle(kivoDrawing& drawing)
 }
 
 // Sets $HANDSEED to text, adding the variable at the HEADER's end when it
-// has none; true also for a drawing without a HEADER.
+// has none, and a HEADER first in a drawing without one: a reader takes
+// the handles of new objects from there.
 bool storeHandleSeed(kivoDrawing& drawing, const char* text)
 {
     kivoSection* section = drawing.findSection("HEADER");
-    if (!section || section->classId() != KIVO_HEADER_SECTION_ID)
+    if (!section) {
+        section = createSection("HEADER", drawing.arena());
+        if (!section)
+            return false;
+        drawing.insertSection(0, section);
+    }
+    if (section->classId() != KIVO_HEADER_SECTION_ID)
         return true;
     kivoHeaderSection* header = static_cast<kivoHeaderSection*>(section);
     kivoValue value;

@@ -51,10 +51,10 @@ public:
     bool pointsShown;  // single points are drawn; otherwise they only count for bounds
     bool linesUnlit;   // lines show their colour without lighting wherever a format can say so
     bool framed;       // a camera frames bounds(true) (kivoSceneCamera)
-
     // Where the scene sits in the drawing: every point of the groups and
     // texts is relative to origin, the drawing's coordinates of the scene's
-    // point 0 (0, 0, 0 unless the conversion chose a local origin). units is
+    // point 0 (0, 0, 0 unless -a chose a local origin for a drawing far from
+    // it: kivoLocalOrigin), where the writers place the whole scene. units is
     // the HEADER's $INSUNITS (group 70): 0 unitless, 1 inches, 4 millimetres,
     // 6 metres ...; the formats that know units scale by it.
     double origin[3];

@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -306,4 +308,24 @@ bool kivoVrmlText::flush()
         failed = true;
     used = 0;
     return !failed;
+}
+
+void kivoVrmlText::exactReal(double value)
+{
+    // not a hot path: one translation per file. Whole numbers in full
+    // (512300, not 5.123e+05), as the local origins are.
+    char digits[32];
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        std::snprintf(digits, sizeof digits, "%.0f", value == 0 ? 0.0 : value);
+        text(digits);
+        return;
+    }
+    int shortest = 1;
+    for (; shortest < 17; ++shortest) {
+        std::snprintf(digits, sizeof digits, "%.*g", shortest, value);
+        if (std::strtod(digits, nullptr) == value)
+            break;
+    }
+    std::snprintf(digits, sizeof digits, "%.*g", shortest, value);
+    text(digits);
 }

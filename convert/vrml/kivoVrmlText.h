@@ -33,6 +33,9 @@ public:
         room(KIVO_REAL_TEXT_SIZE);
         used = static_cast<size_t>(kivoFormatReal(buffer + used, value) - buffer);
     }
+    // A double as the fewest "%.Ng" digits (at most 17) that read back as
+    // it; a whole number below 1e15 in full ("%.0f", 0 for -0).
+    void exactReal(double value);
     // A number as "%d".
     void integer(int value)
     {

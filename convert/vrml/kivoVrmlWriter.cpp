@@ -1,6 +1,7 @@
 // kivoVrmlWriter: the file, the colour groups and the camera in VRML.
 #include "convert/vrml/kivoVrmlWriter.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "base/kivoList.h"
@@ -118,16 +119,28 @@ kivoVrmlWriter::kivoVrmlWriter(FILE* stream, bool vrml1, bool flatten2d)
 bool kivoVrmlWriter::write(kivoScene& scene)
 {
     bool written = std::fputs(vrml1 ? "#VRML V1.0 ascii\n\n" : "#VRML V2.0 utf8\n\n", stream) >= 0;
-    if (scene.framed && written) {
-        kivoBounds box = scene.bounds(true);
+    const bool placed = scene.origin[0] != 0 || scene.origin[1] != 0 || scene.origin[2] != 0;
+    kivoBounds box;
+    kivoSceneCamera camera;
+    bool hasCamera = false;
+    if (scene.framed) {
+        box = scene.bounds(true);
         if (flatten2d)
             box.min.z = box.max.z = 0;
-        kivoSceneCamera camera;
-        if (camera.frame(box)) {
-            kivoVrmlText text(stream);
-            writeCamera(text, camera);
-            written = text.flush();
-        }
+        hasCamera = camera.frame(box);
+    }
+    if (written && placed) {
+        kivoVrmlText text(stream);
+        if (hasCamera && !vrml1)
+            writeNavigationInfo(text, box);
+        if (placed)
+            openPlacement(text, scene.origin);
+        written = text.flush();
+    }
+    if (hasCamera && written) {
+        kivoVrmlText text(stream);
+        writeCamera(text, camera);
+        written = text.flush();
     }
     for (int n = 1; n <= kivoScene::COLORS; ++n) {
         kivoColorBucket* group = scene.group(n);
@@ -148,7 +161,42 @@ bool kivoVrmlWriter::write(kivoScene& scene)
         written = text.flush();
     }
     scene.texts.clear();
+    if (placed && written)
+        written = std::fputs(vrml1 ? "}\n" : "  ]\n}\n", stream) >= 0;
     return written;
+}
+
+void kivoVrmlWriter::writeNavigationInfo(kivoVrmlText& text, const kivoBounds& box) const
+{
+    // the visibility limit well beyond the whole box, the avatar in
+    // proportion to it (the defaults, 0.25 1.6 0.75, for a box 1000 across)
+    double dx = static_cast<double>(box.max.x) - box.min.x, dy = static_cast<double>(box.max.y) - box.min.y,
+           dz = static_cast<double>(box.max.z) - box.min.z;
+    double size = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!(size > 0))
+        size = 1;
+    text.text("NavigationInfo {\n  visibilityLimit ");
+    text.real(10 * size);
+    text.text("\n  avatarSize [ ");
+    text.real(size * 0.25e-3);
+    text.text(", ");
+    text.real(size * 1.6e-3);
+    text.text(", ");
+    text.real(size * 0.75e-3);
+    text.text(" ]\n}\n");
+}
+
+void kivoVrmlWriter::openPlacement(kivoVrmlText& text, const double* origin) const
+{
+    // the translation with every digit of the double: the groups inside
+    // are relative to it
+    text.text(vrml1 ? "Separator {\n  Translation {\n    translation " : "Transform {\n  translation ");
+    text.exactReal(origin[0]);
+    text.text(" ");
+    text.exactReal(origin[1]);
+    text.text(" ");
+    text.exactReal(flatten2d ? 0 : origin[2]);
+    text.text(vrml1 ? "\n  }\n" : "\n  children [\n");
 }
 
 void kivoVrmlWriter::writeGroup(kivoVrmlText& text, kivoColorBucket& group, const kivoScene& scene) const

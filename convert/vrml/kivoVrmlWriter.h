@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "base/kivoBounds.h"
+
 class kivoColorBucket;
 class kivoScene;
 class kivoVrmlText;
@@ -33,6 +35,17 @@ public:
     void writeGroup(kivoVrmlText& text, kivoColorBucket& group, const kivoScene& scene) const;
     // The camera node: a VRML 1.0 PerspectiveCamera or a VRML 2.0 Viewpoint.
     void writeCamera(kivoVrmlText& text, const kivoSceneCamera& camera) const;
+    // VRML 2.0: the NavigationInfo of a framed scene placed away from the
+    // origin (a drawing far from 0, whose extents may reach millions of
+    // units), so that viewers show all of box (in the scene's coordinates)
+    // at once: a visibility limit of ten times its diagonal and an avatar in
+    // proportion.
+    void writeNavigationInfo(kivoVrmlText& text, const kivoBounds& box) const;
+    // A scene whose origin is not (0, 0, 0): everything after the header
+    // (camera, groups, texts) goes inside one VRML 2.0 Transform or VRML 1.0
+    // Separator whose translation, every digit of the origin's doubles,
+    // places it; write closes it.
+    void openPlacement(kivoVrmlText& text, const double* origin) const;
 
 private:
     FILE* stream;    // where the file goes

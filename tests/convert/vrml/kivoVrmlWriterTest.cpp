@@ -281,6 +281,59 @@ TEST(kivoVrmlWriter, FlattenedFramingLooksDownAtTheFlattenedBox)
         << text;
 }
 
+TEST(kivoVrmlWriter, PlacesAFarSceneWithEveryDigitOfItsOrigin)
+{
+    // a line 10 by 20 around a local origin in UTM coordinates
+    kivoScene scene;
+    showAll(scene);
+    scene.origin[0] = 512345.678;
+    scene.origin[1] = 5612345;
+    scene.origin[2] = -0.125;
+    // each write releases the groups
+    auto draw = [&scene]() { scene.groupOf(7)->addLine(kivoVec3(0, 0, 5), kivoVec3(10, 20, 5), nullptr); };
+    draw();
+    std::string text = fileText(scene, true);
+    EXPECT_EQ(text.substr(0, text.find("PerspectiveCamera {\n")),
+              "#VRML V1.0 ascii\n\n"
+              "Separator {\n"
+              "  Translation {\n"
+              "    translation 512345.678 5612345 -0.125\n"
+              "  }\n");
+    // the camera, the groups and the texts inside, the placement closed last
+    EXPECT_LT(text.find("PerspectiveCamera"), text.find("Separator {\n  Separator {\n"));
+    EXPECT_EQ(text.substr(text.size() - 4), "}\n}\n");
+
+    draw();
+    text = fileText(scene, false);
+    EXPECT_EQ(text.substr(0, text.find("Viewpoint {\n")),
+              "#VRML V2.0 utf8\n\n"
+              "NavigationInfo {\n"
+              "  visibilityLimit 223.6068\n"
+              "  avatarSize [ 0.0055901699, 0.035777088, 0.01677051 ]\n"
+              "}\n"
+              "Transform {\n"
+              "  translation 512345.678 5612345 -0.125\n"
+              "  children [\n");
+    EXPECT_EQ(text.substr(text.size() - 8), "}\n  ]\n}\n");
+
+    // flattened, the origin's z is 0 as every other z
+    draw();
+    text = fileText(scene, false, true);
+    EXPECT_NE(text.find("  translation 512345.678 5612345 0\n"), std::string::npos) << text;
+}
+
+TEST(kivoVrmlWriter, AClassicPlacedSceneHasNoNavigationInfo)
+{
+    // the placement alone: without a camera there is nothing to navigate
+    kivoScene scene;
+    scene.origin[1] = 1e6;
+    scene.groupOf(2)->addLine(A, B, nullptr);
+    std::string text = fileText(scene, false);
+    EXPECT_EQ(text.find("NavigationInfo"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(0, text.find("Group {\n")),
+              "#VRML V2.0 utf8\n\nTransform {\n  translation 0 1000000 0\n  children [\n");
+}
+
 TEST(kivoVrmlWriter, ClassicScenesShowNoPointsAndNoCamera)
 {
     kivoScene scene;

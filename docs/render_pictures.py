@@ -15,7 +15,12 @@ The text pictures show a part of a real drawing converted with -a beside
 ezdxf's own rendering of the same part (python3-ezdxf's drawing add-on with
 matplotlib).
 
-Usage: docs/render_pictures.py [kivo2vrml] [drawing.dxf]
+The survey pictures show tests/data/survey_r2000.dxf, a site plan in UTM
+coordinates, converted with -a -vrml2 and seen from the scene's own camera:
+survey-after by kivo2vrml, survey-before by an older kivo2vrml given as the
+third argument (one that held the drawing in single precision).
+
+Usage: docs/render_pictures.py [kivo2vrml] [drawing.dxf] [older kivo2vrml]
   (defaults: build/release/kivo2vrml and examples/house.dxf; needs the
   Debian packages view3dscene and xvfb, and for the hatch and text pictures
   librecad-data, python3-ezdxf and python3-matplotlib)
@@ -233,6 +238,12 @@ def main():
             print("%s is missing (%s): no picture %s" % (text_drawing, origin, name))
     render_beside_ezdxf(kivo2vrml, work, HATCH_DRAWING, HATCH_PICTURES, "hatch-ezdxf")
     render_beside_ezdxf(kivo2vrml, work, SHOWN_DRAWING, SHOWN_PICTURES, "shown-ezdxf")
+    survey = os.path.join(ROOT, "tests/data/survey_r2000.dxf")
+    render_unaided(kivo2vrml, survey, work, "survey-after", ["-a", "-vrml2"],
+                   "a site plan in UTM coordinates, every point to the millimetre")
+    if len(sys.argv) > 3:
+        render_unaided(sys.argv[3], survey, work, "survey-before", ["-a", "-vrml2"],
+                       "the same plan held in single precision")
 
 
 def render_beside_ezdxf(kivo2vrml, work, drawing, pictures, ezdxf_name):

@@ -1,6 +1,7 @@
 // kivoConversion: the walk over the drawing, colour resolution and
 // dispatch to the conversion routine of each kind.
 #include "convert/walk/kivoConversion.h"
+#include "convert/walk/kivoLocalOrigin.h"
 
 #include <cfloat>
 #include <cmath>
@@ -107,6 +108,11 @@ bool kivoConversion::convert(kivoDrawing& drawing)
     scene.clear();
     // -a shows the single points, lines in their own colour and a camera that frames the drawing
     scene.pointsShown = scene.linesUnlit = scene.framed = drawShown;
+    // -a places a drawing far from 0 around a local origin (kivoLocalOrigin)
+    kivoVec3d origin = drawShown ? kivoLocalOrigin::of(drawing) : kivoVec3d();
+    scene.origin[0] = origin.x;
+    scene.origin[1] = origin.y;
+    scene.origin[2] = origin.z;
     budget.start();
     collected = 0;
     visitsSinceRecount = 0;

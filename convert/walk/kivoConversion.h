@@ -81,6 +81,11 @@ public:
     // conversion has passed a limit of its budget: then the budget prints
     // its message once and the callback refuses this and every later entity.
     static bool entityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData);
+    // The callback for the entities of ENTITIES when the scene has a local
+    // origin: each is drawn as a copy moved by the origin's opposite
+    // (kivoLocalOrigin::move); a kind that cannot be moved so is drawn with
+    // the move in its float matrix.
+    static bool placedEntityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData);
     // The bucket of the entity's resolved colour, created on first use.
     // Prints "Illegal color number %d. Changed to 7 (white)\n" for colours
     // outside 1 to 255.

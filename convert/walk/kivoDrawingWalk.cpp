@@ -7,6 +7,7 @@
 // drawn there; each visit is charged to the budget.
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/walk/kivoConversion.h"
+#include "convert/walk/kivoLocalOrigin.h"
 #include "convert/walk/kivoWalkPolicy.h"
 #include "entities/kivoAcadTable.h"
 #include "entities/kivoDimension.h"
@@ -21,7 +22,10 @@ bool kivoConversion::walkDrawing(kivoDrawing& drawing)
     policy = drawShown ? shownPolicy : classicPolicy;
     walkedDrawing = &drawing;
     policy->start(drawing);
-    bool going = drawing.traverseEntities(entityCallback, this, false, false, false);
+    // a drawing far from 0 is drawn around its local origin: each entity of
+    // ENTITIES as a copy moved by the origin's opposite
+    bool placed = scene.origin[0] != 0 || scene.origin[1] != 0 || scene.origin[2] != 0;
+    bool going = drawing.traverseEntities(placed ? placedEntityCallback : entityCallback, this, false, false, false);
     policy->finish(going && !budget.exceeded());
     walkedDrawing = nullptr;
     policy = classicPolicy;
@@ -67,6 +71,29 @@ bool kivoConversion::entityCallback(const kivoTraversalState& state, kivoEntity*
     if (converter->budget.exceeded())
         return false;
     return converter->walkEntity(state, entity);
+}
+
+bool kivoConversion::placedEntityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData)
+{
+    kivoConversion* converter = static_cast<kivoConversion*>(userData);
+    if (converter->budget.exceeded())
+        return false;
+    const kivoVec3d origin(converter->scene.origin[0], converter->scene.origin[1], converter->scene.origin[2]);
+    kivoDrawing* drawing = converter->walkedDrawing;
+    kivoEntity* copy = entity->clone(drawing);
+    if (copy) {
+        copy->resolveReferences(drawing);
+        if (kivoLocalOrigin::move(copy, kivoVec3d(-origin.x, -origin.y, -origin.z))) {
+            bool going = converter->walkEntity(state, copy);
+            destroyEntity(copy, drawing->arena());
+            return going;
+        }
+        destroyEntity(copy, drawing->arena());
+    }
+    // a kind that cannot be moved: its float geometry moved by the origin
+    kivoTraversalState moved = state;
+    moved.matrix.setTranslation(kivoVec3(kivoToFloat(-origin.x), kivoToFloat(-origin.y), kivoToFloat(-origin.z)));
+    return converter->walkEntity(moved, entity);
 }
 
 bool kivoConversion::walkReference(const kivoTraversalState& state, kivoInsert* insert, const kivoLayer* layer)

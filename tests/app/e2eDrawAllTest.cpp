@@ -90,6 +90,16 @@ TEST(E2eDrawAll, DrawsEachKindAsCadShowsIt)
         // diagonal, cut to the box of the LINE from (0, 0) to (10, 5); an
         // XLINE that misses the box draws nothing
         {"shown_rays.dxf", {}, "shown_rays.wrl"},
+        // a site plan in UTM coordinates (made by ezdxf; every point checked
+        // within 1 mm by tests/interop/ezdxf_survey.py): the scene around the
+        // local origin (512346, 5612345, 0), placed there by one Translation
+        // or Transform with the camera inside, and a NavigationInfo of VRML
+        // 2.0 sized to it; the same scene from R12, R2000 and binary R2000
+        {"survey_r2000.dxf", {}, "survey_r2000.wrl"},
+        {"survey_r12.dxf", {}, "survey_r2000.wrl"},
+        {"survey_r2000.dxf", {"-vrml2"}, "survey_r2000_vrml2.wrl"},
+        {"survey_r12.dxf", {"-vrml2"}, "survey_r2000_vrml2.wrl"},
+        {"survey_r2000_binary.dxf", {"-vrml2"}, "survey_r2000_vrml2.wrl"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(convertShown(c.input, c.options), kivotest::readFile(kivotest::dataPath(c.expected))) << c.input;

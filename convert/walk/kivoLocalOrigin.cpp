@@ -1,0 +1,233 @@
+// kivoLocalOrigin: the origin of a far drawing's scene and the moves that
+// bring its entities near it.
+#include "convert/walk/kivoLocalOrigin.h"
+
+#include <cmath>
+
+#include "base/kivoBounds.h"
+#include "entities/kivoCircle.h"
+#include "entities/kivoFaceEntity.h"
+#include "entities/kivoLWPolyline.h"
+#include "entities/kivoLine.h"
+#include "entities/kivoPolyline.h"
+#include "entities/kivoSpline.h"
+#include "entities/kivoText.h"
+#include "io/kivoValue.h"
+#include "model/kivoDrawing.h"
+#include "model/kivoInsert.h"
+#include "model/kivoTraversalState.h"
+
+namespace {
+
+// The box of the first points, in double.
+struct FirstPoints {
+    double min[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double max[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    bool finite = true;
+};
+
+bool collectFirstPoint(const kivoTraversalState&, kivoEntity* entity, void* userData)
+{
+    FirstPoints& box = *static_cast<FirstPoints*>(userData);
+    // a POLYLINE's and a HATCH's 10/20/30 is their elevation, at x = y = 0:
+    // the vertices (visited too) and the boundary are where they lie
+    int id = entity->classId();
+    if (id == KIVO_POLYLINE_ID || id == KIVO_HATCH_ID)
+        return true;
+    kivoValue value;
+    double point[3] = {0, 0, 0};
+    // a VERTEX's z is not where it lies in a 2D polyline (its elevation is)
+    int axes = id == KIVO_VERTEX_ID ? 2 : 3;
+    for (int axis = 0; axis < axes; ++axis) {
+        if (!entity->findRecord(10 + 10 * axis, value, 0)) {
+            if (axis < 2)
+                return true; // an entity without a point
+            axes = 2;    // a point without z (LWPOLYLINE): its z is its elevation
+            break;
+        }
+        point[axis] = value.doubleValue;
+    }
+    for (int axis = 0; axis < axes; ++axis) {
+        if (!std::isfinite(point[axis])) {
+            box.finite = false;
+            return true;
+        }
+        box.min[axis] = point[axis] < box.min[axis] ? point[axis] : box.min[axis];
+        box.max[axis] = point[axis] > box.max[axis] ? point[axis] : box.max[axis];
+    }
+    return true;
+}
+
+// offset in the object coordinates of extrusion: the components along the
+// axes arbitraryAxis gives it (the z axis being the direction as given).
+kivoVec3d objectOffset(const kivoVec3d& n, const kivoVec3d& d)
+{
+    if (n == kivoVec3d(0, 0, 1))
+        return d;
+    kivoVec3d ax = std::fabs(n.x) < 1.0 / 64.0 && std::fabs(n.y) < 1.0 / 64.0 ? kivoVec3d(n.z, 0, -n.x)
+                                                                                : kivoVec3d(-n.y, n.x, 0);
+    double length = std::sqrt(ax.x * ax.x + ax.y * ax.y + ax.z * ax.z);
+    ax = kivoVec3d(ax.x / length, ax.y / length, ax.z / length);
+    kivoVec3d ay(n.y * ax.z - n.z * ax.y, n.z * ax.x - n.x * ax.z, n.x * ax.y - n.y * ax.x);
+    length = std::sqrt(ay.x * ay.x + ay.y * ay.y + ay.z * ay.z);
+    ay = kivoVec3d(ay.x / length, ay.y / length, ay.z / length);
+    double nn = n.x * n.x + n.y * n.y + n.z * n.z;
+    return kivoVec3d(ax.x * d.x + ax.y * d.y + ax.z * d.z, ay.x * d.x + ay.y * d.y + ay.z * d.z,
+                     (n.x * d.x + n.y * d.y + n.z * d.z) / nn);
+}
+
+void add(kivoVec3d& point, const kivoVec3d& d)
+{
+    point = kivoVec3d(point.x + d.x, point.y + d.y, point.z + d.z);
+}
+
+// An elevation (38) is a stored z: it cannot follow a move along z.
+bool elevationStays(const kivoEntity* entity, const kivoVec3d& d)
+{
+    kivoValue value;
+    return d.z == 0 || !entity->findRecord(38, value, 0);
+}
+
+// A CIRCLE or ARC: its centre in object coordinates.
+template <class Curve>
+bool moveCentre(Curve* curve, const kivoVec3d& d)
+{
+    kivoVec3d o = objectOffset(curve->extrusionDir, d);
+    if (!elevationStays(curve, o))
+        return false;
+    add(curve->center, o);
+    return true;
+}
+
+void moveVertices(kivoVertex* const* vertices, int count, const kivoVec3d& d)
+{
+    for (int i = 0; i < count; ++i)
+        add(vertices[i]->coords, d);
+}
+
+} // namespace
+
+namespace kivoLocalOrigin {
+
+kivoVec3d of(kivoDrawing& drawing)
+{
+    FirstPoints box;
+    drawing.traverseEntities(collectFirstPoint, &box, false, false, true);
+    if (!box.finite || !(box.min[0] <= box.max[0]))
+        return kivoVec3d();
+    if (!(box.min[2] <= box.max[2]))
+        box.min[2] = box.max[2] = 0; // no point gave a z
+    double centre[3], size = 0, far = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        centre[axis] = box.min[axis] / 2 + box.max[axis] / 2;
+        double extent = box.max[axis] - box.min[axis];
+        size = extent > size ? extent : size;
+        far = std::fabs(centre[axis]) > far ? std::fabs(centre[axis]) : far;
+    }
+    if (far < NEAR || far <= 2 * size || !(far < FAR))
+        return kivoVec3d();
+    double step = std::pow(10.0, std::floor(std::log10(size > 1 ? size : 1)));
+    double origin[3];
+    for (int axis = 0; axis < 3; ++axis)
+        origin[axis] = std::fabs(centre[axis]) < NEAR ? 0 : std::round(centre[axis] / step) * step;
+    return kivoVec3d(origin[0], origin[1], origin[2]);
+}
+
+bool move(kivoEntity* entity, const kivoVec3d& d)
+{
+    switch (entity->classId()) {
+    case KIVO_LINE_ID: {
+        kivoLine* line = static_cast<kivoLine*>(entity);
+        if (!elevationStays(entity, d))
+            return false;
+        add(line->coords[0], d);
+        add(line->coords[1], d);
+        return true;
+    }
+    case KIVO_POINT_ID:
+        if (!elevationStays(entity, d))
+            return false;
+        add(static_cast<kivoPoint*>(entity)->coords, d);
+        return true;
+    case KIVO_CIRCLE_ID:
+        return moveCentre(static_cast<kivoCircle*>(entity), d);
+    case KIVO_ARC_ID:
+        return moveCentre(static_cast<kivoArc*>(entity), d);
+    case KIVO_ELLIPSE_ID:
+        if (!elevationStays(entity, d))
+            return false;
+        add(static_cast<kivoEllipse*>(entity)->center, d);
+        return true;
+    case KIVO_TEXT_ID: {
+        kivoText* text = static_cast<kivoText*>(entity);
+        kivoVec3d o = objectOffset(text->extrusionDir, d);
+        add(text->origin, o);
+        add(text->second, o);
+        return true;
+    }
+    case KIVO_3DFACE_ID: {
+        kivoFaceEntity* face = static_cast<kivoFaceEntity*>(entity);
+        for (kivoVec3d& corner : face->coords)
+            add(corner, d);
+        return true;
+    }
+    case KIVO_SOLID_ID:
+    case KIVO_TRACE_ID: {
+        kivoFaceEntity* face = static_cast<kivoFaceEntity*>(entity);
+        kivoVec3d direction;
+        face->faceExtrusionDir(direction);
+        kivoVec3d o = objectOffset(direction, d);
+        if (!elevationStays(entity, o))
+            return false;
+        for (kivoVec3d& corner : face->coords)
+            add(corner, o);
+        return true;
+    }
+    case KIVO_LWPOLYLINE_ID: {
+        kivoLWPolyline* polyline = static_cast<kivoLWPolyline*>(entity);
+        kivoVec3d o = objectOffset(polyline->extrusionDir, d);
+        int n = polyline->xCoords && polyline->yCoords ? polyline->filledVertices() : 0;
+        for (int i = 0; i < n; ++i) {
+            polyline->xCoords[i] += o.x;
+            polyline->yCoords[i] += o.y;
+        }
+        polyline->elevation += o.z;
+        return true;
+    }
+    case KIVO_POLYLINE_ID: {
+        kivoPolyline* polyline = static_cast<kivoPolyline*>(entity);
+        int flags = polyline->flags;
+        if (flags & (kivoPolyline::POLYLINE_3D | kivoPolyline::POLYLINE_MESH | kivoPolyline::POLYLINE_POLYFACE)) {
+            // the vertices are world points
+            moveVertices(polyline->coordVertices, polyline->numCoordVertices, d);
+            moveVertices(polyline->frameVertices, polyline->numFrameVertices, d);
+            return true;
+        }
+        // a 2D polyline: vertices in object coordinates at its elevation
+        kivoVec3d o = objectOffset(polyline->extrusionDir, d);
+        moveVertices(polyline->coordVertices, polyline->numCoordVertices, kivoVec3d(o.x, o.y, 0));
+        moveVertices(polyline->frameVertices, polyline->numFrameVertices, kivoVec3d(o.x, o.y, 0));
+        polyline->elevation.z += o.z;
+        return true;
+    }
+    case KIVO_SPLINE_ID: {
+        kivoSpline* spline = static_cast<kivoSpline*>(entity);
+        for (int i = 0; i < spline->controlPointsHeld(); ++i)
+            add(spline->controlPoints[i], d);
+        for (int i = 0; i < spline->fitPointsHeld(); ++i)
+            add(spline->fitPoints[i], d);
+        return true;
+    }
+    case KIVO_INSERT_ID: {
+        kivoInsert* insert = static_cast<kivoInsert*>(entity);
+        if (insert->attributeCount > 0)
+            return false; // attributes hold world points of their own
+        add(insert->insertionPoint, objectOffset(insert->extrusionDir, d));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace kivoLocalOrigin

@@ -108,6 +108,49 @@ void appendInt(std::string& json, long long value)
     json += std::to_string(value);
 }
 
+// A bufferView of the one buffer, a comma before it unless first.
+void appendView(std::string& json, bool first, unsigned long long offset, unsigned long long length, int target)
+{
+    json += first ? "{\"buffer\":0,\"byteOffset\":" : ",{\"buffer\":0,\"byteOffset\":";
+    appendInt(json, static_cast<long long>(offset));
+    json += ",\"byteLength\":";
+    appendInt(json, static_cast<long long>(length));
+    json += ",\"target\":";
+    appendInt(json, target);
+    json += "}";
+}
+
+// An accessor of a whole bufferView, a comma before it unless first, left
+// open for its bounds.
+void appendAccessor(std::string& json, bool first, int view, int componentType, long long count, const char* type)
+{
+    json += first ? "{\"bufferView\":" : ",{\"bufferView\":";
+    appendInt(json, view);
+    json += ",\"componentType\":";
+    appendInt(json, componentType);
+    json += ",\"count\":";
+    appendInt(json, count);
+    json += ",\"type\":\"";
+    json += type;
+    json += "\"";
+}
+
+// A JSON array of count numbers: floats as "%.9g", doubles in their
+// shortest text.
+template <class Number> void appendArray(std::string& json, const Number* values, int count)
+{
+    json += "[";
+    for (int k = 0; k < count; ++k) {
+        if (k)
+            json += ",";
+        if (sizeof(Number) == sizeof(float))
+            appendReal(json, values[k]);
+        else
+            appendDouble(json, values[k]);
+    }
+    json += "]";
+}
+
 // A JSON string: quotes, backslashes and control characters escaped.
 void appendString(std::string& json, const char* s)
 {
@@ -485,34 +528,13 @@ bool kivoGltfWriter::write(kivoScene& scene)
     std::vector<int> positionAccessor, indexAccessor;
     for (const Primitive& p : plan.primitives) {
         unsigned long long positionBytes = 12ull * static_cast<unsigned>(p.vertexCount);
-        views += viewCount ? "," : "";
-        views += "{\"buffer\":0,\"byteOffset\":";
-        appendInt(views, static_cast<long long>(bufferLength));
-        views += ",\"byteLength\":";
-        appendInt(views, static_cast<long long>(positionBytes));
-        views += ",\"target\":";
-        appendInt(views, ARRAY_BUFFER);
-        views += "}";
-        accessors += viewCount ? "," : "";
-        accessors += "{\"bufferView\":";
-        appendInt(accessors, viewCount);
-        accessors += ",\"componentType\":";
-        appendInt(accessors, FLOAT);
-        accessors += ",\"count\":";
-        appendInt(accessors, p.vertexCount);
-        accessors += ",\"type\":\"VEC3\",\"min\":[";
-        for (int k = 0; k < 3; ++k) {
-            if (k)
-                accessors += ",";
-            appendReal(accessors, p.min[k]);
-        }
-        accessors += "],\"max\":[";
-        for (int k = 0; k < 3; ++k) {
-            if (k)
-                accessors += ",";
-            appendReal(accessors, p.max[k]);
-        }
-        accessors += "]}";
+        appendView(views, viewCount == 0, bufferLength, positionBytes, ARRAY_BUFFER);
+        appendAccessor(accessors, viewCount == 0, viewCount, FLOAT, p.vertexCount, "VEC3");
+        accessors += ",\"min\":";
+        appendArray(accessors, p.min, 3);
+        accessors += ",\"max\":";
+        appendArray(accessors, p.max, 3);
+        accessors += "}";
         positionAccessor.push_back(viewCount++);
         bufferLength += positionBytes;
         if (p.source == NO_INDICES) {
@@ -520,20 +542,9 @@ bool kivoGltfWriter::write(kivoScene& scene)
             continue;
         }
         unsigned long long indexBytes = static_cast<unsigned long long>(p.indexCount) * (p.wide ? 4 : 2);
-        views += ",{\"buffer\":0,\"byteOffset\":";
-        appendInt(views, static_cast<long long>(bufferLength));
-        views += ",\"byteLength\":";
-        appendInt(views, static_cast<long long>(indexBytes));
-        views += ",\"target\":";
-        appendInt(views, ELEMENT_ARRAY_BUFFER);
-        views += "}";
-        accessors += ",{\"bufferView\":";
-        appendInt(accessors, viewCount);
-        accessors += ",\"componentType\":";
-        appendInt(accessors, p.wide ? UNSIGNED_INT : UNSIGNED_SHORT);
-        accessors += ",\"count\":";
-        appendInt(accessors, p.indexCount);
-        accessors += ",\"type\":\"SCALAR\"}";
+        appendView(views, false, bufferLength, indexBytes, ELEMENT_ARRAY_BUFFER);
+        appendAccessor(accessors, false, viewCount, p.wide ? UNSIGNED_INT : UNSIGNED_SHORT, p.indexCount, "SCALAR");
+        accessors += "}";
         indexAccessor.push_back(viewCount++);
         bufferLength += (indexBytes + 3) / 4 * 4;
     }
@@ -547,13 +558,9 @@ bool kivoGltfWriter::write(kivoScene& scene)
     // the JSON
     std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"kivo2vrml " KIVO_VERSION_STRING "\"";
     const double scale = metresPerUnit(scene.units);
-    json += ",\"extras\":{\"origin\":[";
-    for (int k = 0; k < 3; ++k) {
-        if (k)
-            json += ",";
-        appendDouble(json, scene.origin[k]);
-    }
-    json += "],\"units\":";
+    json += ",\"extras\":{\"origin\":";
+    appendArray(json, scene.origin, 3);
+    json += ",\"units\":";
     appendString(json, unitName(scene.units));
     json += ",\"metresPerUnit\":";
     appendDouble(json, scale);
@@ -580,23 +587,14 @@ bool kivoGltfWriter::write(kivoScene& scene)
     }
     json += ",\"rotation\":[-0.70710678118654757,0,0,0.70710678118654757]";
     if (scale != 1) {
-        json += ",\"scale\":[";
-        for (int k = 0; k < 3; ++k) {
-            if (k)
-                json += ",";
-            appendDouble(json, scale);
-        }
-        json += "]";
+        const double scales[3] = {scale, scale, scale};
+        json += ",\"scale\":";
+        appendArray(json, scales, 3);
     }
     if (scene.origin[0] != 0 || scene.origin[1] != 0 || scene.origin[2] != 0) {
         const double t[3] = {scale * scene.origin[0], scale * scene.origin[2], -scale * scene.origin[1]};
-        json += ",\"translation\":[";
-        for (int k = 0; k < 3; ++k) {
-            if (k)
-                json += ",";
-            appendDouble(json, t[k]);
-        }
-        json += "]";
+        json += ",\"translation\":";
+        appendArray(json, t, 3);
     }
     json += "}";
     for (size_t i = 0; i < plan.meshes.size(); ++i) {

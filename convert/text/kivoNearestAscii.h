@@ -5,6 +5,7 @@
 #ifndef KIVO_NEAREST_ASCII_H
 #define KIVO_NEAREST_ASCII_H
 
+#include <cstddef>
 #include <cstdint>
 
 struct kivoAsciiSpelling {
@@ -21,5 +22,10 @@ extern const int spellingCount;
 // writes characters below 0x80 as they are): a text of printable ASCII,
 // possibly empty (a combining accent), or "?" when nothing comes near.
 const char* kivoNearestAscii(uint32_t c);
+
+// The ASCII spelling of the character that starts at line[i], a byte of
+// 0x80 or above of well-formed UTF-8 (as kivoTextContent makes it) in the
+// length bytes of line; i moves past the character, never beyond length.
+const char* kivoNearestAsciiAt(const char* line, size_t length, size_t& i);
 
 #endif

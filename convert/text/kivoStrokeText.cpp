@@ -1,7 +1,6 @@
 // kivoStrokeText: laying out a text's lines in strokes of the stroke font.
 #include "convert/text/kivoStrokeText.h"
 
-#include <cstdint>
 #include <string>
 
 #include "convert/text/kivoNearestAscii.h"
@@ -14,25 +13,14 @@ const int DESCENT = 7;
 
 // The line of length bytes of UTF-8 as printable ASCII: every other
 // character by its nearest ASCII spelling.
-std::string asciiLine(const char* line, int length)
+std::string asciiLine(const char* line, size_t length)
 {
     std::string out;
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(line);
-    for (int i = 0; i < length;) {
-        unsigned b = bytes[i];
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        // well-formed UTF-8, made by kivoTextContent
-        int count = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-        uint32_t c = b & (0x3F >> (count - 1));
-        int end = i + 1;
-        for (; end < length && end < i + count; ++end)
-            c = (c << 6) | (bytes[end] & 0x3F);
-        out += kivoNearestAscii(c);
-        i = end;
+    for (size_t i = 0; i < length;) {
+        if (static_cast<unsigned char>(line[i]) < 0x80)
+            out += line[i++];
+        else
+            out += kivoNearestAsciiAt(line, length, i);
     }
     return out;
 }
@@ -77,7 +65,7 @@ void kivoStrokeText::add(const kivoTextGroup& texts, const kivoTextGroup::Node& 
     for (int i = 0; i <= e.length; ++i) {
         if (i < e.length && bytes[i] != '\n')
             continue;
-        std::string line = asciiLine(bytes + start, i - start);
+        std::string line = asciiLine(bytes + start, static_cast<size_t>(i - start));
         start = i + 1;
         double baseline = firstBaseline - lineIndex++ * pitch;
 

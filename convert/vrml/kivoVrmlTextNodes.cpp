@@ -2,7 +2,6 @@
 #include "convert/vrml/kivoVrmlTextNodes.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 
 #include "convert/scene/kivoColorBucket.h"
@@ -234,21 +233,16 @@ void kivoVrmlTextNodes::writeString(kivoVrmlText& text, const char* line, size_t
             ++i;
             continue;
         }
-        // VRML 1.0: the character (well-formed UTF-8, made by kivoTextContent) by its ASCII spelling
-        int count = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-        uint32_t c = b & (0x3F >> (count - 1));
-        size_t end = i + 1;
-        for (; end < length && end < i + count; ++end)
-            c = (c << 6) | (bytes[end] & 0x3F);
+        // VRML 1.0: the character by its ASCII spelling
         text.text(line + run, i - run);
-        const char* spelling = kivoNearestAscii(c);
+        const char* spelling = kivoNearestAsciiAt(line, length, i);
         for (const char* s = spelling; *s; ++s) {
             if (*s == '"' || *s == '\\')
                 text.text(*s == '"' ? "\\\"" : "\\\\");
             else
                 text.text(s, 1);
         }
-        run = i = end;
+        run = i;
     }
     text.text(line + run, length - run);
     text.text("\"");

@@ -142,18 +142,8 @@ bool kivoVrmlWriter::write(kivoScene& scene)
         writeCamera(text, camera);
         written = text.flush();
     }
-    for (int n = 1; n <= kivoScene::COLORS; ++n) {
-        kivoColorBucket* group = scene.group(n);
-        if (!group)
-            continue;
-        // a failed write still lets every group go
-        if (written) {
-            kivoVrmlText text(stream);
-            writeGroup(text, *group, scene);
-            written = text.flush();
-        }
-        scene.releaseGroup(n);
-    }
+    written = writeGroups(stream, scene, written,
+                          [&](kivoVrmlText& text, kivoColorBucket& group) { writeGroup(text, group, scene); });
     // the texts follow the colour groups
     if (written && scene.texts.count() > 0) {
         kivoVrmlText text(stream);
@@ -163,6 +153,24 @@ bool kivoVrmlWriter::write(kivoScene& scene)
     scene.texts.clear();
     if (placed && written)
         written = std::fputs(vrml1 ? "}\n" : "  ]\n}\n", stream) >= 0;
+    return written;
+}
+
+bool kivoVrmlWriter::writeGroups(FILE* stream, kivoScene& scene, bool written,
+                                 const std::function<void(kivoVrmlText&, kivoColorBucket&)>& writeGroup)
+{
+    for (int n = 1; n <= kivoScene::COLORS; ++n) {
+        kivoColorBucket* group = scene.group(n);
+        if (!group)
+            continue;
+        // a failed write still lets every group go
+        if (written) {
+            kivoVrmlText text(stream);
+            writeGroup(text, *group);
+            written = text.flush();
+        }
+        scene.releaseGroup(n);
+    }
     return written;
 }
 

@@ -6,6 +6,7 @@
 #define KIVO_VRML_WRITER_H
 
 #include <cstdio>
+#include <functional>
 
 #include "base/kivoBounds.h"
 
@@ -46,6 +47,14 @@ public:
     // Separator whose translation, every digit of the origin's doubles,
     // places it; write closes it.
     void openPlacement(kivoVrmlText& text, const double* origin) const;
+
+    // Every colour group of scene in increasing colour number, each
+    // written by writeGroup into a text of its own that goes to stream, and
+    // released as soon as it has been written; once a write has failed (or
+    // when written is false) the rest are released unwritten. The VRML and
+    // X3D writers share it. False when a write failed.
+    static bool writeGroups(FILE* stream, kivoScene& scene, bool written,
+                            const std::function<void(kivoVrmlText&, kivoColorBucket&)>& writeGroup);
 
 private:
     FILE* stream;    // where the file goes

@@ -13,6 +13,7 @@
 #include "convert/text/kivoTextGroup.h"
 #include "convert/vrml/kivoVrmlText.h"
 #include "convert/vrml/kivoVrmlTextNodes.h"
+#include "convert/vrml/kivoVrmlWriter.h"
 
 namespace {
 
@@ -258,18 +259,9 @@ bool kivoX3dWriter::write(kivoScene& scene)
         }
         written = text.flush();
     }
-    for (int n = 1; n <= kivoScene::COLORS; ++n) {
-        kivoColorBucket* group = scene.group(n);
-        if (!group)
-            continue;
-        // a failed write still lets every group go
-        if (written) {
-            kivoVrmlText text(stream);
-            writeGroup(text, *group, scene, flatten2d);
-            written = text.flush();
-        }
-        scene.releaseGroup(n);
-    }
+    written = kivoVrmlWriter::writeGroups(stream, scene, written, [&](kivoVrmlText& text, kivoColorBucket& group) {
+        writeGroup(text, group, scene, flatten2d);
+    });
     if (written) {
         kivoVrmlText text(stream);
         if (scene.texts.count() > 0) {

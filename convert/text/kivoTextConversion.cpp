@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "convert/scene/kivoColorBucket.h"
+#include "convert/text/kivoFontMetrics.h"
 #include "entities/kivoAttrib.h"
 #include "entities/kivoMText.h"
 #include "entities/kivoText.h"
@@ -49,6 +50,7 @@ bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalSt
         if (text->text)
             textContent.appendText(text->text, std::strlen(text->text), textLines);
         placed = placement.placeText(state.matrix, text->placementGroups(), 1);
+        placement.fitAlignedHeight(kivoFontMetrics::width(textLines.items(), static_cast<size_t>(textLines.count())));
     } else if (id == KIVO_MTEXT_ID) {
         const kivoMText* mtext = static_cast<const kivoMText*>(entity);
         textRaw.clear();
@@ -76,6 +78,7 @@ bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalSt
         if (const char* value = attrib->value())
             textContent.appendText(value, std::strlen(value), textLines);
         placed = placement.placeText(owner ? state.parent->matrix : state.matrix, attrib->placementGroups(), 1);
+        placement.fitAlignedHeight(kivoFontMetrics::width(textLines.items(), static_cast<size_t>(textLines.count())));
     }
     if (placed && showsSomething(textLines))
         scene.texts.add(placement, colorNumber, textLines.items(), static_cast<size_t>(textLines.count()));

@@ -44,7 +44,7 @@ void kivoTextGroup::extendBounds(kivoBounds& box) const
                 longest = inLine;
             }
         }
-        double width = p.length > 0 ? p.length : longest * advance * p.size;
+        double width = p.length > 0 ? p.length : longest * advance * p.fontSize();
         double height = p.size + (lines - 1) * p.spacing * p.size;
         double x0 = p.major == kivoTextPlacement::BEGIN ? 0 : p.major == kivoTextPlacement::MIDDLE ? -width / 2 : -width;
         // the top of the block from the anchor, as VRML 2.0 justifies across the lines

@@ -171,7 +171,7 @@ void axisAngle(const mat3 r, double out[4])
 } // namespace
 
 kivoTextPlacement::kivoTextPlacement()
-    : size(1), spacing(1), length(0), baselineOffset(0), major(BEGIN), minor(BASELINE)
+    : size(1), spacing(1), length(0), baselineOffset(0), major(BEGIN), minor(BASELINE), alignedWidthFactor(0)
 {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
@@ -186,6 +186,7 @@ bool kivoTextPlacement::placeText(const kivoMatrix4& chain, const kivoTextGroups
     size = text.height;
     spacing = 1;
     length = 0;
+    alignedWidthFactor = 0;
 
     // anchor, direction and justification
     int horizontal = text.horizontal >= 0 && text.horizontal <= 5 ? text.horizontal : 0;
@@ -198,14 +199,16 @@ bool kivoTextPlacement::placeText(const kivoMatrix4& chain, const kivoTextGroups
     minor = minors[vertical];
     if (horizontal == 3 || horizontal == 5) {
         // aligned and fit: the line runs from the first alignment point to
-        // the second; a viewer stretches it to that length (AutoCAD keeps the
-        // height of an aligned text in group 40, so the height stays)
+        // the second; a viewer stretches it to that length (an aligned
+        // text's height follows it: fitAlignedHeight)
         double dx = static_cast<double>(text.alignment.x) - text.insertion.x;
         double dy = static_cast<double>(text.alignment.y) - text.insertion.y;
         double distance = std::sqrt(dx * dx + dy * dy);
         if (text.hasAlignment && distance > 0 && std::isfinite(distance)) {
             angle = std::atan2(dy, dx);
             length = distance;
+            if (horizontal == 3)
+                alignedWidthFactor = widthFactor;
             widthFactor = 1;
         }
     } else if (horizontal == 4) {
@@ -243,14 +246,27 @@ bool kivoTextPlacement::placeText(const kivoMatrix4& chain, const kivoTextGroups
     multiply(chained, local, matrix);
     if (!finiteMatrix(matrix))
         return false;
+    setTextBaseline();
+    return true;
+}
 
+void kivoTextPlacement::setTextBaseline()
+{
     switch (minor) {
     case BASELINE: baselineOffset = 0; break;
     case TOP: baselineOffset = -size; break;
     case CENTER: baselineOffset = -size / 2; break;
     case BOTTOM: baselineOffset = size * DESCENT; break;
     }
-    return true;
+}
+
+void kivoTextPlacement::fitAlignedHeight(double width)
+{
+    double height = length / (width * alignedWidthFactor);
+    if (!(alignedWidthFactor > 0) || !(width > 0) || !(height > 0) || !std::isfinite(height))
+        return;
+    size = height;
+    setTextBaseline();
 }
 
 bool kivoTextPlacement::placeMText(const kivoMatrix4& chain, const kivoMTextGroups& mtext, int lineCount)

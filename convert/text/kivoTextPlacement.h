@@ -26,6 +26,12 @@ public:
     // coordinates reach the world through chain. False when it shows
     // nothing: height not above 0, or a value or the matrix not finite.
     bool placeText(const kivoMatrix4& chain, const kivoTextGroups& text, int lineCount);
+    // An aligned TEXT or ATTRIB (72 = 3) placed by placeText whose line
+    // measures width capital heights at a width factor of 1: CAD takes its
+    // height from the length between its two points, so that the line at
+    // its width factor fills it (the stored height is only the last one the
+    // writing program saw). Nothing for other texts or a width not above 0.
+    void fitAlignedHeight(double width);
     // Places an MTEXT of lineCount (>= 1) lines; false as placeText.
     bool placeMText(const kivoMatrix4& chain, const kivoMTextGroups& mtext, int lineCount);
 
@@ -37,14 +43,28 @@ public:
     // for none.
     void decompose(double rotation[4], double scale[3], double scaleOrientation[4]) const;
 
+    // The font size of a VRML or X3D text node per capital height: a text
+    // node's size is the font's em, and view3dscene draws capitals at 0.8
+    // of it (0.795 measured with its default font), where CAD's text
+    // height is the capitals' own.
+    static constexpr double FONT_SIZE_PER_CAP_HEIGHT = 1.25;
+    // The text node's font size, and its line spacing in font sizes.
+    double fontSize() const { return size * FONT_SIZE_PER_CAP_HEIGHT; }
+    double fontSpacing() const { return spacing / FONT_SIZE_PER_CAP_HEIGHT; }
+
     double matrix[3][4];   // the text's own coordinates to world: rows x, y, z; column 3 the anchor
-    double size;           // font size: the height of the capitals
-    double spacing;        // baseline to baseline, in font sizes; 1
+    double size;           // the height of the capitals: the text's height, as CAD takes it
+    double spacing;        // baseline to baseline, in capital heights; 1
     double length;         // aligned and fit: the length the line is stretched to, own units; 0: natural
     double baselineOffset; // for VRML 1.0, which justifies only along the lines: the y of the first
                            // baseline in own coordinates that puts the anchor where minor says
     Major major;
     Minor minor;
+    double alignedWidthFactor; // an aligned text's width factor (41); 0 for every other text
+
+private:
+    // baselineOffset of a TEXT or ATTRIB from size and minor.
+    void setTextBaseline();
 };
 
 #endif

@@ -129,12 +129,12 @@ void writeVrml1(kivoVrmlText& text, const kivoTextGroup& texts, const kivoTextGr
     text.text("    }\n");
     writeMaterial(text, e.colorNumber, defined, "    ", " Material {\n", "      ", "    }\n");
     text.text("    FontStyle {\n      size ");
-    writeReal(text, p.size);
+    writeReal(text, p.fontSize());
     text.text("\n    }\n    AsciiText {\n      string ");
     writeLines(text, texts, e, true);
     if (p.spacing != 1) {
         text.text("      spacing ");
-        writeReal(text, p.spacing);
+        writeReal(text, p.fontSpacing());
         text.text("\n");
     }
     if (p.major != kivoTextPlacement::BEGIN)
@@ -166,11 +166,11 @@ void writeVrml2(kivoVrmlText& text, const kivoTextGroup& texts, const kivoTextGr
     text.text("              geometry Text {\n                string ");
     writeLines(text, texts, e, false);
     text.text("                fontStyle FontStyle {\n                  size ");
-    writeReal(text, p.size);
+    writeReal(text, p.fontSize());
     text.text("\n");
     if (p.spacing != 1) {
         text.text("                  spacing ");
-        writeReal(text, p.spacing);
+        writeReal(text, p.fontSpacing());
         text.text("\n");
     }
     static const char* const majors[3] = {"\"BEGIN\"", "\"MIDDLE\"", "\"END\""};

@@ -206,11 +206,11 @@ void writeText(kivoVrmlText& text, const kivoTextGroup& texts, const kivoTextGro
         text.text("'");
     }
     text.text(">\n<FontStyle size='");
-    kivoVrmlTextNodes::writeReal(text, p.size);
+    kivoVrmlTextNodes::writeReal(text, p.fontSize());
     text.text("'");
     if (p.spacing != 1) {
         text.text(" spacing='");
-        kivoVrmlTextNodes::writeReal(text, p.spacing);
+        kivoVrmlTextNodes::writeReal(text, p.fontSpacing());
         text.text("'");
     }
     static const char* const majors[3] = {"\"BEGIN\"", "\"MIDDLE\"", "\"END\""};

@@ -54,14 +54,14 @@ TEST(kivoScene, BoundsHoldEveryGroupAndOnAskTheTexts)
     t.insertion = kivoVec3(10, 10, 0);
     kivoTextPlacement p;
     ASSERT_TRUE(p.placeText(kivoMatrix4(), t, 1));
-    scene.texts.add(p, 1, "x", 1); // 0.6 wide, 1 high from (10, 10)
+    scene.texts.add(p, 1, "x", 1); // 0.75 wide (0.6 of its font size 1.25), 1 high from (10, 10)
 
     kivoBounds box = scene.bounds(false);
     EXPECT_EQ(box.min, kivoVec3(-1, 0, -2));
     EXPECT_EQ(box.max, kivoVec3(4, 5, 6));
     box = scene.bounds(true);
     EXPECT_EQ(box.min, kivoVec3(-1, 0, -2));
-    EXPECT_EQ(box.max, kivoVec3(10.6f, 11, 6));
+    EXPECT_EQ(box.max, kivoVec3(10.75f, 11, 6));
 }
 
 TEST(kivoSceneCamera, FramesFlatAndSolidBoxesAndNoEmptyOne)

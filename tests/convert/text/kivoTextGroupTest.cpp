@@ -87,7 +87,7 @@ TEST(kivoTextGroup, WritesVrml2TextShapesUnderOneSwitch)
                                      "              geometry Text {\n"
                                      "                string [ \"A\" ]\n"
                                      "                fontStyle FontStyle {\n"
-                                     "                  size 2\n"
+                                     "                  size 2.5\n"
                                      "                  justify [ \"MIDDLE\", \"MIDDLE\" ]\n"
                                      "                }\n"
                                      "              }\n"
@@ -104,8 +104,8 @@ TEST(kivoTextGroup, WritesVrml2TextShapesUnderOneSwitch)
                                      "              geometry Text {\n"
                                      "                string [ \"B\", \"C\" ]\n"
                                      "                fontStyle FontStyle {\n"
-                                     "                  size 1\n"
-                                     "                  spacing 1.6666666\n"
+                                     "                  size 1.25\n"
+                                     "                  spacing 1.3333334\n"
                                      "                  justify [ \"END\", \"BEGIN\" ]\n"
                                      "                }\n"
                                      "              }\n"
@@ -138,7 +138,7 @@ TEST(kivoTextGroup, WritesVrml1AsciiTextsWithTheBaselineMoved)
                                     "      emissiveColor 0 1 0\n"
                                     "    }\n"
                                     "    FontStyle {\n"
-                                    "      size 2\n"
+                                    "      size 2.5\n"
                                     "    }\n"
                                     "    AsciiText {\n"
                                     "      string [ \"A\" ]\n"
@@ -154,11 +154,11 @@ TEST(kivoTextGroup, WritesVrml1AsciiTextsWithTheBaselineMoved)
                                     "    }\n"
                                     "    USE kivoTextColor3\n"
                                     "    FontStyle {\n"
-                                    "      size 1\n"
+                                    "      size 1.25\n"
                                     "    }\n"
                                     "    AsciiText {\n"
                                     "      string [ \"B\", \"C\" ]\n"
-                                    "      spacing 1.6666666\n"
+                                    "      spacing 1.3333334\n"
                                     "      justification RIGHT\n"
                                     "    }\n"
                                     "  }\n"
@@ -181,8 +181,9 @@ TEST(kivoTextGroup, LaysTextsIntoThePlaneByFlattening)
 
 TEST(kivoTextGroup, BoundsTheLinesAboutTheirAnchors)
 {
-    // "ABCD" of size 1 on the baseline at (10, 0): 4 glyphs of 0.6; "B\nC"
-    // of size 1 hanging right from (0, 0, 10), two lines 5/3 apart
+    // "ABCD" of height 1 on the baseline at (10, 0): 4 glyphs of 0.6 of
+    // its font size of 1.25; "B\nC" of height 1 hanging right from
+    // (0, 0, 10), two lines 5/3 apart
     kivoTextGroup group;
     kivoTextGroups t;
     t.insertion = kivoVec3(10, 0, 0);
@@ -192,12 +193,12 @@ TEST(kivoTextGroup, BoundsTheLinesAboutTheirAnchors)
     kivoBounds box;
     group.extendBounds(box);
     EXPECT_FLOAT_EQ(box.min.x, 10);
-    EXPECT_FLOAT_EQ(box.max.x, 12.4f);
+    EXPECT_FLOAT_EQ(box.max.x, 13);
     EXPECT_FLOAT_EQ(box.min.y, 0);
     EXPECT_FLOAT_EQ(box.max.y, 1);
     addTwoTexts(group);
     group.extendBounds(box);
-    EXPECT_FLOAT_EQ(box.min.x, -0.6f);
+    EXPECT_FLOAT_EQ(box.min.x, -0.75f);
     EXPECT_FLOAT_EQ(box.min.y, -1 - 5.0f / 3);
     EXPECT_FLOAT_EQ(box.max.z, 10);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "convert/text/kivoFontMetrics.h"
 #include "convert/text/kivoTextPlacement.h"
 
 namespace {
@@ -126,6 +127,41 @@ TEST(kivoTextPlacement, StretchesAlignedAndFitTextsBetweenTheirPoints)
     kivoTextPlacement p;
     ASSERT_TRUE(p.placeText(kivoMatrix4(), t, 1));
     EXPECT_EQ(p.length, 0);
+}
+
+TEST(kivoTextPlacement, TakesAnAlignedTextsHeightFromItsLength)
+{
+    // "HH" (two H of 1479/1409 capital heights in Arial) between points 5
+    // apart: an aligned text's height is what makes the line fill them at
+    // its width factor; a fit text, a left one and a line of no width keep
+    // their height of 2.5
+    const double line = kivoFontMetrics::width("HH", 2);
+    EXPECT_NEAR(line, 2 * 1479.0 / 1409, 1e-12);
+    const struct {
+        int horizontal;
+        double widthFactor;
+        double width;
+        double size;
+    } cases[] = {
+        {3, 1, line, 5 / line},
+        {3, 2, line, 2.5 / line},
+        {5, 1, line, 2.5},
+        {0, 1, line, 2.5},
+        {3, 1, 0, 2.5},
+    };
+    for (const auto& c : cases) {
+        kivoTextGroups t = textAt(1, 1);
+        t.alignment = kivoVec3(4, 5, 0);
+        t.horizontal = c.horizontal;
+        t.vertical = 3; // the top: the baseline follows the height
+        t.widthFactor = c.widthFactor;
+        kivoTextPlacement p;
+        ASSERT_TRUE(p.placeText(kivoMatrix4(), t, 1));
+        p.fitAlignedHeight(c.width);
+        EXPECT_DOUBLE_EQ(p.size, c.size) << c.horizontal << " " << c.widthFactor;
+        EXPECT_DOUBLE_EQ(p.baselineOffset, -c.size);
+        EXPECT_DOUBLE_EQ(p.fontSize(), 1.25 * c.size);
+    }
 }
 
 TEST(kivoTextPlacement, PlacesRotatedMirroredTextThroughRotatedScaledInsert)

@@ -257,12 +257,12 @@ TEST(kivoVrmlWriter, FramesTheTextsTooAndNothingInAnEmptyScene)
     kivoScene scene;
     showAll(scene);
     EXPECT_EQ(fileText(scene, false), "#VRML V2.0 utf8\n\n");
-    addText(scene); // its box: 0.6 wide, 1 high from the origin
+    addText(scene); // its box: 0.75 wide, 1 high from the origin
     std::string text = fileText(scene, false);
     EXPECT_EQ(text.substr(0, text.find("DEF kivoText")),
               "#VRML V2.0 utf8\n\n"
               "Viewpoint {\n"
-              "  position 0.30000001 0.5 1.3278178\n"
+              "  position 0.375 0.5 1.3278178\n"
               "  orientation 0 0 1 0\n"
               "  fieldOfView 0.785398\n"
               "  description \"Drawing\"\n"

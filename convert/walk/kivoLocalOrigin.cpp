@@ -12,6 +12,7 @@
 #include "entities/kivoPolyline.h"
 #include "entities/kivoSpline.h"
 #include "entities/kivoText.h"
+#include "io/kivoRecord.h"
 #include "io/kivoValue.h"
 #include "model/kivoDrawing.h"
 #include "model/kivoInsert.h"
@@ -97,6 +98,34 @@ bool moveCentre(Curve* curve, const kivoVec3d& d)
         return false;
     add(curve->center, o);
     return true;
+}
+
+// Every stored real of the groups code, code + 10 and code + 20 (x, y and
+// z of a point, however often the entity repeats it) moved by d.
+void moveStoredPoints(kivoEntity* entity, int code, const kivoVec3d& d)
+{
+    for (int i = 0; i < entity->storedCount; ++i) {
+        kivoRecord* record = entity->records[i];
+        int axis = (record->groupCode - code) / 10;
+        if (record->classId() != KIVO_DOUBLE || record->groupCode < code || (record->groupCode - code) % 10 != 0 ||
+            axis > 2)
+            continue;
+        static_cast<kivoDoubleRecord*>(record)->value += axis == 0 ? d.x : axis == 1 ? d.y : d.z;
+    }
+}
+
+// The extrusion direction of an entity that keeps it as stored groups.
+kivoVec3d storedExtrusion(const kivoEntity* entity)
+{
+    kivoVec3d n(0, 0, 1);
+    kivoValue value;
+    if (entity->findRecord(210, value, 0))
+        n.x = value.doubleValue;
+    if (entity->findRecord(220, value, 0))
+        n.y = value.doubleValue;
+    if (entity->findRecord(230, value, 0))
+        n.z = value.doubleValue;
+    return n;
 }
 
 void moveVertices(kivoVertex* const* vertices, int count, const kivoVec3d& d)
@@ -219,12 +248,25 @@ bool move(kivoEntity* entity, const kivoVec3d& d)
         return true;
     }
     case KIVO_INSERT_ID: {
+        // its attributes are handed over, and moved, on their own
         kivoInsert* insert = static_cast<kivoInsert*>(entity);
-        if (insert->attributeCount > 0)
-            return false; // attributes hold world points of their own
         add(insert->insertionPoint, objectOffset(insert->extrusionDir, d));
         return true;
     }
+    case KIVO_ATTRIB_ID: {
+        // insertion and alignment, in its object coordinates
+        kivoVec3d o = objectOffset(storedExtrusion(entity), d);
+        moveStoredPoints(entity, 10, o);
+        moveStoredPoints(entity, 11, o);
+        return true;
+    }
+    case KIVO_MTEXT_ID:
+    case KIVO_LEADER_ID:
+    case KIVO_MESH_ID:
+        // their points (MTEXT's insertion, the vertices) are world points;
+        // MTEXT's 11 and LEADER's 211 are directions, and stay
+        moveStoredPoints(entity, 10, d);
+        return true;
     default:
         return false;
     }

@@ -30,10 +30,12 @@ const double FAR = 1e15;
 // Moves entity by offset (world coordinates; points in object coordinates
 // by offset as the entity's extrusion turns it), the way -a draws it:
 // LINE, POINT, CIRCLE, ARC, ELLIPSE, TEXT, 3DFACE, SOLID, TRACE,
-// LWPOLYLINE, POLYLINE with its vertices, SPLINE and INSERT (its insertion
-// point: the block follows). False, entity unchanged, for the kinds whose
-// points are stored records and for an elevation (38) that the offset
-// would have to move.
+// LWPOLYLINE, POLYLINE with its vertices, SPLINE, INSERT (its insertion
+// point: the block follows), ATTRIB (its stored groups 10 and 11) and the
+// stored points (group 10) of MTEXT, LEADER and MESH. False, entity
+// unchanged, for the other kinds (HATCH, DIMENSION, ...: points whose
+// meaning differs group by group) and for an elevation (38) that the
+// offset would have to move.
 bool move(kivoEntity* entity, const kivoVec3d& offset);
 
 } // namespace kivoLocalOrigin

@@ -137,3 +137,44 @@ TEST(kivoLocalOrigin, RefusesWhatItCannotMove)
     EXPECT_TRUE(kivoLocalOrigin::move(withElevation, kivoVec3d(-1, -2, 0))); // in its plane it moves
     EXPECT_FALSE(kivoLocalOrigin::move(hatch, kivoVec3d(-1, -2, 0)));
 }
+
+TEST(kivoLocalOrigin, MovesTheStoredPointsOfMTextAndOfAnAttribute)
+{
+    kivoDrawing drawing;
+    // an MTEXT's insertion (10) moves, its direction (11) stays; an
+    // attribute's insertion and alignment move with its INSERT
+    ASSERT_TRUE(kivotest::readDrawingText(
+                    drawing, entities("  0\nMTEXT\n  8\n0\n 10\n512346.5\n 20\n5612345.25\n 30\n0\n 11\n1\n 21\n0\n"
+                                      " 31\n0\n  1\nlabel\n  0\nINSERT\n  8\n0\n 66\n1\n  2\nB\n 10\n512347\n"
+                                      " 20\n5612346\n 30\n0\n  0\nATTRIB\n  8\n0\n 10\n512347.5\n 20\n5612346.5\n"
+                                      " 30\n0\n 11\n512348\n 21\n5612347\n 31\n0\n  1\nv\n  2\nT\n 70\n0\n"
+                                      "  0\nSEQEND\n  8\n0\n"))
+                    .ok);
+    const kivoVec3d d(-512346, -5612345, 0);
+    kivoEntity* mtext = entitiesOf(drawing)->entityAt(0);
+    ASSERT_TRUE(kivoLocalOrigin::move(mtext, d));
+    kivoValue value;
+    ASSERT_TRUE(mtext->findRecord(10, value, 0));
+    EXPECT_EQ(value.doubleValue, 0.5);
+    ASSERT_TRUE(mtext->findRecord(20, value, 0));
+    EXPECT_EQ(value.doubleValue, 0.25);
+    ASSERT_TRUE(mtext->findRecord(11, value, 0));
+    EXPECT_EQ(value.doubleValue, 1);
+
+    // the INSERT and its attribute, each handed over (and moved) on its own
+    kivoInsert* insert = static_cast<kivoInsert*>(entitiesOf(drawing)->entityAt(1));
+    ASSERT_EQ(insert->attributeCount, 1);
+    ASSERT_TRUE(kivoLocalOrigin::move(insert, d));
+    EXPECT_EQ(insert->insertionPoint, kivoVec3d(1, 1, 0));
+    kivoEntity* attribute = insert->attributes[0];
+    ASSERT_TRUE(kivoLocalOrigin::move(attribute, d));
+    const struct {
+        int code;
+        double value;
+    } moved[] = {{10, 1.5}, {20, 1.5}, {30, 0}, {11, 2}, {21, 2}, {31, 0}};
+    for (const auto& m : moved) {
+        ASSERT_TRUE(attribute->findRecord(m.code, value, 0)) << m.code;
+        EXPECT_EQ(value.doubleValue, m.value) << m.code;
+    }
+}
+

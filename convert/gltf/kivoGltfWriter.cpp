@@ -558,8 +558,10 @@ bool kivoGltfWriter::write(kivoScene& scene)
     // the JSON
     std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"kivo2vrml " KIVO_VERSION_STRING "\"";
     const double scale = metresPerUnit(scene.units);
+    // flattened, the origin's z is 0 as every other z
+    const double origin[3] = {scene.origin[0], scene.origin[1], flatten2d ? 0 : scene.origin[2]};
     json += ",\"extras\":{\"origin\":";
-    appendArray(json, scene.origin, 3);
+    appendArray(json, origin, 3);
     json += ",\"units\":";
     appendString(json, unitName(scene.units));
     json += ",\"metresPerUnit\":";
@@ -591,8 +593,8 @@ bool kivoGltfWriter::write(kivoScene& scene)
         json += ",\"scale\":";
         appendArray(json, scales, 3);
     }
-    if (scene.origin[0] != 0 || scene.origin[1] != 0 || scene.origin[2] != 0) {
-        const double t[3] = {scale * scene.origin[0], scale * scene.origin[2], -scale * scene.origin[1]};
+    if (origin[0] != 0 || origin[1] != 0 || origin[2] != 0) {
+        const double t[3] = {scale * origin[0], scale * origin[2], -scale * origin[1]};
         json += ",\"translation\":";
         appendArray(json, t, 3);
     }

@@ -174,7 +174,7 @@ bool kivoVrmlWriter::writeGroups(FILE* stream, kivoScene& scene, bool written,
     return written;
 }
 
-void kivoVrmlWriter::writeNavigationInfo(kivoVrmlText& text, const kivoBounds& box) const
+void kivoVrmlWriter::navigationOf(const kivoBounds& box, double& visibilityLimit, double* avatarSize)
 {
     // the visibility limit well beyond the whole box, the avatar in
     // proportion to it (the defaults, 0.25 1.6 0.75, for a box 1000 across)
@@ -183,14 +183,24 @@ void kivoVrmlWriter::writeNavigationInfo(kivoVrmlText& text, const kivoBounds& b
     double size = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (!(size > 0))
         size = 1;
+    visibilityLimit = 10 * size;
+    avatarSize[0] = size * 0.25e-3;
+    avatarSize[1] = size * 1.6e-3;
+    avatarSize[2] = size * 0.75e-3;
+}
+
+void kivoVrmlWriter::writeNavigationInfo(kivoVrmlText& text, const kivoBounds& box) const
+{
+    double limit, avatar[3];
+    navigationOf(box, limit, avatar);
     text.text("NavigationInfo {\n  visibilityLimit ");
-    text.real(10 * size);
+    text.real(limit);
     text.text("\n  avatarSize [ ");
-    text.real(size * 0.25e-3);
+    text.real(avatar[0]);
     text.text(", ");
-    text.real(size * 1.6e-3);
+    text.real(avatar[1]);
     text.text(", ");
-    text.real(size * 0.75e-3);
+    text.real(avatar[2]);
     text.text(" ]\n}\n");
 }
 

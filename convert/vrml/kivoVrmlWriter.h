@@ -42,6 +42,9 @@ public:
     // at once: a visibility limit of ten times its diagonal and an avatar in
     // proportion.
     void writeNavigationInfo(kivoVrmlText& text, const kivoBounds& box) const;
+    // The NavigationInfo's fields for box: the visibility limit and the
+    // avatar's three sizes. The X3D writer gives them too.
+    static void navigationOf(const kivoBounds& box, double& visibilityLimit, double* avatarSize);
     // A scene whose origin is not (0, 0, 0): everything after the header
     // (camera, groups, texts) goes inside one VRML 2.0 Transform or VRML 1.0
     // Separator whose translation, every digit of the origin's doubles,

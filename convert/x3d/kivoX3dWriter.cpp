@@ -241,22 +241,37 @@ bool kivoX3dWriter::write(kivoScene& scene)
         if (scene.texts.count() > 0)
             text.text("<head>\n<component name='Text' level='1'/>\n</head>\n");
         text.text("<Scene>\n");
-        // a local origin: the scene's coordinates are relative to it
-        if (moved) {
-            // every digit of the double, since the origin carries the drawing's large coordinates
-            char line[128];
-            int length = std::snprintf(line, sizeof line, "<Transform translation='%.17g %.17g %.17g'>\n",
-                                       scene.origin[0], scene.origin[1], scene.origin[2]);
-            text.text(line, static_cast<size_t>(length));
-        }
+        kivoBounds box;
+        kivoSceneCamera camera;
+        bool hasCamera = false;
         if (scene.framed) {
-            kivoBounds box = scene.bounds(true);
+            box = scene.bounds(true);
             if (flatten2d)
                 box.min.z = box.max.z = 0;
-            kivoSceneCamera camera;
-            if (camera.frame(box))
-                writeCamera(text, camera);
+            hasCamera = camera.frame(box);
         }
+        if (moved) {
+            // a scene far from 0 is sized for the viewers, as in VRML 2.0
+            if (hasCamera) {
+                double limit, avatar[3];
+                kivoVrmlWriter::navigationOf(box, limit, avatar);
+                text.text("<NavigationInfo");
+                writeReals(text, "visibilityLimit", &limit, 1, false);
+                writeReals(text, "avatarSize", avatar, 3, false);
+                text.text("/>\n");
+            }
+            // the scene's coordinates are relative to the local origin: every
+            // digit of its doubles, which carry the drawing's large coordinates
+            text.text("<Transform translation='");
+            text.exactReal(scene.origin[0]);
+            text.text(" ");
+            text.exactReal(scene.origin[1]);
+            text.text(" ");
+            text.exactReal(flatten2d ? 0 : scene.origin[2]);
+            text.text("'>\n");
+        }
+        if (hasCamera)
+            writeCamera(text, camera);
         written = text.flush();
     }
     written = kivoVrmlWriter::writeGroups(stream, scene, written, [&](kivoVrmlText& text, kivoColorBucket& group) {

@@ -112,6 +112,16 @@ TEST(GltfWriter, TheOriginGoesIntoTheRootAndTheExtras)
     Glb glb = writeGlb(scene);
     EXPECT_TRUE(has(glb.json, "\"origin\":[512000,5612000.5,0]"));
     EXPECT_TRUE(has(glb.json, "\"translation\":[512000,0,-5612000.5]")) << glb.json;
+
+    // flattened, the origin's z is 0 as every z of the positions: glTF's y
+    scene.origin[2] = 250.5;
+    scene.groupOf(3)->addLine(kivoVec3(0, 0, 0), kivoVec3(1, 1, 0), nullptr);
+    glb = writeGlb(scene, true);
+    EXPECT_TRUE(has(glb.json, "\"origin\":[512000,5612000.5,0]")) << glb.json;
+    EXPECT_TRUE(has(glb.json, "\"translation\":[512000,0,-5612000.5]")) << glb.json;
+    scene.groupOf(3)->addLine(kivoVec3(0, 0, 0), kivoVec3(1, 1, 0), nullptr);
+    glb = writeGlb(scene);
+    EXPECT_TRUE(has(glb.json, "\"translation\":[512000,250.5,-5612000.5]")) << glb.json;
 }
 
 TEST(GltfWriter, AnEmptySceneIsOneEmptyNode)

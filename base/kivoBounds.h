@@ -12,6 +12,13 @@ struct kivoBounds {
     kivoBounds();
     // Widens the box per axis to hold p; a NaN coordinate changes nothing.
     void extendBy(const kivoVec3& p);
+    // Widens the box to hold p when every coordinate of p lies within
+    // reach of 0 (not NaN); otherwise leaves it as it is.
+    void extendWithin(const kivoVec3& p, float reach)
+    {
+        if (p.x >= -reach && p.x <= reach && p.y >= -reach && p.y <= reach && p.z >= -reach && p.z <= reach)
+            extendBy(p);
+    }
 };
 
 #endif

@@ -237,14 +237,14 @@ void kivoColorBucket::mergePoints(kivoVertexTree& tree) const
         tree.addVertex(points[i], nullptr);
 }
 
-void kivoColorBucket::extendBounds(kivoBounds& box) const
+void kivoColorBucket::extendBounds(kivoBounds& box, float reach) const
 {
     for (int i = 0; i < faceTree.vertexCount(); ++i)
-        box.extendBy(faceTree.vertex(i));
+        box.extendWithin(faceTree.vertex(i), reach);
     for (int i = 0; i < lineTree.vertexCount(); ++i)
-        box.extendBy(lineTree.vertex(i));
+        box.extendWithin(lineTree.vertex(i), reach);
     for (const kivoList<kivoVec3>* entries : {&faceEntries, &lineEntries, &points})
         for (int i = 0; i < entries->count(); ++i)
             if (!isBoundary((*entries)[i]))
-                box.extendBy((*entries)[i]);
+                box.extendWithin((*entries)[i], reach);
 }

@@ -38,8 +38,9 @@ public:
     void addQuad(const kivoVec3& p0, const kivoVec3& p1, const kivoVec3& p2, const kivoVec3& p3,
                  const kivoMatrix4* matrix);
 
-    // Widens box by every point the bucket holds, single points included.
-    void extendBounds(kivoBounds& box) const;
+    // Widens box by every point the bucket holds, single points included,
+    // that lies within reach of 0 on every axis.
+    void extendBounds(kivoBounds& box, float reach) const;
 
     // Vertex indices collected so far (faces and lines, merged or not).
     long long indexCount() const

@@ -45,8 +45,8 @@ kivoBounds kivoScene::bounds(bool withTexts) const
     kivoBounds box;
     for (const kivoColorBucket* slot : groups)
         if (slot)
-            slot->extendBounds(box);
+            slot->extendBounds(box, REACH);
     if (withTexts)
-        texts.extendBounds(box);
+        texts.extendBounds(box, REACH);
     return box;
 }

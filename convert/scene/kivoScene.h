@@ -37,10 +37,18 @@ public:
     // Deletes every group, forgets every text; the flags, origin and units stay.
     void clear();
 
+    // The farthest a point may lie from the scene's point 0, on any axis,
+    // and count for bounds: a camera framing a box within it, and the
+    // NavigationInfo's visibility limit of ten times its size, stay within
+    // the float range (3.4e38) that every format's numbers are read as.
+    static constexpr float REACH = 1e36f;
+
     // The box of every point of the colour groups, single points included
     // (empty when they hold none); with texts also the texts' rough extent
-    // (kivoTextGroup::extendBounds). The one box a framing camera and the
-    // lines clipped to the drawing's extent are taken from.
+    // (kivoTextGroup::extendBounds). Points beyond REACH (a LINE out at 3e38,
+    // the corners of a text too large to lay out) are left out, and the box
+    // is empty when every point is. The one box a framing camera
+    // and the lines clipped to the drawing's extent are taken from.
     kivoBounds bounds(bool withTexts) const;
 
     // The text nodes, written after the colour groups.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/kivoDiagnostics.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/text/kivoFontMetrics.h"
 #include "entities/kivoAttrib.h"
@@ -80,7 +81,14 @@ bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalSt
         placed = placement.placeText(owner ? state.parent->matrix : state.matrix, attrib->placementGroups(), 1);
         placement.fitAlignedHeight(kivoFontMetrics::width(textLines.items(), static_cast<size_t>(textLines.count())));
     }
-    if (placed && showsSomething(textLines))
-        scene.texts.add(placement, colorNumber, textLines.items(), static_cast<size_t>(textLines.count()));
+    if (!placed || !showsSomething(textLines))
+        return true;
+    // a text whose numbers a float cannot hold would be written as the
+    // largest float or as inf, neither of them the drawing's
+    size_t length = static_cast<size_t>(textLines.count());
+    if (kivoTextGroup::writable(placement, textLines.items(), length))
+        scene.texts.add(placement, colorNumber, textLines.items(), length);
+    else
+        kivoDiagnostics::print("%s too large to write; left out\n", entity->entityName());
     return true;
 }

@@ -21,6 +21,12 @@ public:
     // Keeps a text: placement, palette colour (1 to 255) and its lines,
     // UTF-8 and separated by '\n' (length bytes, at least one line).
     void add(const kivoTextPlacement& placement, int colorNumber, const char* lines, size_t length);
+    // Whether a text of placement and lines can be written: its size,
+    // spacing, stretched length and matrix, and the corners of its layout
+    // (as extendBounds lays it out), all finite and below the largest
+    // float, the range the formats' numbers are read as (a value narrowed
+    // from beyond it is that largest float). A TEXT of height 1e308 is not.
+    static bool writable(const kivoTextPlacement& placement, const char* lines, size_t length);
     int count() const { return texts.count(); }
     // Bytes of text kept, for the budget of a conversion.
     long long textBytes() const { return characters.count(); }
@@ -28,8 +34,9 @@ public:
     void clear();
     // Widens box to hold every text as a viewer lays it out, roughly: the
     // lines at an average glyph advance of 0.6 font sizes (or their
-    // stretched length), justified about their anchors.
-    void extendBounds(kivoBounds& box) const;
+    // stretched length), justified about their anchors; only the corners
+    // that lie within reach of 0 on every axis.
+    void extendBounds(kivoBounds& box, float reach) const;
 
     // One kept text.
     struct Node {

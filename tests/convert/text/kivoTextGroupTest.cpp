@@ -3,6 +3,7 @@
 // colour, and texts laid into z = 0 by flattening.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -191,13 +192,13 @@ TEST(kivoTextGroup, BoundsTheLinesAboutTheirAnchors)
     ASSERT_TRUE(p.placeText(kivoMatrix4(), t, 1));
     group.add(p, 1, "AB\xC3\x9C" "D", 5);
     kivoBounds box;
-    group.extendBounds(box);
+    group.extendBounds(box, FLT_MAX);
     EXPECT_FLOAT_EQ(box.min.x, 10);
     EXPECT_FLOAT_EQ(box.max.x, 13);
     EXPECT_FLOAT_EQ(box.min.y, 0);
     EXPECT_FLOAT_EQ(box.max.y, 1);
     addTwoTexts(group);
-    group.extendBounds(box);
+    group.extendBounds(box, FLT_MAX);
     EXPECT_FLOAT_EQ(box.min.x, -0.75f);
     EXPECT_FLOAT_EQ(box.min.y, -1 - 5.0f / 3);
     EXPECT_FLOAT_EQ(box.max.z, 10);

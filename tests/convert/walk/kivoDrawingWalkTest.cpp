@@ -5,6 +5,7 @@
 // every colour group that holds geometry, in colour order.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -43,7 +44,7 @@ Walked walk(kivoDrawing& drawing, bool shown)
         if (!group || group->collectedCount() == 0)
             continue;
         kivoBounds box;
-        group->extendBounds(box);
+        group->extendBounds(box, FLT_MAX);
         char text[128];
         std::snprintf(text, sizeof text, "%s%d:[%g,%g..%g,%g]", walked.groups.empty() ? "" : " ", n,
                       rounded(box.min.x), rounded(box.min.y), rounded(box.max.x), rounded(box.max.y));

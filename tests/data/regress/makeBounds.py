@@ -82,6 +82,22 @@ def splines(count, degree, controls, spread):
     return section("ENTITIES", body) + ascii_pairs((0, "EOF"))
 
 
+def spline_edge_hatch(controls, degree=3):
+    """A solid HATCH whose one boundary path is a wavy spline edge of controls control points closed by three lines below it."""
+    body = ascii_pairs((0, "HATCH"), (100, "AcDbEntity"), (8, "0"), (62, 1), (100, "AcDbHatch"),
+                       (10, 0), (20, 0), (30, 0), (210, 0), (220, 0), (230, 1),
+                       (2, "SOLID"), (70, 1), (71, 0), (91, 1), (92, 1), (93, 4))
+    body += ascii_pairs((72, 4), (94, degree), (73, 0), (74, 0), (95, controls + degree + 1), (96, controls))
+    body += "".join(ascii_pairs((40, 0 if k <= degree else min(k - degree, controls - degree)))
+                    for k in range(controls + degree + 1))
+    body += "".join(ascii_pairs((10, k), (20, 1 + (k % 2))) for k in range(controls))
+    last = (controls - 1, 1 + ((controls - 1) % 2))
+    for a, b in [(last, (controls - 1, 0)), ((controls - 1, 0), (0, 0)), ((0, 0), (0, 1))]:
+        body += ascii_pairs((72, 1), (10, a[0]), (20, a[1]), (11, b[0]), (21, b[1]))
+    body += ascii_pairs((97, 0), (75, 0), (76, 1), (98, 0))
+    return section("ENTITIES", body) + ascii_pairs((0, "EOF"))
+
+
 # the small ones of this folder
 save("bounds_plate_holes.dxf", plate(400))
 save("bounds_star_boundary.dxf", star(301))
@@ -89,12 +105,32 @@ save("bounds_star_boundary.dxf", star(301))
 # (the benchmark's, 1e12 apart, are each cut to the segment cap)
 save("bounds_spline_degree31.dxf", splines(2, 31, 64, 1e5))
 
+
+def line(a, b):
+    return ascii_pairs((0, "LINE"), (8, "0"), (10, a[0]), (20, a[1]), (30, a[2]), (11, b[0]), (21, b[1]), (31, b[2]))
+
+
+# numbers a camera or a text node cannot carry: a LINE near the float
+# range's end (a camera framing it would stand beyond it), a TEXT of height
+# 1e308 and one out at 1e300, each beside a unit LINE the camera frames
+save("bounds_far_line.dxf",
+     section("ENTITIES", line(("3e38", "3e38", 0), ("3.1e38", "3.2e38", "1e38")) + line((0, 0, 0), (1, 1, 0)))
+     + ascii_pairs((0, "EOF")))
+save("bounds_huge_text.dxf",
+     section("ENTITIES", ascii_pairs((0, "TEXT"), (8, "0"), (10, 0), (20, 0), (30, 0), (40, "1e308"), (1, "HUGE"))
+             + ascii_pairs((0, "TEXT"), (8, "0"), (10, "1e300"), (20, 0), (30, 0), (40, 1), (1, "FAR"))
+             + line((0, 0, 0), (1, 1, 0)))
+     + ascii_pairs((0, "EOF")))
+
 if __name__ == "__main__":
     import sys
     if len(sys.argv) == 3 and sys.argv[1] == "--hostile":
         # the benchmark's hostile drawings, at full size, into the folder given
         folder = sys.argv[2]
         for name, text in [("hostile-splines.dxf", splines(20, 31, 64, 1e12)),
+                           ("hostile-splines300.dxf", splines(300, 31, 64, 1e12)),
+                           ("hostile-cubics.dxf", splines(300, 3, 2000, 1e12)),
+                           ("hostile-hatch-spline.dxf", spline_edge_hatch(100000)),
                            ("hostile-plate.dxf", plate(100000)),
                            ("hostile-star.dxf", star(3001))]:
             with open(os.path.join(folder, name), "w") as f:

@@ -104,11 +104,15 @@ void* kivoArena::allocateBytes(size_t size, int alignment)
 
 bool kivoArena::holds(const void* pointer) const
 {
-    const char* at = static_cast<const char*>(pointer);
+    // addresses compared as integers: the blocks are unrelated allocations
+    uintptr_t at = reinterpret_cast<uintptr_t>(pointer);
     const Block* chains[2] = {current, largeBlocks};
-    for (const Block* block : chains)
-        for (; block; block = block->next)
-            if (at >= block->data && at < block->data + block->used)
+    for (const Block* block : chains) {
+        for (; block; block = block->next) {
+            uintptr_t start = reinterpret_cast<uintptr_t>(block->data);
+            if (at >= start && at - start < block->used)
                 return true;
+        }
+    }
     return false;
 }

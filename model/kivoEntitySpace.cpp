@@ -190,6 +190,12 @@ bool kivoEntitySpace::beginEntity(kivoFragment& groups, const char* entityKind, 
         return false;
     }
     kivoSymbolTables tables(*drawing);
+    // a reader takes a linetype the table lacks as an error of the drawing
+    if (style.linetype && strcasecmp(style.linetype, "BYLAYER") != 0 && strcasecmp(style.linetype, "BYBLOCK") != 0 &&
+        !tables.findEntry("LTYPE", style.linetype)) {
+        refuse(entityKind, "its linetype is not in the LTYPE table");
+        return false;
+    }
     kivoLayerTable* layer = tables.addLayer(style.layer && style.layer[0] ? style.layer : "0");
     if (!layer || !kivoNewHandle(*drawing, lastHandle))
         return false;
@@ -557,7 +563,11 @@ kivoEntity* kivoEntitySpace::addAttributeDefinition(const char* tag, const char*
     groups.add(3, prompt ? prompt : tag);
     groups.add(2, tag);
     groups.addInt(70, 0);
-    return finish(groups);
+    kivoEntity* definition = finish(groups);
+    // a block with attribute definitions says so in its flags
+    if (definition && blockEntity)
+        blockEntity->blockFlags = static_cast<int16_t>(blockEntity->blockFlags | 2);
+    return definition;
 }
 
 namespace {

@@ -34,7 +34,7 @@ class kivoText;
 struct kivoEntityStyle {
     const char* layer = "0";        // 8; made in the LAYER table (colour 7) when new
     int16_t color = 256;            // 62: 1 to 255, 256 by layer, 0 by block
-    const char* linetype = nullptr; // 6; null: by layer
+    const char* linetype = nullptr; // 6; null: by layer; else BYLAYER, BYBLOCK or one of the LTYPE table
     int16_t lineweight = -1;        // 370 in R2000 and later, 1/100 mm; -1 by layer, -2 by block, -3 default
     double thickness = 0;           // 39, for the kinds that have one
     kivoVec3d extrusion{0, 0, 1};   // 210, 220, 230, for the kinds that have one

@@ -145,7 +145,8 @@ kivoLayerTable* kivoSymbolTables::addLayer(const char* name, int16_t color, cons
     kivoLayerTable* existing = findLayer(name);
     if (existing)
         return existing;
-    kivoTable* table = name && name[0] && color >= 1 && color <= 255 ? tableFor("LAYER") : nullptr;
+    bool known = !linetype || findEntry("LTYPE", linetype);
+    kivoTable* table = known && name && name[0] && color >= 1 && color <= 255 ? tableFor("LAYER") : nullptr;
     kivoFragment entry;
     kivoTableEntry* made = nullptr;
     if (table && beginEntry(entry, *table, "LAYER", "AcDbLayerTableRecord")) {

@@ -30,8 +30,8 @@ public:
     // The LAYER entry of that name: an existing one unchanged, else a new
     // one with color (1 to 255) and the linetype (CONTINUOUS when null),
     // registered so that the conversion sees it. Null, after "Cannot add
-    // the LAYER %s\n", for an empty name, a colour outside 1 to 255 or an
-    // exhausted arena.
+    // the LAYER %s\n", for an empty name, a colour outside 1 to 255, a
+    // linetype the LTYPE table lacks or an exhausted arena.
     kivoLayerTable* addLayer(const char* name, int16_t color = 7, const char* linetype = nullptr);
     // The LTYPE entry of that name: an existing one unchanged, else a new
     // one of description and count dash lengths (positive a dash, negative

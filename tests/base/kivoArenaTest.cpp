@@ -121,3 +121,23 @@ TEST(kivoArena, CopiesStringsWithTheirTerminator)
     EXPECT_EQ(longText, longCopy);
     EXPECT_EQ(arena.copyString("a"), next + 1);
 }
+
+TEST(kivoArena, HoldsWhatItHandedOutOnly)
+{
+    kivoArena arena, other;
+    char* small = static_cast<char*>(arena.allocate(16, 8));
+    char* large = static_cast<char*>(arena.allocate(40000, 8));
+    // past the first block: a later 64 KiB block holds it too
+    char* later = nullptr;
+    for (int i = 0; i < 5; ++i)
+        later = static_cast<char*>(arena.allocate(30000, 8));
+    char* foreign = static_cast<char*>(other.allocate(16, 8));
+    int onStack = 0;
+    EXPECT_TRUE(arena.holds(small));
+    EXPECT_TRUE(arena.holds(small + 15));
+    EXPECT_TRUE(arena.holds(large + 39999));
+    EXPECT_TRUE(arena.holds(later));
+    EXPECT_FALSE(arena.holds(foreign));
+    EXPECT_FALSE(arena.holds(&onStack));
+    EXPECT_FALSE(arena.holds(nullptr));
+}

@@ -202,6 +202,7 @@ TEST_P(EntitySpace, HandlesAreUniqueBelowTheSeedAndOwnersAreTheSpaces)
     ASSERT_TRUE(bolt.isValid());
     ASSERT_NE(bolt.addCircle(kivoVec3d(1, 1, 0), 0.25), nullptr);
     ASSERT_NE(bolt.addAttributeDefinition("SIZE", "M4", kivoVec3d(1.5, 1, 0), 0.2), nullptr);
+    EXPECT_EQ(bolt.blockOf()->blockFlags, 2); // the block has attribute definitions
     kivoPolylinePoint points[2];
     points[1].x = 1;
     kivoPolyline* polyline = model.addPolyline2D(points, 2, false);
@@ -366,6 +367,12 @@ TEST_P(EntitySpace, RefusesWhatAKindCannotHave)
              return m.addPoint(kivoVec3d(), style) != nullptr;
          },
          "Cannot write a line end in the string of group code: 2 in LAYER\nCannot add the LAYER A\nB\n"},
+        {[](kivoEntitySpace& m, const kivoHatchLoop&) {
+             kivoEntityStyle style;
+             style.linetype = "DASHDOT";
+             return m.addLine(kivoVec3d(), kivoVec3d(1, 0, 0), style) != nullptr;
+         },
+         "Cannot add the LINE: its linetype is not in the LTYPE table\n"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();

@@ -27,27 +27,54 @@ struct FirstPoints {
     bool finite = true;
 };
 
+// The first point of entity as the box takes it: the axes it gives (x, y
+// and z; x and y of a VERTEX, whose z in a 2D polyline is not where it
+// lies, and of a point without z, whose z is an elevation), 0 for none.
+int firstPoint(const kivoEntity* entity, double* point)
+{
+    // the common kinds read from their members: a lookup each would cost a
+    // few per cent of an -a run of a LINE drawing
+    const kivoVec3d* member = nullptr;
+    int axes = 3;
+    switch (entity->classId()) {
+    case KIVO_POLYLINE_ID:
+    case KIVO_HATCH_ID:
+        // their 10/20/30 is their elevation, at x = y = 0: the vertices
+        // (visited too) and the boundary are where they lie
+        return 0;
+    case KIVO_LINE_ID: member = &static_cast<const kivoLine*>(entity)->coords[0]; break;
+    case KIVO_3DFACE_ID:
+    case KIVO_SOLID_ID:
+    case KIVO_TRACE_ID: member = &static_cast<const kivoFaceEntity*>(entity)->coords[0]; break;
+    case KIVO_CIRCLE_ID: member = &static_cast<const kivoCircle*>(entity)->center; break;
+    case KIVO_TEXT_ID: member = &static_cast<const kivoText*>(entity)->origin; break;
+    case KIVO_INSERT_ID: member = &static_cast<const kivoInsert*>(entity)->insertionPoint; break;
+    case KIVO_VERTEX_ID:
+        member = &static_cast<const kivoVertex*>(entity)->coords;
+        axes = 2;
+        break;
+    default: break;
+    }
+    if (member) {
+        point[0] = member->x;
+        point[1] = member->y;
+        point[2] = member->z;
+        return axes;
+    }
+    kivoValue value;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!entity->findRecord(10 + 10 * axis, value, 0))
+            return axis < 2 ? 0 : 2;
+        point[axis] = value.doubleValue;
+    }
+    return 3;
+}
+
 bool collectFirstPoint(const kivoTraversalState&, kivoEntity* entity, void* userData)
 {
     FirstPoints& box = *static_cast<FirstPoints*>(userData);
-    // a POLYLINE's and a HATCH's 10/20/30 is their elevation, at x = y = 0:
-    // the vertices (visited too) and the boundary are where they lie
-    int id = entity->classId();
-    if (id == KIVO_POLYLINE_ID || id == KIVO_HATCH_ID)
-        return true;
-    kivoValue value;
     double point[3] = {0, 0, 0};
-    // a VERTEX's z is not where it lies in a 2D polyline (its elevation is)
-    int axes = id == KIVO_VERTEX_ID ? 2 : 3;
-    for (int axis = 0; axis < axes; ++axis) {
-        if (!entity->findRecord(10 + 10 * axis, value, 0)) {
-            if (axis < 2)
-                return true; // an entity without a point
-            axes = 2;    // a point without z (LWPOLYLINE): its z is its elevation
-            break;
-        }
-        point[axis] = value.doubleValue;
-    }
+    int axes = firstPoint(entity, point);
     for (int axis = 0; axis < axes; ++axis) {
         if (!std::isfinite(point[axis])) {
             box.finite = false;

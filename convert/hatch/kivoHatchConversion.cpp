@@ -119,6 +119,7 @@ void kivoConversion::convertHatch(const kivoHatch* hatch, const kivoTraversalSta
     // behind: they are held to the steps left alone, and past them the
     // expansion limit is the one passed.
     bool workRanOut = false;
+    long long scanned = 0; // steps of pattern families beyond their lines
     kivoHatchRegion region;
     if (within) {
         within = region.build(data, data.islandStyle, (std::max(0LL, steps) - spent) * INSPECTIONS_PER_CHARGE);
@@ -183,6 +184,14 @@ void kivoConversion::convertHatch(const kivoHatch* hatch, const kivoTraversalSta
         pattern.setRegion(data, faces);
         kivoList<kivoVec2d> segments(64);
         for (int k = 0; within && k < data.patternLines.count(); ++k) {
+            // each family measures and sorts the region's edges, work that
+            // leaves no geometry behind: held to the steps left alone
+            if (pattern.edgeCount() > std::max(0LL, steps) - spent - scanned) {
+                within = false;
+                workRanOut = true;
+                break;
+            }
+            scanned += pattern.edgeCount();
             long long left = allowance - spent;
             segments.clear();
             within = pattern.clip(data, data.patternLines[k], segments, left);
@@ -200,7 +209,7 @@ void kivoConversion::convertHatch(const kivoHatch* hatch, const kivoTraversalSta
     // Past the allowance: more than the limit that bound it holds is
     // charged, so that the conversion stops with that limit's message.
     if (within)
-        budget.charge(spent);
+        budget.charge(spent + scanned);
     else if (items < steps && !workRanOut)
         budget.chargeGeometry(std::max(0LL, items) + 1);
     else

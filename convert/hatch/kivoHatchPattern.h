@@ -32,6 +32,9 @@ public:
     // gaps (negative lengths) draw nothing.
     bool clip(const kivoHatchData& data, const kivoHatchPatternLine& line, kivoList<kivoVec2d>& segments,
               long long& allowance);
+    // The edges of the region, which clip measures and sorts for every
+    // family whatever it draws: the work of a family beyond its lines.
+    long long edgeCount() const { return edges.count() / 2; }
 
 private:
     // Appends the dashes of the line from origin along direction between

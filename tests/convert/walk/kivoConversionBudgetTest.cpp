@@ -284,3 +284,22 @@ TEST(ConversionBudget, SplineEvaluationIsChargedAsItIsDone)
     EXPECT_GT(stopped.indices, 0);
     EXPECT_LT(stopped.indices, whole.indices / 2);
 }
+
+// A HATCH pattern's families each measure and sort the region's edges,
+// whatever they draw: 200 families of one line over 200 edges are charged
+// the 40000 edges they look at, and stop with the hatch's message past the
+// steps left, not with the geometry's.
+TEST(ConversionBudget, PatternFamiliesAreChargedTheEdgesTheyMeasure)
+{
+    kivoDrawing drawing(false);
+    ASSERT_TRUE(readText(drawing, kivotest::readFile(kivotest::dataPath("regress/bounds_pattern_families.dxf"))));
+    kivoConversion converter;
+    converter.drawShown = true;
+    Outcome whole = convertWithin(converter, drawing, 0, 0);
+    EXPECT_TRUE(whole.converted) << whole.err;
+    EXPECT_GT(converter.expansionUsed(), 200 * 200);
+    EXPECT_LT(converter.expansionUsed(), 2 * 200 * 200);
+    Outcome stopped = convertWithin(converter, drawing, 20000, 20000 * ITEM);
+    EXPECT_FALSE(stopped.converted);
+    EXPECT_EQ(stopped.err, "Conversion stopped: the drawing expands to more than 20000 entities and hatch steps\n");
+}

@@ -59,6 +59,21 @@ def plate(holes):
     return section("ENTITIES", hatch(loops)) + ascii_pairs((0, "EOF"))
 
 
+def pattern_lines(points, lines):
+    """A HATCH of a pattern of lines definition lines, each 1e7 apart from its
+    copies (one line across the region), over a polygon of points corners."""
+    loop = [(1000 * math.cos(2 * math.pi * k / points), 1000 * math.sin(2 * math.pi * k / points))
+            for k in range(points)]
+    body = hatch([loop], solid=False)
+    head, tail = body.split(ascii_pairs((52, 0)), 1)
+    body = head + ascii_pairs((52, 0), (41, 1), (77, 0), (78, lines))
+    for k in range(lines):
+        angle = 2 * math.pi * k / lines
+        body += ascii_pairs((53, "%.6g" % math.degrees(angle)), (43, 0), (44, 0),
+                            (45, "%.6g" % (-1e7 * math.sin(angle))), (46, "%.6g" % (1e7 * math.cos(angle))), (79, 0))
+    return section("ENTITIES", body + ascii_pairs((98, 0))) + ascii_pairs((0, "EOF"))
+
+
 def star(points, solid=True):
     """A star polygon {points/(points/2 - 1)}: a boundary that crosses itself at nearly every edge."""
     step = points // 2 - 1
@@ -104,6 +119,9 @@ save("bounds_star_boundary.dxf", star(301))
 # two splines of the highest degree drawn, a thousand terms an evaluation
 # (the benchmark's, 1e12 apart, are each cut to the segment cap)
 save("bounds_spline_degree31.dxf", splines(2, 31, 64, 1e5))
+# 200 pattern families of one line each over a region of 200 edges: each
+# family measures and sorts every edge (20000 of each took 29 s)
+save("bounds_pattern_families.dxf", pattern_lines(200, 200))
 
 
 def line(a, b):
@@ -131,6 +149,7 @@ if __name__ == "__main__":
                            ("hostile-splines300.dxf", splines(300, 31, 64, 1e12)),
                            ("hostile-cubics.dxf", splines(300, 3, 2000, 1e12)),
                            ("hostile-hatch-spline.dxf", spline_edge_hatch(100000)),
+                           ("hostile-pattern.dxf", pattern_lines(20000, 20000)),
                            ("hostile-plate.dxf", plate(100000)),
                            ("hostile-star.dxf", star(3001))]:
             with open(os.path.join(folder, name), "w") as f:

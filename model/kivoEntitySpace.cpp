@@ -14,8 +14,10 @@
 #include "entities/kivoCircle.h"
 #include "entities/kivoEntity.h"
 #include "entities/kivoFaceEntity.h"
+#include "entities/kivoHatch.h"
 #include "entities/kivoLWPolyline.h"
 #include "entities/kivoLine.h"
+#include "entities/kivoMText.h"
 #include "entities/kivoPolyline.h"
 #include "entities/kivoSpline.h"
 #include "entities/kivoText.h"
@@ -484,8 +486,8 @@ kivoText* kivoEntitySpace::addText(const char* text, const kivoVec3d& location, 
     return static_cast<kivoText*>(finish(groups));
 }
 
-kivoEntity* kivoEntitySpace::addMText(const char* text, const kivoVec3d& location, double height, double width,
-                                      const kivoEntityStyle& style)
+kivoMText* kivoEntitySpace::addMText(const char* text, const kivoVec3d& location, double height, double width,
+                                     const kivoEntityStyle& style)
 {
     if (!(height > 0) || width < 0)
         return refuse("MTEXT", "the height is not positive or the width negative");
@@ -511,7 +513,7 @@ kivoEntity* kivoEntitySpace::addMText(const char* text, const kivoVec3d& locatio
     }
     groups.add(1, rest);
     addExtrusion(groups, style);
-    return finish(groups);
+    return static_cast<kivoMText*>(finish(groups));
 }
 
 kivoSpline* kivoEntitySpace::addSpline(const kivoVec3d* controlPoints, int count, int degree,
@@ -655,7 +657,7 @@ kivoInsert* kivoEntitySpace::addInsert(const char* blockName, const kivoVec3d& l
     return static_cast<kivoInsert*>(finish(groups));
 }
 
-kivoEntity* kivoEntitySpace::addHatch(const kivoHatchLoop* loops, int loopCount, const kivoEntityStyle& style)
+kivoHatch* kivoEntitySpace::addHatch(const kivoHatchLoop* loops, int loopCount, const kivoEntityStyle& style)
 {
     if (!loops || loopCount < 1)
         return refuse("HATCH", "it has no boundary");
@@ -692,7 +694,7 @@ kivoEntity* kivoEntitySpace::addHatch(const kivoHatchLoop* loops, int loopCount,
     groups.addInt(75, 1); // outermost: holes stay open
     groups.addInt(76, 1);
     groups.addInt(98, 0);
-    return finish(groups);
+    return static_cast<kivoHatch*>(finish(groups));
 }
 
 kivoEntitySpace kivoEntitySpace::addBlock(kivoDrawing& drawing, const char* name, const kivoVec3d& basePoint)

@@ -24,6 +24,8 @@ class kivoFragment;
 class kivoInsert;
 class kivoLine;
 class kivoLWPolyline;
+class kivoMText;
+class kivoHatch;
 class kivoPoint;
 class kivoPolyline;
 class kivoSolid;
@@ -165,8 +167,8 @@ public:
     kivoText* addText(const char* text, const kivoVec3d& location, double height, double rotation = 0,
                       const kivoEntityStyle& style = kivoEntityStyle());
     // An MTEXT at its top-left corner, width 0 for no wrapping.
-    kivoEntity* addMText(const char* text, const kivoVec3d& location, double height, double width = 0,
-                         const kivoEntityStyle& style = kivoEntityStyle());
+    kivoMText* addMText(const char* text, const kivoVec3d& location, double height, double width = 0,
+                        const kivoEntityStyle& style = kivoEntityStyle());
     // A clamped B-spline of degree (1 to 10) through count > degree
     // control points, with uniform knots.
     kivoSpline* addSpline(const kivoVec3d* controlPoints, int count, int degree = 3,
@@ -184,7 +186,7 @@ public:
                                        const kivoEntityStyle& style = kivoEntityStyle());
     // A solid-filled HATCH bounded by closed polyline loops (the first the
     // outer one, the others its holes; at least 3 points each).
-    kivoEntity* addHatch(const kivoHatchLoop* loops, int loopCount, const kivoEntityStyle& style = kivoEntityStyle());
+    kivoHatch* addHatch(const kivoHatchLoop* loops, int loopCount, const kivoEntityStyle& style = kivoEntityStyle());
 
 private:
     kivoEntitySpace(kivoDrawing& drawing, Kind kind, kivoBlock* block)

@@ -99,7 +99,7 @@ def check_handles(path, original=None):
             continue
         parent = handle
         if section == "ENTITIES":
-            space = "*PAPER_SPACE" if values.get(67) == "1" else "*MODEL_SPACE"
+            space = "*PAPER_SPACE" if values.get(67, "").strip() == "1" else "*MODEL_SPACE"
             want = records.get(space)
         elif section == "BLOCKS":
             want = block_owner

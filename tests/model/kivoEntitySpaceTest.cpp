@@ -9,11 +9,14 @@
 #include <string>
 
 #include "base/kivoArena.h"
+#include "entities/kivoAttrib.h"
 #include "entities/kivoCircle.h"
 #include "entities/kivoEntity.h"
 #include "entities/kivoFaceEntity.h"
+#include "entities/kivoHatch.h"
 #include "entities/kivoLWPolyline.h"
 #include "entities/kivoLine.h"
+#include "entities/kivoMText.h"
 #include "entities/kivoPolyline.h"
 #include "entities/kivoSpline.h"
 #include "entities/kivoText.h"
@@ -165,9 +168,14 @@ TEST_P(EntitySpace, EveryKindReadsBackWithItsGroups)
     EXPECT_STREQ(text->text, "kivo");
     EXPECT_EQ(text->rotation, 30);
     std::string longText(600, 'x');
-    kivoEntity* mtext = model.addMText(longText.c_str(), kivoVec3d(0, 9, 0), 0.25, 8);
+    kivoMText* mtext = model.addMText(longText.c_str(), kivoVec3d(0, 9, 0), 0.25, 8);
     ASSERT_NE(mtext, nullptr);
-    EXPECT_STREQ(mtext->entityName(), "MTEXT");
+    EXPECT_EQ(mtext->classId(), KIVO_MTEXT_ID);
+    kivoValue piece;
+    EXPECT_TRUE(mtext->findRecord(3, piece, 1));
+    EXPECT_EQ(std::strlen(piece.stringValue), 250u);
+    EXPECT_TRUE(mtext->findRecord(1, piece, 0));
+    EXPECT_EQ(std::strlen(piece.stringValue), 100u);
     kivoVec3d controls[4] = {kivoVec3d(0, 0, 0), kivoVec3d(1, 2, 0), kivoVec3d(3, 2, 0), kivoVec3d(4, 0, 0)};
     kivoSpline* spline = model.addSpline(controls, 4, 3);
     ASSERT_NE(spline, nullptr);
@@ -178,9 +186,9 @@ TEST_P(EntitySpace, EveryKindReadsBackWithItsGroups)
     hole[0].x = 1, hole[0].y = 1, hole[1].x = 2, hole[1].y = 1, hole[2].x = 2, hole[2].y = 2;
     loops[0].points = points, loops[0].count = 3;
     loops[1].points = hole, loops[1].count = 3;
-    kivoEntity* hatch = model.addHatch(loops, 2);
+    kivoHatch* hatch = model.addHatch(loops, 2);
     ASSERT_NE(hatch, nullptr);
-    EXPECT_STREQ(hatch->entityName(), "HATCH");
+    EXPECT_EQ(hatch->classId(), KIVO_HATCH_ID);
 
     // read back, the drawing holds the same text
     std::string written = textOf(drawing);
@@ -216,7 +224,8 @@ TEST_P(EntitySpace, HandlesAreUniqueBelowTheSeedAndOwnersAreTheSpaces)
     // the insert is bound and its ATTRIB holds the value at the turned place
     EXPECT_EQ(insert->block, bolt.blockOf());
     ASSERT_EQ(insert->attributeCount, 1);
-    EXPECT_STREQ(stored(insert->attributes[0], 1), "M6");
+    ASSERT_EQ(insert->attributes[0]->classId(), KIVO_ATTRIB_ID);
+    EXPECT_STREQ(static_cast<kivoAttrib*>(insert->attributes[0])->value(), "M6");
     kivoValue x, y;
     insert->attributes[0]->findRecord(10, x, 0);
     insert->attributes[0]->findRecord(20, y, 0);

@@ -37,9 +37,10 @@ double realOf(int groupCode, const kivoValue& value)
 } // namespace
 
 kivoConversion::kivoConversion()
-    : maxError(0.1f), maxErrorGiven(false), drawingExtent(0), currentColor(7), currentPolyline(nullptr), numSubdivisions(-1), fillMode(true),
-      useLayerColor(false), drawShown(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
-      referenceLayer(nullptr), byBlockColor(7), classicPolicy(new kivoClassicWalkPolicy(*this)),
+    : maxError(0.1f), maxErrorGiven(false), drawingExtent(0), currentColor(7), currentPolyline(nullptr),
+      numSubdivisions(-1), fillMode(true), useLayerColor(false), drawShown(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
+      referenceLayer(nullptr), byBlockColor(7), byBlockLinetype(-1), linetypeScale(1),
+      classicPolicy(new kivoClassicWalkPolicy(*this)),
       shownPolicy(new kivoShownWalkPolicy(*this)), policy(classicPolicy), walkedDrawing(nullptr), collected(0),
       visitsSinceRecount(0)
 {
@@ -80,6 +81,18 @@ void kivoConversion::readHeaderSettings(const kivoDrawing& drawing)
         scene.units = value.int16Value;
 }
 
+double kivoConversion::largestScale(const kivoMatrix4& matrix)
+{
+    double scale = 0;
+    for (int column = 0; column < 3; ++column) {
+        double sum = 0;
+        for (int row = 0; row < 3; ++row)
+            sum += static_cast<double>(matrix.m[row][column]) * matrix.m[row][column];
+        scale = std::fmax(scale, std::sqrt(sum));
+    }
+    return scale;
+}
+
 kivoTessellation kivoConversion::tessellationAt(const kivoTraversalState& state) const
 {
     if (!drawShown || numSubdivisions > 0)
@@ -89,14 +102,7 @@ kivoTessellation kivoConversion::tessellationAt(const kivoTraversalState& state)
     int floor = maxErrorGiven ? 0 : kivoTessellation::SHOWN_MIN_TURN_SEGMENTS;
     if (!(world > 0))
         return kivoTessellation(maxError, numSubdivisions, floor);
-    // the largest length a unit vector of the entity's axes takes in the world
-    double scale = 0;
-    for (int column = 0; column < 3; ++column) {
-        double sum = 0;
-        for (int row = 0; row < 3; ++row)
-            sum += static_cast<double>(state.matrix.m[row][column]) * state.matrix.m[row][column];
-        scale = std::fmax(scale, std::sqrt(sum));
-    }
+    double scale = largestScale(state.matrix);
     double local = scale > 0 && std::isfinite(scale) ? world / scale : world;
     // a distance below what a float holds is the finest there is, not none
     float error = local < FLT_MAX ? static_cast<float>(local) : FLT_MAX;

@@ -35,6 +35,7 @@ class kivoPolyline;
 class kivoSpline;
 class kivoUnboundedLine;
 class kivoVertex;
+class kivoTableEntry;
 class kivoTessellation;
 class kivoWalkPolicy;
 class kivoWideSegment;
@@ -62,6 +63,8 @@ public:
     // of state's matrix, so that a curve in a block inserted at scale 36 is
     // cut as finely as one drawn at that size.
     kivoTessellation tessellationAt(const kivoTraversalState& state) const;
+    // The largest length a unit vector of matrix's axes takes in the world.
+    static double largestScale(const kivoMatrix4& matrix);
     // The share of the drawing's extent a chord may stray under -a by default.
     static constexpr double SHOWN_EXTENT_SHARE = 1.0 / 2000;
     // Empties the buckets and converts every entity; false when the walk failed
@@ -180,8 +183,26 @@ public:
     // LAYER_FROZEN and LAYER_OFF of layer.
     unsigned char layerState(const kivoLayer* layer) const;
     // Takes the states of every LAYER entry of drawing's TABLES section
-    // into layerStates.
+    // into layerStates, and their linetypes into layerLinetypes.
     void readLayerStates(const kivoDrawing& drawing);
+
+    // Every entry of drawing's TABLES section, in table order, into entries.
+    static void tableEntries(const kivoDrawing& drawing, kivoList<const kivoTableEntry*>& entries);
+
+    // -a linetypes (kivoShownLinetypes.cpp). Reads $LTSCALE and the LTYPE
+    // entries' elements; readLayerStates, after it, the LAYER entries'
+    // linetypes (6) into layerLinetypes.
+    void readLinetypes(const kivoDrawing& drawing);
+    // The index in linetypes of the LTYPE entry called name (any case), or
+    // -1 for CONTINUOUS, a name without an entry and an entry without
+    // elements: a solid line.
+    int findLinetype(const char* name) const;
+    // The linetype entity is drawn with on layer: its own (6), its layer's
+    // when it has none or BYLAYER, its reference's when BYBLOCK; -1 solid.
+    int shownLinetype(const kivoEntity* entity, const kivoLayer* layer) const;
+    // Draws entity into bucket with the dashes of its linetype; false (and
+    // nothing drawn) for a solid linetype and the kinds drawn otherwise.
+    bool convertDashed(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket);
 
     // HATCH: solid and gradient fills as
     // triangles, patterns as their lines, in the hatch's object coordinates
@@ -225,6 +246,17 @@ public:
     kivoList<ShownRay> shownRays;           // the XLINEs and RAYs of the running -a walk
     const kivoLayer* referenceLayer;        // what layer 0 means inside the reference being expanded; null at the top
     int byBlockColor;                       // what colour 0 means there; 7 at the top
+    struct ShownLinetype {
+        const char* name; // 2 of the LTYPE entry, the drawing's string
+        int first, count; // its elements (49) in linetypeElements
+    };
+    kivoList<ShownLinetype> linetypes;      // the LTYPE entries, in table order
+    kivoList<double> linetypeElements;      // their dash, gap (negative) and dot (0) lengths
+    kivoList<int> layerLinetypes;           // by kivoLayer::layerNumber: the index in linetypes; -1 solid
+    int byBlockLinetype;                    // what linetype BYBLOCK means in the reference being expanded; -1
+    double linetypeScale;                   // $LTSCALE; 1
+    kivoList<double> dashLengths;           // the scaled elements of the entity being dashed
+    kivoList<kivoVec3> restartPoints;       // its polyline vertices where the pattern starts anew
 
     kivoWalkPolicy* classicPolicy;  // owned
     kivoWalkPolicy* shownPolicy;    // owned; -a

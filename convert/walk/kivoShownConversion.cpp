@@ -36,39 +36,52 @@ bool kivoConversion::isLayerZero(const kivoLayer* layer)
     return layer == defaultLayer() || (layer->name[0] == '0' && layer->name[1] == '\0');
 }
 
-void kivoConversion::readLayerStates(const kivoDrawing& drawing)
+void kivoConversion::tableEntries(const kivoDrawing& drawing, kivoList<const kivoTableEntry*>& entries)
 {
-    kivoList<unsigned char>& states = layerStates;
-    states.clear();
-    for (int i = 0; i <= drawing.layerCount(); ++i)
-        states.append(0);
+    entries.clear();
     const kivoSection* section = drawing.findSection("TABLES");
     if (!section || section->classId() != KIVO_TABLES_SECTION_ID)
         return;
     const kivoTablesSection* tables = static_cast<const kivoTablesSection*>(section);
-    for (int t = 0; t < tables->tables.count(); ++t) {
-        const kivoTable* table = tables->tables[t];
-        for (int e = 0; e < table->entries.count(); ++e) {
-            const kivoTableEntry* entry = table->entries[e];
-            if (entry->classId() != KIVO_LAYER_TABLE_ID)
-                continue;
-            const kivoLayerTable* layerEntry = static_cast<const kivoLayerTable*>(entry);
-            const kivoLayer* layer = layerEntry->layer;
-            if (!layer || layer->layerNumber <= 0 || layer->layerNumber >= states.count())
-                continue;
-            unsigned char bits = 0;
-            kivoValue flags;
-            if (layerEntry->findRecord(70, flags, 0) && (flags.int16Value & 1) != 0)
-                bits |= kivoConversion::LAYER_FROZEN;
-            if (layerEntry->colorNumber < 0)
-                bits |= kivoConversion::LAYER_OFF;
-            states.at(layer->layerNumber) = bits;
-        }
+    for (int t = 0; t < tables->tables.count(); ++t)
+        for (int e = 0; e < tables->tables[t]->entries.count(); ++e)
+            entries.append(tables->tables[t]->entries[e]);
+}
+
+void kivoConversion::readLayerStates(const kivoDrawing& drawing)
+{
+    kivoList<unsigned char>& states = layerStates;
+    states.clear();
+    layerLinetypes.clear();
+    for (int i = 0; i <= drawing.layerCount(); ++i) {
+        states.append(0);
+        layerLinetypes.append(-1);
+    }
+    kivoList<const kivoTableEntry*> entries(64);
+    tableEntries(drawing, entries);
+    for (int e = 0; e < entries.count(); ++e) {
+        if (entries[e]->classId() != KIVO_LAYER_TABLE_ID)
+            continue;
+        const kivoLayerTable* layerEntry = static_cast<const kivoLayerTable*>(entries[e]);
+        const kivoLayer* layer = layerEntry->layer;
+        if (!layer || layer->layerNumber <= 0 || layer->layerNumber >= states.count())
+            continue;
+        unsigned char bits = 0;
+        kivoValue value;
+        if (layerEntry->findRecord(70, value, 0) && (value.int16Value & 1) != 0)
+            bits |= kivoConversion::LAYER_FROZEN;
+        if (layerEntry->colorNumber < 0)
+            bits |= kivoConversion::LAYER_OFF;
+        states.at(layer->layerNumber) = bits;
+        if (layerEntry->findRecord(6, value, 0) && value.stringValue)
+            layerLinetypes.at(layer->layerNumber) = findLinetype(value.stringValue);
     }
     // entities without group 8 are on layer "0" as the table declares it
     const kivoLayer* zero = drawing.findLayer("0");
-    if (zero && zero->layerNumber > 0 && zero->layerNumber < states.count())
+    if (zero && zero->layerNumber > 0 && zero->layerNumber < states.count()) {
         states.at(0) = states[zero->layerNumber];
+        layerLinetypes.at(0) = layerLinetypes[zero->layerNumber];
+    }
 }
 
 bool kivoConversion::convertShown(const kivoEntity* entity, const kivoTraversalState& state,

@@ -14,6 +14,7 @@ kivoShownWalkPolicy::kivoShownWalkPolicy(kivoConversion& converter) : kivoWalkPo
 void kivoShownWalkPolicy::start(kivoDrawing& drawing)
 {
     converter.textContent.setPage(kivoCodePage::ofDrawing(drawing));
+    converter.readLinetypes(drawing);
     converter.readLayerStates(drawing);
     converter.referenceLayer = nullptr;
     converter.byBlockColor = 7;
@@ -54,16 +55,19 @@ bool kivoShownWalkPolicy::expands(const kivoInsert* insert, const kivoTraversalS
 
 void kivoShownWalkPolicy::enterReference(const kivoEntity* reference, const kivoLayer* layer, Reference& outer)
 {
-    outer = Reference{converter.referenceLayer, converter.byBlockColor};
+    outer = Reference{converter.referenceLayer, converter.byBlockColor, converter.byBlockLinetype};
     int color = converter.shownColor(reference, layer);
+    int linetype = converter.shownLinetype(reference, layer);
     converter.referenceLayer = layer;
     converter.byBlockColor = color;
+    converter.byBlockLinetype = linetype;
 }
 
 void kivoShownWalkPolicy::leaveReference(const Reference& outer)
 {
     converter.referenceLayer = outer.layer;
     converter.byBlockColor = outer.color;
+    converter.byBlockLinetype = outer.linetype;
 }
 
 kivoColorBucket* kivoShownWalkPolicy::bucketOf(const kivoEntity* entity, const kivoLayer* layer,
@@ -74,6 +78,6 @@ kivoColorBucket* kivoShownWalkPolicy::bucketOf(const kivoEntity* entity, const k
 
 void kivoShownWalkPolicy::draw(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket)
 {
-    if (!converter.convertShown(entity, state, bucket))
+    if (!converter.convertDashed(entity, state, bucket) && !converter.convertShown(entity, state, bucket))
         converter.convertEntity(entity, state, bucket);
 }

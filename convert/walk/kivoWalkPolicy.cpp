@@ -37,7 +37,7 @@ bool kivoWalkPolicy::expands(const kivoInsert* insert, const kivoTraversalState&
 
 void kivoWalkPolicy::enterReference(const kivoEntity*, const kivoLayer*, Reference& outer)
 {
-    outer = Reference{nullptr, 7};
+    outer = Reference{nullptr, 7, -1};
 }
 
 void kivoWalkPolicy::leaveReference(const Reference&) {}

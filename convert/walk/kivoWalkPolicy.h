@@ -22,6 +22,7 @@ public:
     struct Reference {
         const kivoLayer* layer; // what layer 0 means there; null at the top
         int color;              // what colour 0 (BYBLOCK) means there
+        int linetype;           // what linetype BYBLOCK means there (-a)
     };
 
     // turnsArrayOffsets: a MINSERT's offsets run along its rotated axes

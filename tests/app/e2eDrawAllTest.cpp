@@ -65,6 +65,14 @@ TEST(E2eDrawAll, DrawsEachKindAsCadShowsIt)
         // -e 0.1 as a world distance, after the INSERT's scale: 4 segments
         // for the small circle, 12 for the scaled arc
         {"shown_curve_scale.dxf", {"-e", "0.1"}, "shown_curve_scale_e01.wrl"},
+        // linetypes at $LTSCALE 2, with 32 segments a turn: a DASHED LINE
+        // (dashes of 1, gaps of 0.5), a LINE on layer CL drawn CENTER, a
+        // CIRCLE of DOTS at its own scale 0.5 (a point every 0.5), an ARC
+        // naming its linetype in lower case, an LWPOLYLINE whose pattern
+        // starts anew at its corner (2, 3) and one whose bit 128 runs it on
+        // across (6, 3), and a BYBLOCK LINE in a DASHED INSERT at scale 2
+        // (dashes of 2: the pattern scales with the reference)
+        {"shown_linetypes.dxf", {"-s", "32"}, "shown_linetypes.wrl"},
         // with 8 segments a turn, wide LWPOLYLINEs whose bands meet at every
         // vertex: an open one of width 0.4 with a mitred straight corner at
         // (0, 0), a half circle meeting its straight neighbours tangentially

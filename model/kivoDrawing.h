@@ -100,7 +100,9 @@ public:
     // Storage.
     kivoArena* arena() const { return arena_; }
     // The layer of that name, created (numbered count + 1) when new; an
-    // existing layer is returned unchanged.
+    // existing layer is returned unchanged. This is the registry the
+    // conversion reads; a layer that is also written as a LAYER entry comes
+    // from kivoSymbolTables::addLayer (model/kivoSymbolTables.h).
     kivoLayer* addLayer(const char* name, int16_t colorNumber, int16_t flags);
     // The layer of that name, or null.
     kivoLayer* findLayer(const char* name) { return static_cast<kivoLayer*>(findLayerValue(name)); }

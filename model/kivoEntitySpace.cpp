@@ -164,6 +164,12 @@ bool kivoEntitySpace::add(kivoEntity* entity)
         kivoDiagnostics::print("Cannot take an entity of other storage: %s\n", entity->entityName());
         return false;
     }
+    // the layer is written with the entity: a reader wants its LAYER entry
+    if (layer != defaultLayer() && !kivoSymbolTables(*drawing).findLayer(layer->name)) {
+        int16_t color = layer->colorNumber >= 1 && layer->colorNumber <= 255 ? layer->colorNumber : 7;
+        if (!kivoSymbolTables(*drawing).addLayer(layer->name, color))
+            return false;
+    }
     if (kind == PAPER_SPACE)
         entity->entityFlags = static_cast<uint16_t>((entity->entityFlags & ~kivoEntity::MODEL_SPACE) |
                                                     kivoEntity::PAPER_SPACE);

@@ -127,7 +127,11 @@ public:
     // own: made in the drawing's arena when the drawing has one, on the
     // heap when not, and on the default layer or one of this drawing's
     // layers. Anything else is refused, the entity left to the caller,
-    // with "Cannot take an entity of other storage: %s\n": false.
+    // with "Cannot take an entity of other storage: %s\n": false. An
+    // entity of another drawing comes over as its clone(&drawing). The
+    // entity's layer gets a LAYER entry when it has none (false after its
+    // message when it cannot); its handle and owner stay as it holds them
+    // (createEntity gives none: the add calls below give both).
     bool add(kivoEntity* entity);
 
     // The kinds, each in one call with the shared groups of style. Points
@@ -159,8 +163,9 @@ public:
                                 const kivoEntityStyle& style = kivoEntityStyle());
     kivoPolyline* addMesh(const kivoVec3d* points, int m, int n, bool closedM = false, bool closedN = false,
                           const kivoEntityStyle& style = kivoEntityStyle());
-    // Four corners (repeat the third for a triangle); a SOLID takes them in
-    // DXF order (the fourth across from the first... as DXF stores them).
+    // Four corners, the fourth the third again for a triangle. A 3DFACE
+    // runs round them in order; a SOLID takes them as DXF stores them, the
+    // third and fourth swapped (0, 1, 3, 2 round the outline).
     kivo3DFace* add3DFace(const kivoVec3d corners[4], const kivoEntityStyle& style = kivoEntityStyle());
     kivoSolid* addSolid(const kivoVec3d corners[4], const kivoEntityStyle& style = kivoEntityStyle());
     // A single-line TEXT at its first alignment point.

@@ -348,6 +348,13 @@ TEST_P(EntitySpace, RefusesEntitiesOfOtherStorage)
     EXPECT_TRUE(model.add(ownLine));
     if (drawing.arena())
         destroyEntity(heapLine, nullptr); // refused: still the caller's
+
+    // adopted as a copy made for this drawing, its layer with an entry
+    kivoEntity* copy = foreign->clone(&drawing);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(model.add(copy));
+    EXPECT_NE(kivoSymbolTables(drawing).findLayer("ELSEWHERE"), nullptr);
+    EXPECT_NE(textOf(drawing).find("\nELSEWHERE\n"), std::string::npos);
 }
 
 TEST_P(EntitySpace, RefusesWhatAKindCannotHave)

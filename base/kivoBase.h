@@ -55,7 +55,12 @@ enum kivoClassId {
     KIVO_ATTRIB_ID = 53,           // kivoAttrib
     KIVO_LEADER_ID = 54,           // kivoLeader
     KIVO_MESH_ID = 55,             // kivoMesh
-    KIVO_HATCH_ID = 56             // kivoHatch
+    KIVO_HATCH_ID = 56,            // kivoHatch
+    KIVO_LARGE_RADIAL_DIMENSION_ID = 57, // kivoLargeRadialDimension, a kind of kivoDimension
+    KIVO_HELIX_ID = 58,            // kivoHelix
+    KIVO_ATTDEF_ID = 59,           // kivoAttdef
+    KIVO_MLINE_ID = 60,            // kivoMLine
+    KIVO_MULTILEADER_ID = 61       // kivoMultiLeader
 };
 
 class kivoBase {

@@ -1,4 +1,5 @@
-// kivoAttrib: the placement, flags and value read from the stored records.
+// kivoAttrib and kivoAttdef: the placement, flags, value and tag read from
+// the stored records.
 #include "entities/kivoAttrib.h"
 
 #include "io/kivoRecordCursor.h"
@@ -65,4 +66,10 @@ const char* kivoAttrib::value() const
 {
     kivoValue v;
     return lastValue(*this, 1, v) ? v.stringValue : nullptr;
+}
+
+const char* kivoAttdef::tag() const
+{
+    kivoValue v;
+    return lastValue(*this, 2, v) ? v.stringValue : nullptr;
 }

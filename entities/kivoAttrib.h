@@ -1,7 +1,9 @@
 // kivoAttrib (ATTRIB): the value of a block attribute, a line of text that
-// follows its INSERT. Its groups are those of a TEXT with the attribute's
-// tag and flags between them, and may end with an embedded object (101)
-// that repeats them; all stay stored records, written back as read.
+// follows its INSERT; kivoAttdef (ATTDEF): the definition of one in a block,
+// or standing in model space. Their groups are those of a TEXT with the
+// attribute's tag and flags between them, and may end with an embedded
+// object (101) that repeats them; all stay stored records, written back as
+// read.
 #ifndef KIVO_ATTRIB_H
 #define KIVO_ATTRIB_H
 
@@ -24,6 +26,17 @@ public:
     int attributeFlags() const;
     // The value shown (1), read as placementGroups; null without one.
     const char* value() const;
+};
+
+class kivoAttdef : public kivoRecordMapped<kivoAttdef, kivoAttrib> {
+public:
+    int classId() const override { return KIVO_ATTDEF_ID; }
+    const char* entityName() const override { return "ATTDEF"; }
+
+    // The tag (2), read as placementGroups; null without one. CAD shows the
+    // tag of a definition where it stands, the value (1) only as an
+    // attribute's default.
+    const char* tag() const;
 };
 
 #endif

@@ -1,4 +1,4 @@
-// kivoDimension and kivoArcDimension: the groups that place their block,
+// kivoDimension and its kinds: the groups that place their block,
 // read from the stored records.
 #include "entities/kivoDimension.h"
 
@@ -31,5 +31,12 @@ kivoVec3 kivoDimension::extrusionDirection() const
 kivoEntity* kivoArcDimension::clone(kivoDrawing* targetDrawing) const
 {
     kivoArcDimension* copy = targetDrawing ? new (drawingArena(targetDrawing)) kivoArcDimension() : nullptr;
+    return copy ? finishCopy(copy, targetDrawing) : nullptr;
+}
+
+kivoEntity* kivoLargeRadialDimension::clone(kivoDrawing* targetDrawing) const
+{
+    kivoLargeRadialDimension* copy =
+        targetDrawing ? new (drawingArena(targetDrawing)) kivoLargeRadialDimension() : nullptr;
     return copy ? finishCopy(copy, targetDrawing) : nullptr;
 }

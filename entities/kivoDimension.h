@@ -1,8 +1,8 @@
-// kivoDimension (DIMENSION) and kivoArcDimension (ARC_DIMENSION): a
-// measurement whose lines, arrows and text CAD draws into an anonymous
-// block, named by group 2, placed at the dimension's clone offset. Their
-// groups differ by dimension type and writer, and stay stored records,
-// written back as read.
+// kivoDimension (DIMENSION), kivoArcDimension (ARC_DIMENSION) and
+// kivoLargeRadialDimension (LARGE_RADIAL_DIMENSION): a measurement whose
+// lines, arrows and text CAD draws into an anonymous block, named by group
+// 2, placed at the dimension's clone offset. Their groups differ by
+// dimension type and writer, and stay stored records, written back as read.
 #ifndef KIVO_DIMENSION_H
 #define KIVO_DIMENSION_H
 
@@ -33,6 +33,18 @@ public:
     const char* entityName() const override { return "ARC_DIMENSION"; }
     // A new ARC_DIMENSION in the target drawing with the same records,
     // layer, flags and colour; null on failure or without a drawing.
+    kivoEntity* clone(kivoDrawing* targetDrawing) const override;
+};
+
+// A radius dimension of a large arc whose centre lies off the drawing: the
+// dimension line is jogged towards an override centre. CAD draws it into an
+// anonymous block as any other dimension.
+class kivoLargeRadialDimension : public kivoDimension {
+public:
+    int classId() const override { return KIVO_LARGE_RADIAL_DIMENSION_ID; }
+    const char* entityName() const override { return "LARGE_RADIAL_DIMENSION"; }
+    // A new LARGE_RADIAL_DIMENSION in the target drawing with the same
+    // records, layer, flags and colour; null on failure or without a drawing.
     kivoEntity* clone(kivoDrawing* targetDrawing) const override;
 };
 

@@ -12,6 +12,7 @@
 #include "entities/kivoEntity.h"
 #include "entities/kivoFaceEntity.h"
 #include "entities/kivoHatch.h"
+#include "entities/kivoHelix.h"
 #include "entities/kivoLWPolyline.h"
 #include "entities/kivoLeader.h"
 #include "entities/kivoLine.h"
@@ -41,6 +42,8 @@ kivoEntity* createEntity(const char* name, kivoArena* arena)
             return new (arena) kivoAcadTable();
         if (std::strcmp(name, "ARC_DIMENSION") == 0)
             return new (arena) kivoArcDimension();
+        if (std::strcmp(name, "ATTDEF") == 0)
+            return new (arena) kivoAttdef();
         break;
     case 'B':
         if (std::strcmp(name, "BLOCK") == 0)
@@ -61,6 +64,8 @@ kivoEntity* createEntity(const char* name, kivoArena* arena)
     case 'H':
         if (std::strcmp(name, "HATCH") == 0)
             return new (arena) kivoHatch();
+        if (std::strcmp(name, "HELIX") == 0)
+            return new (arena) kivoHelix();
         break;
     case 'I':
         if (std::strcmp(name, "INSERT") == 0)
@@ -73,6 +78,8 @@ kivoEntity* createEntity(const char* name, kivoArena* arena)
             return new (arena) kivoLWPolyline();
         if (std::strcmp(name, "LEADER") == 0)
             return new (arena) kivoLeader();
+        if (std::strcmp(name, "LARGE_RADIAL_DIMENSION") == 0)
+            return new (arena) kivoLargeRadialDimension();
         break;
     case 'M':
         if (std::strcmp(name, "MTEXT") == 0)

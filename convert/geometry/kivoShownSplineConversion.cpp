@@ -1,7 +1,8 @@
 // The -a conversion of SPLINE: the NURBS curve of its control points, knots
 // and weights, or the curve through its fit points when it has no control
 // points, tessellated so that no chord strays farther than maxError from the
-// curve (or with numSubdivisions segments per knot span).
+// curve (or with numSubdivisions segments per knot span). A HELIX is the
+// spline it holds.
 #include "convert/walk/kivoConversion.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/geometry/kivoNurbsCurve.h"
 #include "convert/geometry/kivoTessellation.h"
+#include "entities/kivoHelix.h"
 #include "entities/kivoSpline.h"
 #include "io/kivoValue.h"
 
@@ -138,4 +140,12 @@ bool kivoConversion::convertShownSpline(const kivoSpline* spline, const kivoTrav
     // limit's message
     budget.chargeCurves(whole ? refiner.steps() : std::max(0LL, stepsLeft) + 1);
     return true;
+}
+
+bool kivoConversion::convertShownHelix(const kivoHelix* helix, const kivoTraversalState& state,
+                                       kivoColorBucket* bucket)
+{
+    kivoSpline spline;
+    helix->fillSpline(spline);
+    return convertShownSpline(&spline, state, bucket);
 }

@@ -1,5 +1,6 @@
-// The -a conversion of texts: TEXT, MTEXT and the visible ATTRIBs of
-// INSERTs become text nodes where CAD shows them.
+// The -a conversion of texts: TEXT, MTEXT, the visible ATTRIBs of INSERTs
+// and the tags of ATTDEFs standing outside blocks become text nodes where
+// CAD shows them.
 #include "convert/walk/kivoConversion.h"
 
 #include <cstring>
@@ -38,7 +39,7 @@ bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalSt
                                     const kivoColorBucket* bucket)
 {
     int id = entity->classId();
-    if (id != KIVO_TEXT_ID && id != KIVO_MTEXT_ID && id != KIVO_ATTRIB_ID)
+    if (id != KIVO_TEXT_ID && id != KIVO_MTEXT_ID && id != KIVO_ATTRIB_ID && id != KIVO_ATTDEF_ID)
         return false;
 
     // the string and the placement of each kind
@@ -58,6 +59,16 @@ bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalSt
         mtext->appendText(textRaw);
         textContent.appendMText(textRaw.items(), static_cast<size_t>(textRaw.count()), textLines);
         placed = placement.placeMText(state.matrix, mtext->placementGroups(), lineCount(textLines));
+    } else if (id == KIVO_ATTDEF_ID) {
+        // a definition inside a block is shown through its INSERTs'
+        // attributes; one in model space shows its tag
+        if (state.parent)
+            return true;
+        const kivoAttdef* attdef = static_cast<const kivoAttdef*>(entity);
+        if (const char* tag = attdef->tag())
+            textContent.appendText(tag, std::strlen(tag), textLines);
+        placed = placement.placeText(state.matrix, attdef->placementGroups(), 1);
+        placement.fitAlignedHeight(kivoFontMetrics::width(textLines.items(), static_cast<size_t>(textLines.count())));
     } else {
         const kivoAttrib* attrib = static_cast<const kivoAttrib*>(entity);
         if (attrib->attributeFlags() & kivoAttrib::INVISIBLE)

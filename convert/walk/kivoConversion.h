@@ -24,6 +24,7 @@ class kivoEllipse;
 class kivoEntity;
 class kivoFaceEntity;
 class kivoHatch;
+class kivoHelix;
 class kivoInsert;
 struct kivoLayer;
 class kivoLeader;
@@ -158,8 +159,10 @@ public:
                                 kivoColorBucket* bucket);
     bool convertShown2DPolyline(const kivoPolyline* polyline, const kivoTraversalState& state,
                                 kivoColorBucket* bucket);
-    // SPLINE as its curve (kivoShownSplineConversion.cpp); always true.
+    // SPLINE as its curve (kivoShownSplineConversion.cpp), HELIX as the
+    // spline it holds; always true.
     bool convertShownSpline(const kivoSpline* spline, const kivoTraversalState& state, kivoColorBucket* bucket);
+    bool convertShownHelix(const kivoHelix* helix, const kivoTraversalState& state, kivoColorBucket* bucket);
     // LEADER and MESH (kivoShownRecordEntities.cpp).
     void convertShownLeader(const kivoLeader* leader, const kivoTraversalState& state, kivoColorBucket* bucket);
     void convertShownMesh(const kivoMesh* mesh, const kivoTraversalState& state, kivoColorBucket* bucket);
@@ -210,8 +213,9 @@ public:
     // the expansion or the geometry limit, more than that limit holds.
     void convertHatch(const kivoHatch* hatch, const kivoTraversalState& state, kivoColorBucket* bucket);
 
-    // TEXT, MTEXT and visible ATTRIBs as text nodes in texts, in the colour
-    // of bucket (kivoTextConversion.cpp); false for every other entity.
+    // TEXT, MTEXT, visible ATTRIBs and the tags of ATTDEFs outside blocks
+    // as text nodes in texts, in the colour of bucket
+    // (kivoTextConversion.cpp); false for every other entity.
     bool convertText(const kivoEntity* entity, const kivoTraversalState& state, const kivoColorBucket* bucket);
 
     // Polyline helpers.

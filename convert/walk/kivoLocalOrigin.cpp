@@ -280,7 +280,8 @@ bool move(kivoEntity* entity, const kivoVec3d& d)
         add(insert->insertionPoint, objectOffset(insert->extrusionDir, d));
         return true;
     }
-    case KIVO_ATTRIB_ID: {
+    case KIVO_ATTRIB_ID:
+    case KIVO_ATTDEF_ID: {
         // insertion and alignment, in its object coordinates
         kivoVec3d o = objectOffset(storedExtrusion(entity), d);
         moveStoredPoints(entity, 10, o);

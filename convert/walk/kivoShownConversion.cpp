@@ -16,6 +16,7 @@
 #include "entities/kivoEntity.h"
 #include "entities/kivoExtrusionEntity.h"
 #include "entities/kivoHatch.h"
+#include "entities/kivoHelix.h"
 #include "entities/kivoLWPolyline.h"
 #include "entities/kivoLeader.h"
 #include "entities/kivoMesh.h"
@@ -99,6 +100,7 @@ bool kivoConversion::convertShown(const kivoEntity* entity, const kivoTraversalS
     case KIVO_LWPOLYLINE_ID: return convertShownLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket);
     case KIVO_ELLIPSE_ID: return convertShownEllipse(static_cast<const kivoEllipse*>(entity), state, bucket);
     case KIVO_SPLINE_ID: return convertShownSpline(static_cast<const kivoSpline*>(entity), state, bucket);
+    case KIVO_HELIX_ID: return convertShownHelix(static_cast<const kivoHelix*>(entity), state, bucket);
     // a circle or arc of radius 0 is not drawn in CAD (the classic output
     // draws its centre, which would also widen the camera's frame)
     case KIVO_CIRCLE_ID: return kivoToFloat(static_cast<const kivoCircle*>(entity)->radius) == 0;

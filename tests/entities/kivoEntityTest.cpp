@@ -44,12 +44,15 @@ const FactoryCase factoryCases[] = {
     {"LEADER", KIVO_LEADER_ID},
     {"MESH", KIVO_MESH_ID},
     {"HATCH", KIVO_HATCH_ID},
+    {"LARGE_RADIAL_DIMENSION", KIVO_LARGE_RADIAL_DIMENSION_ID},
+    {"HELIX", KIVO_HELIX_ID},
+    {"ATTDEF", KIVO_ATTDEF_ID},
     // everything else, including other letter cases, is kept verbatim
     {"Line", KIVO_UNKNOWN_ENTITY_ID},
     {"line", KIVO_UNKNOWN_ENTITY_ID},
     {"ENDBLK", KIVO_UNKNOWN_ENTITY_ID},
     {"SEQEND", KIVO_UNKNOWN_ENTITY_ID},
-    {"ATTDEF", KIVO_UNKNOWN_ENTITY_ID},
+    {"IMAGE", KIVO_UNKNOWN_ENTITY_ID},
     {"Mtext", KIVO_UNKNOWN_ENTITY_ID},
     {"", KIVO_UNKNOWN_ENTITY_ID},
 };
@@ -76,10 +79,10 @@ TEST(EntityFactory, MakesTheClassOfEachNameExactlyWithAndWithoutArena)
 
 TEST(EntityFactory, UnknownEntityKeepsItsOwnCopyOfTheName)
 {
-    char name[] = "ATTDEF";
+    char name[] = "IMAGE";
     kivoEntity* entity = createEntity(name, nullptr);
     name[0] = 'X';
-    EXPECT_STREQ(entity->entityName(), "ATTDEF");
+    EXPECT_STREQ(entity->entityName(), "IMAGE");
     EXPECT_FALSE(entity->isKindOf(KIVO_EXTRUSION_ENTITY_ID));
     destroyEntity(entity, nullptr);
 }

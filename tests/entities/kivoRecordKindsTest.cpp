@@ -11,9 +11,11 @@
 #include "entities/kivoDimension.h"
 #include "entities/kivoEntityTestSupport.h"
 #include "entities/kivoHatch.h"
+#include "entities/kivoHelix.h"
 #include "entities/kivoLeader.h"
 #include "entities/kivoMText.h"
 #include "entities/kivoMesh.h"
+#include "entities/kivoSpline.h"
 #include "entities/kivoText.h"
 #include "entities/kivoXLine.h"
 #include "kivoTestSupport.h"
@@ -43,6 +45,9 @@ const KindCase kindCases[] = {
     {"LEADER", KIVO_LEADER_ID, 0},
     {"MESH", KIVO_MESH_ID, 0},
     {"HATCH", KIVO_HATCH_ID, 0},
+    {"LARGE_RADIAL_DIMENSION", KIVO_LARGE_RADIAL_DIMENSION_ID, KIVO_DIMENSION_ID},
+    {"HELIX", KIVO_HELIX_ID, 0},
+    {"ATTDEF", KIVO_ATTDEF_ID, 0},
 };
 const int KIND_COUNT = sizeof kindCases / sizeof kindCases[0];
 
@@ -302,4 +307,34 @@ TEST_P(RecordKinds, HatchReaderWalksThePathsEdgeByEdgeInFileOrder)
     EXPECT_EQ(fill.islandStyle, 1);
     EXPECT_EQ(fill.gradientColor, -1);
     EXPECT_EQ(lines.count() + dashes.count(), 0);
+}
+
+TEST_P(RecordKinds, LargeRadialDimensionHelixAndAttdefGiveWhatTheyDraw)
+{
+    // the dimension's block and clone offset, as any dimension's
+    const kivoLargeRadialDimension& dimension = kind<kivoLargeRadialDimension>(10);
+    EXPECT_STREQ(dimension.blockName(), "*D7");
+    kivoVec3 offset;
+    ASSERT_TRUE(dimension.cloneOffset(offset));
+    EXPECT_EQ(offset, kivoVec3(1, 0.5f, 0));
+
+    // the helix's spline: its degree, knots and two control points, not
+    // the axis, start point and radius that follow its own marker
+    kivoSpline spline;
+    kind<kivoHelix>(11).fillSpline(spline);
+    EXPECT_EQ(spline.degree, 1);
+    ASSERT_EQ(spline.knotsHeld(), 4);
+    EXPECT_EQ(spline.knots[2], 1.0);
+    ASSERT_EQ(spline.controlPointsHeld(), 2);
+    EXPECT_EQ(spline.controlIndex, 2);
+    EXPECT_EQ(spline.controlPoints[1].toFloat(), kivoVec3(0, 2, 0.25f));
+    EXPECT_EQ(spline.fitPointsHeld(), 0);
+    kivoValue value;
+    EXPECT_FALSE(spline.findRecord(12, value, 0));
+
+    // the definition's tag, not its default value nor the embedded object's
+    const kivoAttdef& attdef = kind<kivoAttdef>(12);
+    EXPECT_STREQ(attdef.tag(), "ROOM_NO");
+    EXPECT_STREQ(attdef.value(), "101");
+    EXPECT_EQ(attdef.placementGroups().insertion, kivoVec3(1, 2, 0));
 }

@@ -1,0 +1,54 @@
+// kivo2vrml -a on the kinds that only -a draws from their own groups or
+// styles: each fixture (made by ezdxf, tests/data/make_kinds_fixtures.py)
+// compared byte for byte with a scene whose geometry was checked by hand,
+// and the classic output, which draws none of them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kivoTestSupport.h"
+
+TEST(E2eShownKinds, DrawsEachKindAsCadShowsIt)
+{
+    const struct {
+        const char* input;
+        std::vector<std::string> options;
+        const char* expected;
+    } cases[] = {
+        // the anonymous block of its group 2 in its colour 3, moved by its
+        // clone offset (1, 0): the jogged line (11, 10) (9, 9) (9.5, 8)
+        // (5, 6) and the arrowhead's SOLID at (11, 10)
+        {"shown_kinds_large_radial_dimension.dxf", {}, "shown_kinds_large_radial_dimension.wrl"},
+        // the spline it holds, in colour 4: one turn of radius 2 rising 1,
+        // from (2, 0, 0) counterclockwise through (0, 2, 0.25) to
+        // (2, 0, 1), every vertex within 0.003 of radius 2
+        {"shown_kinds_helix.dxf", {}, "shown_kinds_helix.wrl"},
+        // the tag ROOM_NO of the ATTDEF in model space at (1, 2) in its
+        // colour 2; the INSERT of DOOR draws its line and its attribute's
+        // value 800, never the tag WIDTH of the definition in the block
+        {"shown_kinds_attdef.dxf", {}, "shown_kinds_attdef.wrl"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.begin(), "-a");
+        args.push_back(kivotest::dataPath(c.input));
+        kivotest::RunResult run = kivotest::runKivo2vrml(args);
+        EXPECT_EQ(run.status, 0) << c.input;
+        EXPECT_EQ(run.err, "") << c.input;
+        EXPECT_EQ(run.out, kivotest::readFile(kivotest::dataPath(c.expected))) << c.input;
+    }
+}
+
+TEST(E2eShownKinds, ClassicOutputDrawsNoneOfThem)
+{
+    // the classic output draws no dimension and no helix: a file with
+    // its header alone
+    const char* inputs[] = {"shown_kinds_large_radial_dimension.dxf", "shown_kinds_helix.dxf"};
+    for (const char* input : inputs) {
+        kivotest::RunResult run = kivotest::runKivo2vrml({kivotest::dataPath(input)});
+        EXPECT_EQ(run.status, 0) << input;
+        EXPECT_EQ(run.err, "") << input;
+        EXPECT_EQ(run.out, "#VRML V1.0 ascii\n\n") << input;
+    }
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/python3
+# Writes the fixtures shown_kinds_*.dxf with ezdxf (Debian's python3-ezdxf):
+# one small R2000 drawing for each kind that -a draws beyond the classic
+# output's (LARGE_RADIAL_DIMENSION, HELIX, ATTDEF, ...). Run from this
+# directory; the files are committed, so this is only needed to remake them.
+import ezdxf
+from ezdxf.math import fit_points_to_cad_cv
+from ezdxf.render import forms
+
+
+def large_radial_dimension(doc, msp):
+    # its block as CAD draws it: the jogged dimension line and the
+    # arrowhead; the entity itself ezdxf 0.18 reads but does not write, so
+    # its groups are put in by hand (splice), moved by a clone offset (12)
+    # of (1, 0)
+    block = doc.blocks.new_anonymous_block("D")
+    block.add_line((10, 10), (8, 9))
+    block.add_line((8, 9), (8.5, 8))
+    block.add_line((8.5, 8), (4, 6))
+    block.add_solid([(10, 10), (9.6, 9.6), (9.7, 9.9)])
+    doc.layers.add("DIM")
+    return [(0, "LARGE_RADIAL_DIMENSION"), (5, "A0"), (330, msp.layout_key), (100, "AcDbEntity"), (8, "DIM"),
+            (62, 3), (100, "AcDbDimension"), (280, 0), (2, block.name), (10, -100), (20, -100), (30, 0),
+            (11, 7), (21, 8), (31, 0), (12, 1), (22, 0), (32, 0), (70, 41), (71, 5), (42, 15), (3, "Standard"),
+            (100, "AcDbRadialDimensionLarge"), (13, 10), (23, 10), (33, 0), (14, 4), (24, 6), (34, 0),
+            (15, 8.5), (25, 8), (35, 0), (40, 0), (50, 0.785)]
+
+
+def helix(doc, msp):
+    # the spline through 8 points a turn of a one-turn helix of radius 2
+    # and pitch 1 about the z axis, counterclockwise
+    points = list(forms.helix(radius=2, pitch=1, turns=1, resolution=8, ccw=True))
+    entity = msp.new_entity("HELIX", {
+        "axis_base_point": (0, 0, 0), "start_point": (2, 0, 0), "axis_vector": (0, 0, 1),
+        "radius": 2, "turns": 1, "turn_height": 1, "handedness": 1, "color": 4})
+    entity.apply_construction_tool(fit_points_to_cad_cv(points))
+
+
+def attdef(doc, msp):
+    # in model space CAD shows the tag; inside a block only the INSERT's
+    # attribute is shown, never the definition
+    msp.add_attdef("ROOM_NO", (1, 2), dxfattribs={"height": 0.5, "color": 2}).dxf.text = "101"
+    block = doc.blocks.new("DOOR")
+    block.add_line((0, 0), (1, 0))
+    block.add_attdef("WIDTH", (0, 1), dxfattribs={"height": 0.25}).dxf.text = "900"
+    insert = msp.add_blockref("DOOR", (10, 0))
+    insert.add_attrib("WIDTH", "800", (10, 1), dxfattribs={"height": 0.25})
+
+
+def splice(name, pairs):
+    """Puts the groups pairs at the end of the ENTITIES section of name."""
+    with open(name) as f:
+        lines = f.read().split("\n")
+    at = lines.index("ENTITIES")
+    while lines[at] != "ENDSEC":
+        at += 2
+    at -= 1  # the group code 0 before ENDSEC
+    lines[at:at] = [item for code, value in pairs for item in ("%3d" % code, str(value))]
+    with open(name, "w") as f:
+        f.write("\n".join(lines))
+
+
+FIXTURES = [large_radial_dimension, helix, attdef]
+
+if __name__ == "__main__":
+    for make in FIXTURES:
+        doc = ezdxf.new("R2000")
+        spliced = make(doc, doc.modelspace())
+        name = "shown_kinds_%s.dxf" % make.__name__
+        doc.saveas(name)
+        if spliced:
+            splice(name, spliced)

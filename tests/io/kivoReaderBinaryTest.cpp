@@ -333,3 +333,32 @@ TEST(ReaderBinary, DetectsTheCodeWidthFromAFirstComment)
         EXPECT_EQ(code, 2) << wide;
     }
 }
+
+TEST(ReaderMemory, ReadsBytesAsAStreamGivesThem)
+{
+    // binary and ASCII bytes, one input longer than the reader's buffer
+    std::string binary = kivotest::BinaryDxf(true).code(0).str("SECTION").code(2).str("ENTITIES").bytes;
+    std::string ascii = "  0\nSECTION\n  2\nENTITIES\n";
+    std::string longText(2 * kivoReader::BUFFER_SIZE + 10, 'x');
+    std::string spanning = "999\n" + longText + "\n  0\nEOF\n";
+    for (const std::string& input : {binary, ascii, spanning}) {
+        kivotest::MemoryReader fromStream(input);
+        kivoReader fromMemory;
+        ASSERT_TRUE(fromMemory.openMemory(input.data(), input.size()));
+        EXPECT_EQ(fromMemory.isBinary(), fromStream.reader.isBinary());
+        int code = 0, streamCode = 0;
+        while (fromStream.reader.readGroupCode(streamCode)) {
+            ASSERT_TRUE(fromMemory.readGroupCode(code));
+            EXPECT_EQ(code, streamCode);
+            const char* text = fromStream.reader.readString();
+            ASSERT_NE(text, nullptr);
+            std::string expected = text;
+            EXPECT_EQ(fromMemory.readString(), expected);
+        }
+        EXPECT_FALSE(fromMemory.readGroupCode(code));
+        EXPECT_EQ(fromMemory.bytesTaken(), static_cast<long long>(input.size()));
+    }
+    kivoReader empty;
+    EXPECT_FALSE(empty.openMemory("", 0));
+    EXPECT_FALSE(empty.openMemory(nullptr, 5));
+}

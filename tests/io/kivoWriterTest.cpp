@@ -270,3 +270,37 @@ TEST(Writer, FailsWhenTheStreamFails)
     EXPECT_FALSE(writer.writeString("SECTION"));
     std::fclose(stream);
 }
+
+TEST(Writer, IntoAStringWritesTheStreamsBytesAndFailsAlike)
+{
+    auto body = [](kivoWriter& w) {
+        w.writeGroupCode(0);
+        w.writeString("LINE");
+        w.writeGroupCode(10);
+        w.writeDouble(1053820.4434625837);
+        w.writeGroupCode(20);
+        w.writeDouble(-3);
+        w.writeGroupCode(70);
+        w.writeInt16(-32768);
+        w.writeGroupCode(1);
+        w.writeString("");
+    };
+    std::string text;
+    {
+        kivoWriter writer(text);
+        body(writer);
+        EXPECT_FALSE(writer.hasFailed());
+        EXPECT_EQ(writer.pairCount(), 5);
+    }
+    EXPECT_EQ(text, capture(body));
+
+    // what the stream refuses the string refuses, keeping what came before
+    std::string refused = "kept\n";
+    kivoWriter writer(refused);
+    testing::internal::CaptureStderr();
+    writer.writeGroupCode(40);
+    EXPECT_FALSE(writer.writeDouble(NAN));
+    EXPECT_FALSE(writer.writeGroupCode(0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot write the non-finite value of group code: 40\n");
+    EXPECT_EQ(refused, "kept\n 40\n");
+}

@@ -313,7 +313,7 @@ fi
 # (tests/data/regress/makeBounds.py --hostile): each must convert, or stop
 # with the message of the limit it passed, in time in proportion to its size
 if [ "${HOSTILE:-1}" != 0 ]; then
-    for name in splines plate star; do
+    for name in splines splines300 cubics hatch-spline pattern plate star; do
         if [ ! -f "$dir/hostile-$name.dxf" ]; then
             echo "writing the hostile drawings into $dir" >&2
             python3 "$root/tests/data/regress/makeBounds.py" --hostile "$dir"
@@ -321,9 +321,9 @@ if [ "${HOSTILE:-1}" != 0 ]; then
         fi
     done
     echo
-    echo "hostile -a row (splines of degree 31, a plate of 100000 holes, a self-crossing boundary of 3001 points)"
+    echo "hostile -a row (20 and 300 splines of degree 31, 300 cubic splines of 2000 control points, a HATCH spline edge of 100000 control points, a pattern of 20000 families over 20000 edges, a plate of 100000 holes, a self-crossing boundary of 3001 points)"
     printf "%-22s %8s %8s %9s %10s %s\n" "drawing" "MB" "wall s" "peak MB" "s per MB" "outcome"
-    for name in splines plate star; do
+    for name in splines splines300 cubics hatch-spline pattern plate star; do
         file="$dir/hostile-$name.dxf"
         # a run that stops at a limit counts as well: its time is the point
         "$timer" -f "%e %M" -o "$scratch/hostile-time" "$kivo" -a "$file" -o /dev/null 2> "$scratch/hostile-err" &&

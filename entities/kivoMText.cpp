@@ -11,7 +11,7 @@ const int EMBEDDED_OBJECT = 101;
 } // namespace
 
 kivoMTextGroups::kivoMTextGroups()
-    : xAxis(0, 0, 0), extrusion(0, 0, 1), height(1), rotation(0), lineSpacing(1), attachment(1)
+    : xAxis(0, 0, 0), extrusion(0, 0, 1), height(1), referenceWidth(0), rotation(0), lineSpacing(1), attachment(1)
 {
 }
 
@@ -32,6 +32,7 @@ kivoMTextGroups kivoMText::placementGroups() const
         case 220: m.extrusion.y = kivoToFloat(v.doubleValue); break;
         case 230: m.extrusion.z = kivoToFloat(v.doubleValue); break;
         case 40: m.height = kivoToFloat(v.doubleValue); break;
+        case 41: m.referenceWidth = v.doubleValue; break;
         case 44: m.lineSpacing = kivoToFloat(v.doubleValue); break;
         case 50: m.rotation = kivoToFloat(v.doubleValue); break;
         case 71: m.attachment = v.int16Value; break;

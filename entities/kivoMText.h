@@ -20,6 +20,7 @@ struct kivoMTextGroups {
     kivoVec3 xAxis;        // 11, 21, 31: direction of the lines; (0, 0, 0): from rotation
     kivoVec3 extrusion;    // 210, 220, 230; (0, 0, 1)
     double height;         // 40: height of the capitals; 1
+    double referenceWidth; // 41: the width its lines are wrapped at; 0: not wrapped
     double rotation;       // 50, degrees in the plane of the extrusion; 0
     double lineSpacing;    // 44: factor of the standard spacing; 1
     int attachment;        // 71: 1 top left ... 9 bottom right, row by row; 1

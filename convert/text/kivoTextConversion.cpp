@@ -8,6 +8,7 @@
 #include "base/kivoDiagnostics.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/text/kivoFontMetrics.h"
+#include "convert/text/kivoMTextLayout.h"
 #include "entities/kivoAttrib.h"
 #include "entities/kivoMText.h"
 #include "entities/kivoText.h"
@@ -58,7 +59,9 @@ bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalSt
         textRaw.clear();
         mtext->appendText(textRaw);
         textContent.appendMText(textRaw.items(), static_cast<size_t>(textRaw.count()), textLines);
-        placed = placement.placeMText(state.matrix, mtext->placementGroups(), lineCount(textLines));
+        kivoMTextGroups groups = mtext->placementGroups();
+        kivoMTextLayout::wrap(textLines, groups.referenceWidth / groups.height, textRaw);
+        placed = placement.placeMText(state.matrix, groups, lineCount(textLines));
     } else if (id == KIVO_ATTDEF_ID) {
         // a definition inside a block is shown through its INSERTs'
         // attributes; one in model space shows its tag

@@ -30,6 +30,7 @@ const char* const fixtures[] = {
     "text_attrib_layers",
     "text_extruded",          // TEXTs in the object coordinates of their extrusion, slanted, upside down
     "text_mtext_codes",       // formatting codes, line breaks, groups 3 and 1, a direction vector
+    "text_mtext_wrapped",     // paragraphs wrapped at the reference width (41); a word wider than it alone
     "text_ansi_1252",         // umlauts and symbols of the Windows Latin page
     "text_ansi_1251",         // a Cyrillic line
     "text_dos932",            // a Japanese line in Shift-JIS, a broken pair

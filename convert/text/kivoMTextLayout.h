@@ -1,0 +1,21 @@
+// kivoMTextLayout: the lines of an MTEXT as CAD lays them out: each
+// paragraph's words wrapped at the MTEXT's reference width (group 41),
+// measured with the advance widths of kivoFontMetrics, so that a note stays
+// within the frame it was written in.
+#ifndef KIVO_MTEXT_LAYOUT_H
+#define KIVO_MTEXT_LAYOUT_H
+
+#include "base/kivoList.h"
+
+namespace kivoMTextLayout {
+
+// Wraps the lines (UTF-8, '\n' between paragraphs) at width capital
+// heights: a word that would pass the width starts the next line, the
+// blanks before it left out; a word wider than the width stands alone on
+// its line. Nothing for a width not above 0 or not finite. scratch is
+// working space.
+void wrap(kivoList<char>& lines, double width, kivoList<char>& scratch);
+
+} // namespace kivoMTextLayout
+
+#endif

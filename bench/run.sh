@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # bench/run.sh [DIR]: the scale benchmark. Times, side by side in one run, the
-# median of RUNS (5) runs of kivo2vrml (VRML 1.0 and 2.0, and VRML 1.0 with
-# -a, output to /dev/null), the pair-scanner baseline and, when installed, assimp's X3D
+# median of RUNS (5) runs of kivo2vrml (VRML 1.0 and 2.0, VRML 1.0 with -a,
+# and .glb without and with -a, output to /dev/null), the pair-scanner
+# baseline and, when installed, assimp's X3D
 # export, taking turns run by run, on every drawing of gen_drawing.py
 # --suite (written into DIR, default /tmp/kivo-bench, when missing), with
 # the peak memory from /usr/bin/time; then prints the ratios against the
@@ -106,7 +107,7 @@ median() {
 # take turns run by run, so that a machine that slows down or speeds up
 # for a while (other tenants, clock changes) does so for all of them.
 declare -A results
-tools="kivo kivo2 kivoa scanner assimp"
+tools="kivo kivo2 kivoa glb glba scanner assimp"
 for name in $drawings; do
     for size in "" "-tenth"; do
         file="$dir/$name$size.dxf"
@@ -121,6 +122,8 @@ for name in $drawings; do
             runOnce "$key:kivo" "$kivo" "$file" -o /dev/null
             runOnce "$key:kivo2" "$kivo" "$file" -vrml2 -o /dev/null
             runOnce "$key:kivoa" "$kivo" "$file" -a -o /dev/null
+            runOnce "$key:glb" "$kivo" "$file" -t glb -o /dev/null
+            runOnce "$key:glba" "$kivo" "$file" -a -t glb -o /dev/null
             runOnce "$key:scanner" "$scanner" "$twin"
             if [ -n "$assimp" ] && [ -z "${failed[$key:assimp]:-}" ]; then
                 runOnce "$key:assimp" "$assimp" export "$file" "$scratch/out.x3d" -jiv
@@ -150,6 +153,8 @@ label() {
     kivo) echo "kivo2vrml" ;;
     kivo2) echo "kivo2vrml -vrml2" ;;
     kivoa) echo "kivo2vrml -a" ;;
+    glb) echo "kivo2vrml -t glb" ;;
+    glba) echo "kivo2vrml -a -t glb" ;;
     scanner) echo "pair scanner" ;;
     assimp) echo "assimp export" ;;
     esac
@@ -217,6 +222,16 @@ printf "%-20s %10s %10s\n" "drawing" "full size" "one tenth"
 for name in $drawings; do
     printf "%-20s %10s %10s\n" "$name" "$(ratio "${results["$name:kivoa"]}" "${results["$name:kivo"]}")" \
         "$(ratio "${results["$name-tenth:kivoa"]}" "${results["$name-tenth:kivo"]}")"
+done
+
+echo
+echo ".glb against VRML 1.0, the same options (target: <= 1.0)"
+printf "%-20s %10s %10s %12s %12s\n" "drawing" "full size" "one tenth" "-a full" "-a one tenth"
+for name in $drawings; do
+    printf "%-20s %10s %10s %12s %12s\n" "$name" "$(ratio "${results["$name:glb"]}" "${results["$name:kivo"]}")" \
+        "$(ratio "${results["$name-tenth:glb"]}" "${results["$name-tenth:kivo"]}")" \
+        "$(ratio "${results["$name:glba"]}" "${results["$name:kivoa"]}")" \
+        "$(ratio "${results["$name-tenth:glba"]}" "${results["$name-tenth:kivoa"]}")"
 done
 
 echo

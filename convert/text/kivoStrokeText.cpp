@@ -1,7 +1,6 @@
 // kivoStrokeText: laying out a text's lines in strokes of the stroke font.
 #include "convert/text/kivoStrokeText.h"
 
-#include <string>
 
 #include "convert/text/kivoNearestAscii.h"
 #include "convert/text/kivoStrokeFont.h"
@@ -11,28 +10,26 @@ namespace {
 // The bottom of the descenders below the baseline, in font units.
 const int DESCENT = 7;
 
-// The line of length bytes of UTF-8 as printable ASCII: every other
-// character by its nearest ASCII spelling.
-std::string asciiLine(const char* line, size_t length)
+// Calls draw with the glyph of every character of the line of length
+// bytes of UTF-8, a character beyond ASCII by those of its nearest ASCII
+// spelling.
+template <class Draw> void forEachGlyph(const char* line, size_t length, Draw draw)
 {
-    std::string out;
     for (size_t i = 0; i < length;) {
-        if (static_cast<unsigned char>(line[i]) < 0x80)
-            out += line[i++];
-        else
-            out += kivoNearestAsciiAt(line, length, i);
+        if (static_cast<unsigned char>(line[i]) < 0x80) {
+            draw(kivoStrokeFont::glyph(static_cast<unsigned char>(line[i++])));
+            continue;
+        }
+        for (const char* s = kivoNearestAsciiAt(line, length, i); *s; ++s)
+            draw(kivoStrokeFont::glyph(static_cast<unsigned char>(*s)));
     }
-    return out;
 }
 
 // The advance of a line, in font units.
-int advanceOf(const std::string& line)
+int advanceOf(const char* line, size_t length)
 {
     int advance = 0;
-    for (char c : line) {
-        const kivoStrokeGlyph& g = kivoStrokeFont::glyph(static_cast<unsigned char>(c));
-        advance += g.right - g.left;
-    }
+    forEachGlyph(line, length, [&advance](const kivoStrokeGlyph& g) { advance += g.right - g.left; });
     return advance;
 }
 
@@ -42,6 +39,7 @@ void kivoStrokeText::add(const kivoTextGroup& texts, const kivoTextGroup::Node& 
                          kivoList<kivoVec3>& points, kivoList<int>& segments)
 {
     const kivoTextPlacement& p = e.placement;
+    const double(&m)[3][4] = p.matrix;
     const double unit = p.size / kivoStrokeFont::CAP_HEIGHT; // one font unit in the text's own units
     const double pitch = p.spacing * p.size;                // baseline to baseline
 
@@ -65,12 +63,13 @@ void kivoStrokeText::add(const kivoTextGroup& texts, const kivoTextGroup::Node& 
     for (int i = 0; i <= e.length; ++i) {
         if (i < e.length && bytes[i] != '\n')
             continue;
-        std::string line = asciiLine(bytes + start, static_cast<size_t>(i - start));
+        const char* line = bytes + start;
+        const size_t length = static_cast<size_t>(i - start);
         start = i + 1;
         double baseline = firstBaseline - lineIndex++ * pitch;
 
         // along the line: its natural width, or stretched to the text's length
-        double width = advanceOf(line) * unit;
+        double width = advanceOf(line, length) * unit;
         double stretch = 1;
         if (p.length > 0 && width > 0) {
             stretch = p.length / width;
@@ -78,40 +77,57 @@ void kivoStrokeText::add(const kivoTextGroup& texts, const kivoTextGroup::Node& 
         }
         double pen = p.major == kivoTextPlacement::MIDDLE ? -width / 2 : p.major == kivoTextPlacement::END ? -width : 0;
 
-        for (char c : line) {
-            const kivoStrokeGlyph& g = kivoStrokeFont::glyph(static_cast<unsigned char>(c));
+        forEachGlyph(line, length, [&](const kivoStrokeGlyph& g) {
+            // room for the glyph's worst case first, so that the points and
+            // indices go straight into the lists' storage
+            points.reserve(points.count() + g.count);
+            segments.reserve(segments.count() + 2 * g.count);
+            kivoVec3* const firstPoint = points.items() + points.count();
+            kivoVec3* at = firstPoint;
+            int* segment = segments.items() + segments.count();
+            const int base = points.count();
             // a point joins the list with its first segment, so that a lone pen position draws nothing
             bool penDown = false;
-            int last = -1;     // the index of the previous pen position in points, once it has one
-            kivoVec3 previous; // the previous pen position while the pen is down
+            bool placed = false; // the previous pen position is in the list: at[-1]
+            kivoVec3 previous;   // the previous pen position while the pen is down
+            const signed char(*q)[2] = kivoHersheySimplexTable::points + g.start;
             for (int k = 0; k < g.count; ++k) {
-                const signed char* q = kivoHersheySimplexTable::points[g.start + k];
-                if (q[0] == kivoStrokeFont::PEN_UP) {
-                    penDown = false;
-                    last = -1;
+                if (q[k][0] == kivoStrokeFont::PEN_UP) {
+                    penDown = placed = false;
                     continue;
                 }
-                double x = pen + (q[0] - g.left) * unit * stretch;
-                double y = baseline - (q[1] - kivoStrokeFont::BASELINE) * unit;
-                double world[3];
-                for (int r = 0; r < 3; ++r)
-                    world[r] = p.matrix[r][0] * x + p.matrix[r][1] * y + p.matrix[r][3];
-                kivoVec3 at(static_cast<float>(world[0]), static_cast<float>(world[1]),
-                            flatten2d ? 0.0f : static_cast<float>(world[2]));
+                double x = pen + (q[k][0] - g.left) * unit * stretch;
+                double y = baseline - (q[k][1] - kivoStrokeFont::BASELINE) * unit;
+                kivoVec3 point(static_cast<float>(m[0][0] * x + m[0][1] * y + m[0][3]),
+                               static_cast<float>(m[1][0] * x + m[1][1] * y + m[1][3]),
+                               flatten2d ? 0.0f : static_cast<float>(m[2][0] * x + m[2][1] * y + m[2][3]));
                 if (penDown) {
-                    if (last < 0) {
-                        last = points.count();
-                        points.append(previous);
-                    }
-                    segments.append(last);
-                    last = points.count();
-                    segments.append(last);
-                    points.append(at);
+                    if (!placed)
+                        *at++ = previous;
+                    int last = base + static_cast<int>(at - firstPoint);
+                    *segment++ = last - 1;
+                    *segment++ = last;
+                    *at++ = point;
+                    placed = true;
                 }
-                previous = at;
+                previous = point;
                 penDown = true;
             }
+            // the lists take what was written into their storage
+            if (at > firstPoint) {
+                points.at(base + static_cast<int>(at - firstPoint) - 1);
+                segments.at(static_cast<int>(segment - segments.items()) - 1);
+            }
             pen += (g.right - g.left) * unit * stretch;
-        }
+        });
     }
+}
+
+int kivoStrokeText::pointsAtMost(const kivoTextGroup& texts, const kivoTextGroup::Node& e)
+{
+    int points = 0;
+    forEachGlyph(texts.lines(e), static_cast<size_t>(e.length), [&points](const kivoStrokeGlyph& g) {
+        points += g.count;
+    });
+    return points;
 }

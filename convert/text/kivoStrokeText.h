@@ -18,6 +18,11 @@ struct kivoStrokeText {
     // the text into the plane z = 0.
     static void add(const kivoTextGroup& texts, const kivoTextGroup::Node& e, bool flatten2d,
                     kivoList<kivoVec3>& points, kivoList<int>& segments);
+
+    // The most points add appends for text e of texts; it appends at most
+    // twice as many indices. A caller that reserves them first spares the
+    // lists their growth.
+    static int pointsAtMost(const kivoTextGroup& texts, const kivoTextGroup::Node& e);
 };
 
 #endif

@@ -17,6 +17,7 @@
 #include "entities/kivoLeader.h"
 #include "entities/kivoLine.h"
 #include "entities/kivoMText.h"
+#include "entities/kivoMLine.h"
 #include "entities/kivoMesh.h"
 #include "entities/kivoPolyline.h"
 #include "entities/kivoSpline.h"
@@ -86,6 +87,8 @@ kivoEntity* createEntity(const char* name, kivoArena* arena)
             return new (arena) kivoMText();
         if (std::strcmp(name, "MESH") == 0)
             return new (arena) kivoMesh();
+        if (std::strcmp(name, "MLINE") == 0)
+            return new (arena) kivoMLine();
         break;
     case 'P':
         if (std::strcmp(name, "POLYLINE") == 0)

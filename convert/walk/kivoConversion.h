@@ -31,6 +31,7 @@ class kivoLeader;
 class kivoLine;
 class kivoLWPolyline;
 class kivoMesh;
+class kivoMLine;
 class kivoPoint;
 class kivoPolyline;
 class kivoSpline;
@@ -163,8 +164,34 @@ public:
     // spline it holds; always true.
     bool convertShownSpline(const kivoSpline* spline, const kivoTraversalState& state, kivoColorBucket* bucket);
     bool convertShownHelix(const kivoHelix* helix, const kivoTraversalState& state, kivoColorBucket* bucket);
-    // LEADER and MESH (kivoShownRecordEntities.cpp).
+    // LEADER and MESH (kivoShownRecordEntities.cpp): a LEADER with its
+    // arrowhead (71 not 0) gets the closed filled triangle of CAD's default
+    // arrow at its first vertex, as long as leaderArrowSize and a third of
+    // that wide.
     void convertShownLeader(const kivoLeader* leader, const kivoTraversalState& state, kivoColorBucket* bucket);
+    // The arrowhead length of a LEADER: DIMASZ times DIMSCALE (0 taken as
+    // 1) of its dimension style (3) from the DIMSTYLE table, each
+    // overridden by the leader's extended data (ACAD DSTYLE, 41 and 40);
+    // DEFAULT_ARROW_SIZE for a style not found.
+    double leaderArrowSize(const kivoEntity* leader) const;
+    static constexpr double DEFAULT_ARROW_SIZE = 0.18;
+    // MLINE (kivoShownMultiLines.cpp), its elements from its MLINESTYLE.
+    void convertShownMLine(const kivoMLine* mline, const kivoTraversalState& state, kivoColorBucket* bucket);
+    // The MLINESTYLE objects of the walked drawing, read on first use.
+    struct ShownMLineStyle {
+        static const int MAX_ELEMENTS = 16;
+        const char* name;           // 2; the drawing's own text
+        int flags;                  // 70: 1 fill, 16 and 256 square start and end caps, ...
+        int fillColor;              // 62 before the elements; 256
+        int colors[MAX_ELEMENTS];   // 62 of each element (after its offset 49); 256
+        int elementCount;           // elements read (at most MAX_ELEMENTS)
+    };
+    void readMLineStyles();
+    // The style named name (any case), or null.
+    const ShownMLineStyle* findMLineStyle(const char* name);
+    // The bucket of a part of an entity drawn into bucket on layer whose
+    // own colour is color: 0 (BYBLOCK) the entity's, 256 the layer's.
+    kivoColorBucket* bucketOfPart(int color, const kivoLayer* layer, kivoColorBucket* bucket);
     void convertShownMesh(const kivoMesh* mesh, const kivoTraversalState& state, kivoColorBucket* bucket);
     // XLINE (bothWays) and RAY (kivoShownRays.cpp): kept while the drawing
     // is walked, then drawn where they cross the bounding box of the rest.
@@ -248,6 +275,8 @@ public:
         bool bothWays;              // XLINE: through the origin both ways; RAY: onwards only
     };
     kivoList<ShownRay> shownRays;           // the XLINEs and RAYs of the running -a walk
+    kivoList<ShownMLineStyle> mlineStyles;  // the MLINESTYLEs of the walked drawing, when mlineStylesRead
+    bool mlineStylesRead;                   // false as each -a walk starts
     const kivoLayer* referenceLayer;        // what layer 0 means inside the reference being expanded; null at the top
     int byBlockColor;                       // what colour 0 means there; 7 at the top
     struct ShownLinetype {

@@ -19,6 +19,7 @@
 #include "entities/kivoHelix.h"
 #include "entities/kivoLWPolyline.h"
 #include "entities/kivoLeader.h"
+#include "entities/kivoMLine.h"
 #include "entities/kivoMesh.h"
 #include "entities/kivoPolyline.h"
 #include "entities/kivoSpline.h"
@@ -96,6 +97,7 @@ bool kivoConversion::convertShown(const kivoEntity* entity, const kivoTraversalS
     case KIVO_XLINE_ID: keepShownRay(static_cast<const kivoXLine*>(entity), state, bucket, true); return true;
     case KIVO_RAY_ID: keepShownRay(static_cast<const kivoRay*>(entity), state, bucket, false); return true;
     case KIVO_MESH_ID: convertShownMesh(static_cast<const kivoMesh*>(entity), state, bucket); return true;
+    case KIVO_MLINE_ID: convertShownMLine(static_cast<const kivoMLine*>(entity), state, bucket); return true;
     case KIVO_POLYLINE_ID: return convertShown2DPolyline(static_cast<const kivoPolyline*>(entity), state, bucket);
     case KIVO_LWPOLYLINE_ID: return convertShownLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket);
     case KIVO_ELLIPSE_ID: return convertShownEllipse(static_cast<const kivoEllipse*>(entity), state, bucket);

@@ -19,6 +19,7 @@ void kivoShownWalkPolicy::start(kivoDrawing& drawing)
     converter.referenceLayer = nullptr;
     converter.byBlockColor = 7;
     converter.shownRays.clear();
+    converter.mlineStylesRead = false;
 }
 
 void kivoShownWalkPolicy::finish(bool completed)

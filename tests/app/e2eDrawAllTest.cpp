@@ -91,7 +91,8 @@ TEST(E2eDrawAll, DrawsEachKindAsCadShowsIt)
         // a DIMENSION through its block moved by its clone offset (0, 10):
         // its BYBLOCK line in its colour 3, its layer-0 line in the colour 5
         // of its layer DIM, its defpoint left out; an ACAD_TABLE's block at
-        // (20, 0) turned to its direction (0, 1); a LEADER's strip; a MESH's
+        // (20, 0) turned to its direction (0, 1); a LEADER's strip and its
+        // arrowhead at (30, 0), 0.18 long without a style; a MESH's
         // quadrilateral and triangle of level 0
         {"shown_references.dxf", {}, "shown_references.wrl"},
         // an XLINE through (5, 0) along y and a RAY from (2, 2) along the

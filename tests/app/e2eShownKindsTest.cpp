@@ -28,6 +28,19 @@ TEST(E2eShownKinds, DrawsEachKindAsCadShowsIt)
         // colour 2; the INSERT of DOOR draws its line and its attribute's
         // value 800, never the tag WIDTH of the definition in the block
         {"shown_kinds_attdef.dxf", {}, "shown_kinds_attdef.wrl"},
+        // the arrowheads, closed filled triangles a third as wide as long:
+        // at (0, 0) away from (3, 4), 0.5 long (its style's DIMASZ 0.25
+        // times DIMSCALE 2), base corners (0.2333, 0.45) and (0.3667,
+        // 0.35); at (10, 0) 1 long (the leader's own DIMASZ 0.5 times 2);
+        // none for the leader in colour 3 whose arrowhead is off (71 = 0)
+        {"shown_kinds_leader.dxf", {}, "shown_kinds_leader.wrl"},
+        // the standard style's two elements at +-0.5 in the blue of layer
+        // WALLS, mitred at (10, 0) to (9.5, 0.5) and (10.5, -0.5); of style
+        // WALL3, closed around (20, 0)-(24, 3): element 0.5 in its colour
+        // 1, 0 BYBLOCK in the MLINE's colour 2, -0.5 BYLAYER in layer 0's
+        // white, the fill between the outer ones in colour 8 and no caps;
+        // open along (30, 0)-(34, 0): the same with square caps in colour 2
+        {"shown_kinds_mline.dxf", {}, "shown_kinds_mline.wrl"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.options;
@@ -42,9 +55,10 @@ TEST(E2eShownKinds, DrawsEachKindAsCadShowsIt)
 
 TEST(E2eShownKinds, ClassicOutputDrawsNoneOfThem)
 {
-    // the classic output draws no dimension and no helix: a file with
+    // the classic output draws no dimension, helix or MLINE: a file with
     // its header alone
-    const char* inputs[] = {"shown_kinds_large_radial_dimension.dxf", "shown_kinds_helix.dxf"};
+    const char* inputs[] = {"shown_kinds_large_radial_dimension.dxf", "shown_kinds_helix.dxf",
+                            "shown_kinds_mline.dxf"};
     for (const char* input : inputs) {
         kivotest::RunResult run = kivotest::runKivo2vrml({kivotest::dataPath(input)});
         EXPECT_EQ(run.status, 0) << input;

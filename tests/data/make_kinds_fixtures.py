@@ -60,7 +60,37 @@ def splice(name, pairs):
         f.write("\n".join(lines))
 
 
-FIXTURES = [large_radial_dimension, helix, attdef]
+def leader(doc, msp):
+    # the arrowhead at (0, 0), pointing away from (3, 4): of the style's
+    # DIMASZ 0.25 times DIMSCALE 2, then as the leader's own override 0.5
+    # times 2; a leader without arrowhead (71 = 0) in colour 3
+    style = doc.dimstyles.new("ARROWS")
+    style.dxf.dimasz = 0.25
+    style.dxf.dimscale = 2
+    msp.add_leader([(0, 0), (3, 4), (6, 4)], dimstyle="ARROWS")
+    msp.add_leader([(10, 0), (10, 3)], dimstyle="ARROWS", override={"dimasz": 0.5})
+    msp.add_leader([(20, 0), (23, 0)], dimstyle="ARROWS", dxfattribs={"has_arrowhead": 0, "color": 3})
+
+
+def mline(doc, msp):
+    # the standard style (elements at +-0.5 BYLAYER) on a layer of colour
+    # 5, zero justified; a closed one of a style with three elements (one
+    # in colour 1, one BYBLOCK), a fill of colour 8 and square caps, which
+    # a closed MLINE does not draw, and an open one of that style with caps
+    doc.layers.add("WALLS", color=5)
+    msp.add_mline([(0, 0), (10, 0), (10, 5)], dxfattribs={"layer": "WALLS", "justification": 1})
+    style = doc.mline_styles.new("WALL3")
+    style.dxf.flags = 1 + 16 + 256
+    style.dxf.fill_color = 8
+    style.elements.append(0.5, 1)
+    style.elements.append(0, 0)
+    style.elements.append(-0.5, 256)
+    msp.add_mline([(20, 0), (24, 0), (24, 3), (20, 3)], close=True,
+                  dxfattribs={"style_name": "WALL3", "justification": 1, "color": 2})
+    msp.add_mline([(30, 0), (34, 0)], dxfattribs={"style_name": "WALL3", "justification": 1, "color": 2})
+
+
+FIXTURES = [large_radial_dimension, helix, attdef, leader, mline]
 
 if __name__ == "__main__":
     for make in FIXTURES:

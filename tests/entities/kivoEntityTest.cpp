@@ -47,6 +47,7 @@ const FactoryCase factoryCases[] = {
     {"LARGE_RADIAL_DIMENSION", KIVO_LARGE_RADIAL_DIMENSION_ID},
     {"HELIX", KIVO_HELIX_ID},
     {"ATTDEF", KIVO_ATTDEF_ID},
+    {"MLINE", KIVO_MLINE_ID},
     // everything else, including other letter cases, is kept verbatim
     {"Line", KIVO_UNKNOWN_ENTITY_ID},
     {"line", KIVO_UNKNOWN_ENTITY_ID},

@@ -13,6 +13,7 @@
 #include "entities/kivoHatch.h"
 #include "entities/kivoHelix.h"
 #include "entities/kivoLeader.h"
+#include "entities/kivoMLine.h"
 #include "entities/kivoMText.h"
 #include "entities/kivoMesh.h"
 #include "entities/kivoSpline.h"
@@ -48,6 +49,7 @@ const KindCase kindCases[] = {
     {"LARGE_RADIAL_DIMENSION", KIVO_LARGE_RADIAL_DIMENSION_ID, KIVO_DIMENSION_ID},
     {"HELIX", KIVO_HELIX_ID, 0},
     {"ATTDEF", KIVO_ATTDEF_ID, 0},
+    {"MLINE", KIVO_MLINE_ID, 0},
 };
 const int KIND_COUNT = sizeof kindCases / sizeof kindCases[0];
 
@@ -337,4 +339,25 @@ TEST_P(RecordKinds, LargeRadialDimensionHelixAndAttdefGiveWhatTheyDraw)
     EXPECT_STREQ(attdef.tag(), "ROOM_NO");
     EXPECT_STREQ(attdef.value(), "101");
     EXPECT_EQ(attdef.placementGroups().insertion, kivoVec3(1, 2, 0));
+}
+
+TEST_P(RecordKinds, MLineGivesItsVerticesWithTheOffsetsOfTheirElements)
+{
+    const kivoMLine& mline = kind<kivoMLine>(13);
+    EXPECT_STREQ(mline.styleName(), "Standard");
+    EXPECT_EQ(mline.lineFlags(), 3);
+    EXPECT_NE(mline.lineFlags() & kivoMLine::CLOSED, 0);
+    kivoList<kivoMLineVertex> vertices(4);
+    kivoList<float> offsets(4);
+    mline.vertices(vertices, offsets);
+    // the start point (10) is no vertex; each vertex its miter and the
+    // first parameter of each element, not the second
+    ASSERT_EQ(vertices.count(), 2);
+    EXPECT_EQ(vertices[1].point, kivoVec3(4, 0, 0));
+    EXPECT_EQ(vertices[1].miter, kivoVec3(-0.6f, 0.8f, 0));
+    EXPECT_EQ(vertices[1].firstOffset, 2);
+    EXPECT_EQ(vertices[1].offsetCount, 2);
+    ASSERT_EQ(offsets.count(), 4);
+    EXPECT_EQ(offsets[0], 0.5f);
+    EXPECT_EQ(offsets[3], -0.625f);
 }

@@ -3,7 +3,7 @@
 python3-ezdxf) writes drawings of the kinds -a draws as CAD programs show
 them (bulged LWPOLYLINEs, splines of several kinds, dimensions, rotated
 arrays, extruded ellipses, frozen and off layers, paper space, points,
-leaders, meshes), as DXF R2000 and R2018, ASCII and binary; each is
+leaders with their arrowheads, meshes, multilines), as DXF R2000 and R2018, ASCII and binary; each is
 converted by the real kivo2vrml -a, and the x and y extent of the VRML
 coordinates must agree with the extent of what ezdxf's own renderer (its
 drawing add-on, a 2D view from above) displays of the model space. Texts
@@ -178,6 +178,27 @@ def case_visibility(doc, msp):
     doc.layout("Layout1").add_line((0, 0), (0, -100))                     # paper space
 
 
+def case_arrowheads_and_mlines(doc, msp):
+    # leaders with arrowheads of a style's size and of their own, whose
+    # sides lie inside the box of the rest (ezdxf draws its arrowhead 0.164
+    # of its length wide on each side, CAD's default arrowhead is a sixth);
+    # multilines of the standard style and of one with three elements, a
+    # fill and square caps, open and closed
+    style = doc.dimstyles.new("ARROWS")
+    style.dxf.dimasz = 0.8
+    style.dxf.dimscale = 2
+    msp.add_leader([(0, 0), (4, 0)], dimstyle="ARROWS")
+    msp.add_leader([(5, 10), (5, 14), (8, 14)], dimstyle="ARROWS", override={"dimasz": 1.5})
+    msp.add_mline([(10, 0), (20, 0), (20, 5)], dxfattribs={"justification": 1})
+    wall = doc.mline_styles.new("WALL3")
+    wall.dxf.flags = 1 + 16 + 256
+    wall.elements.append(0.75, 1)
+    wall.elements.append(0, 0)
+    wall.elements.append(-0.25, 256)
+    msp.add_mline([(30, 0), (34, 0), (34, 3), (30, 3)], close=True, dxfattribs={"style_name": "WALL3"})
+    msp.add_mline([(40, 0), (44, 2)], dxfattribs={"style_name": "WALL3", "scale_factor": 2})
+
+
 def case_points_leaders_meshes(doc, msp):
     msp.add_point((1, 2))
     msp.add_point((-3, 5))
@@ -189,7 +210,7 @@ def case_points_leaders_meshes(doc, msp):
 
 
 CASES = [case_bulges, case_splines, case_dimensions, case_rotated_arrays, case_extruded_ellipses,
-         case_visibility, case_points_leaders_meshes]
+         case_visibility, case_points_leaders_meshes, case_arrowheads_and_mlines]
 
 VERSIONS = ["R2000", "R2018"]
 

@@ -157,7 +157,8 @@ bool holdReal(double value, kivoValueType kind, char* text, kivoValue& out)
 
 kivoReader::kivoReader()
     : drawing_(nullptr), arena_(nullptr), counter(0), binary(false), twoByteGroupCodes(false),
-      stream(nullptr), memory(nullptr), memorySize(0), memoryTaken(0), ownsStream(false), buffer(nullptr), position(0), filled(0), bytesRead(0),
+      stream(nullptr), memory(nullptr), memorySize(0), memoryTaken(0), ownsStream(false), buffer(nullptr),
+      position(0), filled(0), bytesRead(0),
       readProgress(nullptr), readProgressData(nullptr), endOfInput(false), leadingLength(0),
       pushedBack(4), pendingGroupCode(0), hasPendingGroupCode(false), swapBytes(false), nesting(0),
       keepsComments(false), heldComments(4), firstComment(0), givenComment(nullptr)

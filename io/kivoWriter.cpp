@@ -10,8 +10,8 @@
 #include "base/kivoDiagnostics.h"
 
 kivoWriter::kivoWriter(FILE* target)
-    : stream(target), textOut(nullptr), progress(nullptr), userData(nullptr), total(0), written(0), pairs(0), lastGroupCode(0),
-      objectName(), aborted(false), failed(false)
+    : stream(target), textOut(nullptr), progress(nullptr), userData(nullptr), total(0), written(0), pairs(0),
+      lastGroupCode(0), objectName(), aborted(false), failed(false)
 {
 }
 

@@ -51,25 +51,6 @@ kivoVec3 planePoint(const kivoVec2d& p, float elevation)
     return kivoVec3(static_cast<float>(p.x), static_cast<float>(p.y), elevation);
 }
 
-// The colour number whose palette colour lies nearest to the true colour
-// rgb (0xRRGGBB); the lowest number of equally near ones.
-int nearestColor(int rgb)
-{
-    double r = ((rgb >> 16) & 255) / 255.0, g = ((rgb >> 8) & 255) / 255.0, b = (rgb & 255) / 255.0;
-    int best = 7;
-    double bestDistance = HUGE_VAL;
-    for (int n = 1; n <= 255; ++n) {
-        float pr, pg, pb;
-        kivoColorBucket::paletteColor(n, pr, pg, pb);
-        double distance = (pr - r) * (pr - r) + (pg - g) * (pg - g) + (pb - b) * (pb - b);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = n;
-        }
-    }
-    return best;
-}
-
 // The closed outline of loop, as line segments.
 void addLoop(const kivoHatchData& data, int loop, const kivoMatrix4& m, kivoColorBucket* bucket)
 {
@@ -102,7 +83,7 @@ void kivoConversion::convertHatch(const kivoHatch* hatch, const kivoTraversalSta
     // a gradient is drawn in its first colour, unless colours come from layers
     bool indexed = data.gradientColor >= 1 && data.gradientColor <= 255;
     if (data.gradient && !useLayerColor && (indexed || data.gradientRgb >= 0)) {
-        bucket = bucketOfColor(indexed ? data.gradientColor : nearestColor(data.gradientRgb));
+        bucket = bucketOfColor(indexed ? data.gradientColor : kivoColorBucket::nearestColor(data.gradientRgb));
         bucket->setFilled(true);
     }
 

@@ -248,3 +248,20 @@ void kivoColorBucket::extendBounds(kivoBounds& box, float reach) const
             if (!isBoundary((*entries)[i]))
                 box.extendWithin((*entries)[i], reach);
 }
+
+int kivoColorBucket::nearestColor(int rgb)
+{
+    double r = ((rgb >> 16) & 255) / 255.0, g = ((rgb >> 8) & 255) / 255.0, b = (rgb & 255) / 255.0;
+    int best = 7;
+    double bestDistance = HUGE_VAL;
+    for (int n = 1; n <= 255; ++n) {
+        float pr, pg, pb;
+        paletteColor(n, pr, pg, pb);
+        double distance = (pr - r) * (pr - r) + (pg - g) * (pg - g) + (pb - b) * (pb - b);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = n;
+        }
+    }
+    return best;
+}

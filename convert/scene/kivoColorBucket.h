@@ -66,6 +66,9 @@ public:
 
     // Palette entry colorNumber (1 to 255; any other gives 7, white).
     static void paletteColor(int colorNumber, float& red, float& green, float& blue);
+    // The colour number whose palette colour lies nearest to the true
+    // colour rgb (0xRRGGBB); the lowest number of equally near ones.
+    static int nearestColor(int rgb);
 
     bool filled;                 // faces (true) or outlines (false)
     int colorNumber;             // palette entry, 1 to 255

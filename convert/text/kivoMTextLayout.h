@@ -6,6 +6,7 @@
 #define KIVO_MTEXT_LAYOUT_H
 
 #include "base/kivoList.h"
+#include "convert/text/kivoTextContent.h"
 
 namespace kivoMTextLayout {
 
@@ -13,8 +14,8 @@ namespace kivoMTextLayout {
 // heights: a word that would pass the width starts the next line, the
 // blanks before it left out; a word wider than the width stands alone on
 // its line. Nothing for a width not above 0 or not finite. scratch is
-// working space.
-void wrap(kivoList<char>& lines, double width, kivoList<char>& scratch);
+// working space; the starts of runs (when given) move with their bytes.
+void wrap(kivoList<char>& lines, double width, kivoList<char>& scratch, kivoList<kivoTextRun>* runs = nullptr);
 
 } // namespace kivoMTextLayout
 

@@ -1,6 +1,11 @@
 // kivoTextContent: decoding, escapes and MTEXT codes of the strings of texts.
 #include "convert/text/kivoTextContent.h"
 
+#include <cmath>
+#include <cstdlib>
+
+#include "convert/scene/kivoColorBucket.h"
+
 namespace {
 
 const uint32_t DEGREE_SIGN = 0x00B0;
@@ -237,14 +242,56 @@ int kivoTextContent::appendStack(int i, kivoList<char>& out) const
     return i < n ? i + 1 : i;
 }
 
-void kivoTextContent::appendMText(const char* raw, size_t length, kivoList<char>& out)
+double kivoTextContent::numberValue(int i, int end) const
+{
+    char text[64];
+    int length = 0;
+    for (int k = i; k < end && length < 63; ++k)
+        if (chars[k] != ';' && chars[k] != 'x' && chars[k] < 0x80)
+            text[length++] = static_cast<char>(chars[k]);
+    text[length] = '\0';
+    double value = std::strtod(text, nullptr);
+    return std::isfinite(value) ? value : 0;
+}
+
+void kivoTextContent::setRun(kivoList<kivoTextRun>& runs, const kivoTextRun& state, int at)
+{
+    kivoTextRun run = state;
+    run.start = at;
+    if (runs.count() > 0 && runs.last().start == at)
+        runs.last() = run;
+    else if (runs.count() == 0 || runs.last().color != run.color || runs.last().height != run.height)
+        runs.append(run);
+}
+
+void kivoTextContent::appendMText(const char* raw, size_t length, kivoList<char>& out, kivoList<kivoTextRun>* runs,
+                                  double height)
 {
     decode(raw, length);
     int n = chars.count();
+    // the colour and height in force, and those of the groups opened around it
+    kivoTextRun state = {out.count(), -1, height};
+    // the states of the open groups, up to a depth no drawing needs: the
+    // groups within those keep the state of the deepest kept
+    const int MAX_GROUPS = 64;
+    kivoList<kivoTextRun> groups(runs ? 4 : 0);
+    int open = 0;
+    if (runs)
+        setRun(*runs, state, out.count());
     for (int i = 0; i < n;) {
         uint32_t c = chars[i];
         int end = i + 1;
         if (c == '{' || c == '}') {
+            if (runs && c == '{') {
+                if (open++ < MAX_GROUPS)
+                    groups.append(state);
+            } else if (runs && open > 0) {
+                if (--open < groups.count()) {
+                    state = groups.last();
+                    groups.removeLast();
+                    setRun(*runs, state, out.count());
+                }
+            }
             c = 0;
         } else if (c == '%' && i + 1 < n && chars[i + 1] == '%') {
             if (!percentCode(i, false, c, end))
@@ -288,6 +335,16 @@ void kivoTextContent::appendMText(const char* raw, size_t length, kivoList<char>
                     ++end;
                 break;
             case 'H':
+                end = skipNumber(end, true);
+                if (runs) {
+                    double value = numberValue(i + 2, end);
+                    bool relative = chars[end - 1] == 'x' || (end - 2 > i && chars[end - 1] == ';' && chars[end - 2] == 'x');
+                    if (value > 0) {
+                        state.height = relative ? state.height * value : value;
+                        setRun(*runs, state, out.count());
+                    }
+                }
+                break;
             case 'W':
             case 'Q':
             case 'T':
@@ -296,6 +353,14 @@ void kivoTextContent::appendMText(const char* raw, size_t length, kivoList<char>
             case 'C':
             case 'c':
                 end = skipNumber(end, false);
+                if (runs) {
+                    double value = numberValue(i + 2, end);
+                    if (code == 'C' && value >= 0 && value <= 256)
+                        state.color = static_cast<int>(value);
+                    else if (code == 'c' && value >= 0 && value <= 0xFFFFFF)
+                        state.color = kivoColorBucket::nearestColor(static_cast<int>(value));
+                    setRun(*runs, state, out.count());
+                }
                 break;
             case 'A':
                 if (end < n && (isDigit(chars[end]) || chars[end] == '-'))

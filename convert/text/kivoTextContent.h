@@ -13,6 +13,15 @@
 #include "base/kivoList.h"
 #include "convert/text/kivoCodePage.h"
 
+// A run of an MTEXT's shown text in one colour and height, as its inline
+// codes set them (\C, \c, \H; braces keep a change to their group).
+struct kivoTextRun {
+    int start;     // its first byte in the lines appended
+    int color;     // \C: a colour number (0 BYBLOCK, 256 BYLAYER); \c: the nearest to its true colour;
+                   // -1: the MTEXT's own
+    double height; // \H: its capital height in drawing units, absolute or relative ('x') to the one before
+};
+
 class kivoTextContent {
 public:
     // Strings of a drawing in page.
@@ -34,7 +43,11 @@ public:
     // height (\H), width (\W), oblique (\Q), tracking (\T), colour (\C, \c),
     // alignment (\A), paragraph (\p) and the toggles \L \l \O \o \K \k are
     // removed; a stacked fraction \Sa/b; becomes "a/b" (\Sa^ b; "a b").
-    void appendMText(const char* raw, size_t length, kivoList<char>& out);
+    // With runs, the runs of the appended text are appended to it, the
+    // first from the start of the text in the MTEXT's own colour and its
+    // height (group 40).
+    void appendMText(const char* raw, size_t length, kivoList<char>& out, kivoList<kivoTextRun>* runs = nullptr,
+                     double height = 1);
 
     // The UTF-8 bytes of code point c appended to out; controls (below
     // U+0020, U+007F to U+009F) are left out, surrogates and values beyond
@@ -59,6 +72,12 @@ private:
     int appendStack(int i, kivoList<char>& out) const;
     // The hexadecimal value of the count characters at i, or -1.
     long hexValue(int i, int count) const;
+    // The number in chars from i up to end (a ';' or 'x' ending it left
+    // out); 0 when there is none.
+    double numberValue(int i, int end) const;
+    // Ends the run before out's end and starts one of state there; one
+    // that would hold nothing is replaced.
+    static void setRun(kivoList<kivoTextRun>& runs, const kivoTextRun& state, int at);
 
     kivoCodePage page;
     kivoList<uint32_t> chars; // the string being read, decoded; kept for the next string

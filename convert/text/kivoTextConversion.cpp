@@ -13,6 +13,7 @@
 #include "entities/kivoMText.h"
 #include "entities/kivoText.h"
 #include "model/kivoInsert.h"
+#include "model/kivoLayer.h"
 
 namespace {
 
@@ -24,14 +25,19 @@ int lineCount(const kivoList<char>& lines)
     return count;
 }
 
-// Whether lines hold anything a viewer would show: a character other than
-// blanks and line breaks.
-bool showsSomething(const kivoList<char>& lines)
+// Whether the length bytes of text hold anything a viewer would show: a
+// character other than blanks and line breaks.
+bool showsSomething(const char* text, int length)
 {
-    for (int i = 0; i < lines.count(); ++i)
-        if (lines[i] != ' ' && lines[i] != '\n')
+    for (int i = 0; i < length; ++i)
+        if (text[i] != ' ' && text[i] != '\n')
             return true;
     return false;
+}
+
+bool showsSomething(const kivoList<char>& lines)
+{
+    return showsSomething(lines.items(), lines.count());
 }
 
 } // namespace
@@ -58,10 +64,15 @@ bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalSt
         const kivoMText* mtext = static_cast<const kivoMText*>(entity);
         textRaw.clear();
         mtext->appendText(textRaw);
-        textContent.appendMText(textRaw.items(), static_cast<size_t>(textRaw.count()), textLines);
         kivoMTextGroups groups = mtext->placementGroups();
-        kivoMTextLayout::wrap(textLines, groups.referenceWidth / groups.height, textRaw);
+        textRuns.clear();
+        textContent.appendMText(textRaw.items(), static_cast<size_t>(textRaw.count()), textLines, &textRuns,
+                                groups.height);
+        kivoMTextLayout::wrap(textLines, groups.referenceWidth / groups.height, textRaw, &textRuns);
         placed = placement.placeMText(state.matrix, groups, lineCount(textLines));
+        // runs of their own colour or height: a text node each
+        if (placed && (textRuns.count() > 1 || textRuns[0].color >= 0) && showsSomething(textLines))
+            return addMTextRuns(entity, placement, colorNumber);
     } else if (id == KIVO_ATTDEF_ID) {
         // a definition inside a block is shown through its INSERTs'
         // attributes; one in model space shows its tag
@@ -97,12 +108,85 @@ bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalSt
     }
     if (!placed || !showsSomething(textLines))
         return true;
+    addText(entity, placement, colorNumber, textLines.items(), static_cast<size_t>(textLines.count()));
+    return true;
+}
+
+void kivoConversion::addText(const kivoEntity* entity, const kivoTextPlacement& placement, int colorNumber,
+                             const char* lines, size_t length)
+{
     // a text whose numbers a float cannot hold would be written as the
     // largest float or as inf, neither of them the drawing's
-    size_t length = static_cast<size_t>(textLines.count());
-    if (kivoTextGroup::writable(placement, textLines.items(), length))
-        scene.texts.add(placement, colorNumber, textLines.items(), length);
+    if (kivoTextGroup::writable(placement, lines, length))
+        scene.texts.add(placement, colorNumber, lines, length);
     else
         kivoDiagnostics::print("%s too large to write; left out\n", entity->entityName());
+}
+
+bool kivoConversion::addMTextRuns(const kivoEntity* entity, const kivoTextPlacement& block, int colorNumber)
+{
+    // each line's runs laid from its start along the MTEXT's direction, the
+    // line where the attachment puts it: its start by the line's width
+    // (measured as the wrapping measures), its baseline a line spacing
+    // below the one before, the first where the capitals' top, the
+    // block's middle or its last baseline meets the insertion point
+    const char* text = textLines.items();
+    int n = textLines.count();
+    int lines = lineCount(textLines);
+    double advance = block.spacing * block.size;
+    double firstBaseline = block.minor == kivoTextPlacement::TOP      ? -block.size
+                           : block.minor == kivoTextPlacement::CENTER ? ((lines - 1) * advance - block.size) / 2
+                                                                      : (lines - 1) * advance;
+    int run = 0;
+    for (int lineStart = 0, line = 0; lineStart <= n; ++line) {
+        int lineEnd = lineStart;
+        while (lineEnd < n && text[lineEnd] != '\n')
+            ++lineEnd;
+        // the pieces of the line: from each run start (or the line's) to the next
+        double width = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            double x = block.major == kivoTextPlacement::BEGIN    ? 0
+                       : block.major == kivoTextPlacement::MIDDLE ? -width / 2
+                                                                  : -width;
+            int r = run;
+            for (int at = lineStart; at < lineEnd;) {
+                while (r + 1 < textRuns.count() && textRuns[r + 1].start <= at)
+                    ++r;
+                int end = r + 1 < textRuns.count() && textRuns[r + 1].start < lineEnd ? textRuns[r + 1].start : lineEnd;
+                const kivoTextRun& piece = textRuns[r];
+                double pieceWidth = kivoFontMetrics::width(text + at, static_cast<size_t>(end - at)) * piece.height;
+                if (pass == 0) {
+                    width += pieceWidth;
+                } else {
+                    kivoTextPlacement p = block;
+                    p.size = piece.height;
+                    p.spacing = 1;
+                    p.length = 0;
+                    p.major = kivoTextPlacement::BEGIN;
+                    p.minor = kivoTextPlacement::BASELINE;
+                    p.baselineOffset = 0;
+                    double y = firstBaseline - line * advance;
+                    for (int row = 0; row < 3; ++row)
+                        p.matrix[row][3] += block.matrix[row][0] * x + block.matrix[row][1] * y;
+                    if (showsSomething(text + at, end - at))
+                        addText(entity, p, runColor(entity, piece.color, colorNumber), text + at,
+                                static_cast<size_t>(end - at));
+                    x += pieceWidth;
+                }
+                at = end;
+            }
+        }
+        while (run + 1 < textRuns.count() && textRuns[run + 1].start <= lineEnd)
+            ++run;
+        lineStart = lineEnd + 1;
+    }
     return true;
+}
+
+int kivoConversion::runColor(const kivoEntity* entity, int code, int colorNumber)
+{
+    if (code < 0 || useLayerColor)
+        return colorNumber;
+    int c = code == 256 ? shownLayer(entity)->colorNumber : code == 0 ? byBlockColor : code;
+    return bucketOfColor(c)->colorNumber;
 }

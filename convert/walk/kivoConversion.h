@@ -38,6 +38,7 @@ class kivoSpline;
 class kivoUnboundedLine;
 class kivoVertex;
 class kivoTableEntry;
+class kivoTextPlacement;
 class kivoTessellation;
 class kivoWalkPolicy;
 class kivoWideSegment;
@@ -244,6 +245,16 @@ public:
     // as text nodes in texts, in the colour of bucket
     // (kivoTextConversion.cpp); false for every other entity.
     bool convertText(const kivoEntity* entity, const kivoTraversalState& state, const kivoColorBucket* bucket);
+    // A text node of lines in colorNumber; one a float cannot place is left
+    // out with "%s too large to write; left out\n".
+    void addText(const kivoEntity* entity, const kivoTextPlacement& placement, int colorNumber, const char* lines,
+                 size_t length);
+    // The runs of an MTEXT (textRuns over textLines) placed in block: a
+    // text node per piece of a line in one colour and height; true.
+    bool addMTextRuns(const kivoEntity* entity, const kivoTextPlacement& block, int colorNumber);
+    // The colour number of a run's code (-1: the MTEXT's colorNumber; 256
+    // its layer's, 0 its reference's).
+    int runColor(const kivoEntity* entity, int code, int colorNumber);
 
     // Polyline helpers.
     void convertPolygonMesh(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket* bucket);
@@ -263,6 +274,7 @@ public:
     kivoTextContent textContent;   // -a: reads the strings in the drawing's code page (set by convert)
     kivoList<char> textRaw;        // -a: an MTEXT's groups 3 and 1 joined
     kivoList<char> textLines;      // -a: the lines of the text being converted
+    kivoList<kivoTextRun> textRuns; // -a: the runs of the MTEXT being converted
 
     // The state of an -a walk. A layer's bits, by layer number: frozen
     // (LAYER 70 bit 1) and off (LAYER 62 negative).

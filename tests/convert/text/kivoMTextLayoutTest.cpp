@@ -39,3 +39,23 @@ TEST(kivoMTextLayout, WrapsEachParagraphAtItsWidth)
         EXPECT_EQ(std::string(lines.items(), static_cast<size_t>(lines.count())), c.expected) << c.text;
     }
 }
+
+TEST(kivoMTextLayout, MovesTheRunsWithTheirText)
+{
+    // "nn nn nn" in runs from bytes 0, 3 (the second word) and 5 (the
+    // blank before the third): wrapped after "nn nn", the third run starts
+    // the second line, where the third word went
+    const double n = kivoFontMetrics::width("n", 1), blank = kivoFontMetrics::advance(' ');
+    kivoList<char> lines, scratch;
+    for (const char* p = "nn nn nn"; *p; ++p)
+        lines.append(*p);
+    kivoList<kivoTextRun> runs;
+    for (int start : {0, 3, 5})
+        runs.append(kivoTextRun{start, start, 1});
+    kivoMTextLayout::wrap(lines, 4 * n + blank, scratch, &runs);
+    EXPECT_EQ(std::string(lines.items(), static_cast<size_t>(lines.count())), "nn nn\nnn");
+    ASSERT_EQ(runs.count(), 3);
+    EXPECT_EQ(runs[0].start, 0);
+    EXPECT_EQ(runs[1].start, 3);
+    EXPECT_EQ(runs[2].start, 6);
+}

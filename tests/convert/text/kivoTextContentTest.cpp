@@ -2,6 +2,7 @@
 // characters, MTEXT formatting codes, and malformed input read to its end.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "convert/text/kivoCodePage.h"
@@ -140,7 +141,7 @@ TEST(kivoTextContent, ReadsLongStringsOnce)
 {
     // each code that reads ahead, unterminated and repeated over a megabyte:
     // a scan that started again after each failed look-ahead would take hours
-    const char* const units[] = {"\\f{", "\\S1/", "\\H1.", "\\U+12", "\\M+1AB", "%%", "^", "\\", "\x95"};
+    const char* const units[] = {"\\f{", "\\S1/", "\\H1.", "\\U+12", "\\M+1AB", "%%", "^", "\\", "\x95", "{\\C1;"};
     for (const char* unit : units) {
         std::string raw;
         while (raw.size() < 1u << 20)
@@ -149,9 +150,52 @@ TEST(kivoTextContent, ReadsLongStringsOnce)
         kivoList<char> out;
         content.appendMText(raw.data(), raw.size(), out);
         EXPECT_LE(out.count(), static_cast<int>(raw.size()) * 3) << unit;
+        // and with its runs, whose open groups are bounded
+        out.clear();
+        kivoList<kivoTextRun> runs;
+        content.appendMText(raw.data(), raw.size(), out, &runs, 1);
+        EXPECT_LE(runs.count(), static_cast<int>(raw.size())) << unit;
         out.clear();
         content.appendText(raw.data(), raw.size(), out);
         EXPECT_LE(out.count(), static_cast<int>(raw.size()) * 3) << unit;
+    }
+}
+
+TEST(kivoTextContent, SetsMTextRunsApartByTheirColourAndHeight)
+{
+    // each run as "start:colour:height"; the first in the MTEXT's own
+    // colour (-1) and height (2 here)
+    const struct {
+        const char* raw;
+        const char* shown;
+        const char* runs;
+    } cases[] = {
+        {"plain", "plain", "0:-1:2"},
+        // a group keeps its change; the state before it comes back after it
+        {"a{\\C1;b}c", "abc", "0:-1:2 1:1:2 2:-1:2"},
+        // an absolute and a relative height; a change with no text before
+        // it replaces the run that would be empty
+        {"\\H3;x\\H0.5x;y", "xy", "0:-1:3 1:-1:1.5"},
+        // a true colour as the nearest colour number (green 3), BYLAYER
+        {"\\c65280;g\\C256;l", "gl", "0:3:2 1:256:2"},
+        // a change back to the same state makes no run
+        {"a\\C1;\\C-5;b{c}", "abc", "0:-1:2 1:1:2"},
+    };
+    for (const auto& c : cases) {
+        kivoTextContent content(kivoCodePage::named("ANSI_1252"));
+        kivoList<char> out;
+        kivoList<kivoTextRun> runs;
+        std::string raw = c.raw;
+        content.appendMText(raw.data(), raw.size(), out, &runs, 2);
+        EXPECT_EQ(std::string(out.items(), static_cast<size_t>(out.count())), c.shown) << c.raw;
+        std::string got;
+        for (int i = 0; i < runs.count(); ++i) {
+            char run[64];
+            std::snprintf(run, sizeof run, "%s%d:%d:%g", got.empty() ? "" : " ", runs[i].start, runs[i].color,
+                          runs[i].height);
+            got += run;
+        }
+        EXPECT_EQ(got, c.runs) << c.raw;
     }
 }
 

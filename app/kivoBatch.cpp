@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/kivoCommandLine.h"
+#include "app/kivoConversionSetup.h"
 #include "app/kivoRun.h"
 #include "base/kivoDiagnostics.h"
 
@@ -122,9 +123,16 @@ int kivoRunBatch(const kivoCommandLine& settings)
             doneSignal.notify_all();
         }
     };
-    size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    // -j bounds the threads of the whole batch: that many drawings at once
+    // (the usable cores without it), and each drawing's writer the threads
+    // left to it, at least one
+    size_t atOnce = std::min(static_cast<size_t>(settings.threads > 0 ? settings.threads : usableCores()),
+                             drawings.size());
+    int threadsEach = std::max(1, threadsOf(settings) / static_cast<int>(atOnce));
+    for (BatchDrawing& drawing : drawings)
+        drawing.settings.threads = threadsEach;
     std::vector<std::thread> workers;
-    for (size_t i = 0; i < std::min(cores, drawings.size()); ++i)
+    for (size_t i = 0; i < atOnce; ++i)
         workers.emplace_back(work);
 
     // each drawing's messages, in command-line order

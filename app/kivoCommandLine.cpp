@@ -92,6 +92,7 @@ const char* const usageFormat =
     "-2d          Set z-coordinate to 0 for all vertices\n"
     "-l           Use layer color, ignore the color index\n"
     "-m <mbytes>  Most memory the geometry may take, in megabytes\n"
+    "-j <threads> Threads to use. Default: the cores, at most 8\n"
     "-a           Draw everything CAD programs show (see the manual)\n\n";
 
 // "--help" and "--version", spelled out whole, are requests for information
@@ -113,7 +114,7 @@ bool answerInformationRequest(const char* arg, const char* commandName)
 
 kivoCommandLine::kivoCommandLine()
     : commandName("kivo2vrml"), exitStatus(-1), inputPath(nullptr), outputPath(nullptr), maxError(0.1f),
-      maxErrorGiven(false), numSubdivisions(-1), memoryLimit(0), respectFillMode(false), useLayerColor(false),
+      maxErrorGiven(false), numSubdivisions(-1), memoryLimit(0), threads(0), respectFillMode(false), useLayerColor(false),
       vrml1(true), format(VRML),
       flatten2d(false), drawShown(false)
 {
@@ -139,7 +140,7 @@ bool kivoCommandLine::scan(int argc, char** argv)
         }
         char option = arg[1];
         // the options that take the next argument
-        if (option == 'e' || option == 'o' || option == 's' || option == 'm' || option == 't') {
+        if (option == 'e' || option == 'o' || option == 's' || option == 'm' || option == 't' || option == 'j') {
             if (option == 'o' && outputGiven) {
                 printUsage(commandName);
                 return false;
@@ -164,6 +165,8 @@ bool kivoCommandLine::scan(int argc, char** argv)
                 formatGiven = true;
             } else if (option == 'm') {
                 valid = toInt(value, memoryLimit) && memoryLimit > 0;
+            } else if (option == 'j') {
+                valid = toInt(value, threads) && threads > 0;
             } else {
                 valid = toInt(value, numSubdivisions) && numSubdivisions >= 0;
             }

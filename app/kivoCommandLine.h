@@ -24,10 +24,10 @@ struct kivoCommandLine {
     // standard error, with exitStatus -1: for "-h" and a second "-o" alone;
     // after "Unknown option: %s\n" for any other option character or "--"
     // spelling; after "Option -%c needs a value\n" for an -e, -o, -s or -m
-    // that ends the command line (and -t); after "Invalid value for -%c:
+    // that ends the command line (and -t, -j); after "Invalid value for -%c:
     // %s\n" for a value that is not a number (or not finite, or beyond the
-    // int range), an -s below 0, an -m below 1, an empty -o or a -t that
-    // names no format; with several inputs,
+    // int range), an -s below 0, an -m or -j below 1, an empty -o or a -t
+    // that names no format; with several inputs,
     // after "Standard input cannot be one of several drawings\n" for a "-"
     // among them and "Several drawings cannot be written to standard
     // output\n" for "-o -". Also false, with exitStatus 0, after answering
@@ -48,6 +48,7 @@ struct kivoCommandLine {
     bool maxErrorGiven;     // -e was given; false
     int numSubdivisions;    // -s <numsub>, 0 or more (0: -e decides); -1
     int memoryLimit;        // -m <mbytes>: megabytes the geometry may take, 1 or more; 0: the budget's rule
+    int threads;            // -j <threads>, 1 or more; 0: not given (threadsOf)
     bool respectFillMode;   // -f: the drawing's $FILLMODE decides what is filled; false
     bool useLayerColor;     // -l: colour from the layer only; false
     bool vrml1;             // cleared by any -v... and -t vrml2: VRML 2.0; set by -t vrml1; true

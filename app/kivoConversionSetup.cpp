@@ -3,6 +3,10 @@
 // was not given.
 #include "app/kivoConversionSetup.h"
 
+#include <sched.h>
+
+#include <thread>
+
 #include "app/kivoCommandLine.h"
 #include "convert/walk/kivoVrmlConverter.h"
 #include "model/kivoDrawing.h"
@@ -30,4 +34,22 @@ void setUpConverter(const kivoCommandLine& settings, const kivoDrawing& drawing,
     if (settings.memoryLimit > 0)
         converter.setGeometryLimit(static_cast<long long>(settings.memoryLimit) << 20);
     converter.drawShown = settings.drawShown;
+    converter.threads = threadsOf(settings);
+}
+
+int usableCores()
+{
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return CPU_COUNT(&cores);
+    unsigned known = std::thread::hardware_concurrency();
+    return known > 0 ? static_cast<int>(known) : 1;
+}
+
+int threadsOf(const kivoCommandLine& settings)
+{
+    if (settings.threads > 0)
+        return settings.threads;
+    int cores = usableCores();
+    return cores < DEFAULT_THREADS ? cores : DEFAULT_THREADS;
 }

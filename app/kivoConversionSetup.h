@@ -19,8 +19,15 @@ void setUpDrawing(const kivoCommandLine& settings, kivoDrawing& drawing);
 // converter's settings from the drawing's header and the command line, in
 // this order: the header's $FILLMODE, -e (always), -s (only when above 0),
 // the fill mode forced on without -f, -l, the budget's input size and -m,
-// and -a.
+// -a, and the threads (threadsOf).
 void setUpConverter(const kivoCommandLine& settings, const kivoDrawing& drawing, long long inputSize,
                     kivoVrmlConverter& converter);
+
+// The cores this process may run on (its CPU affinity), at least 1.
+int usableCores();
+// The threads of one drawing's conversion: -j when given, otherwise the
+// usable cores, at most DEFAULT_THREADS.
+int threadsOf(const kivoCommandLine& settings);
+const int DEFAULT_THREADS = 8;
 
 #endif

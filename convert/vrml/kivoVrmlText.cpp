@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+#include "base/kivoThreadPool.h"
+#include "convert/vrml/kivoTextQueue.h"
 
 namespace {
 
@@ -304,10 +308,44 @@ void kivoVrmlText::text(const char* s, size_t length)
 
 bool kivoVrmlText::flush()
 {
-    if (used > 0 && std::fwrite(buffer, 1, used, stream) != used)
-        failed = true;
+    if (used > 0) {
+        if (stream) {
+            if (std::fwrite(buffer, 1, used, stream) != used)
+                failed = true;
+        } else if (queue) {
+            queue->push(buffer, used);
+        } else {
+            memory->append(buffer, used);
+        }
+    }
     used = 0;
     return !failed;
+}
+
+void kivoVrmlText::ranges(int count, const std::function<void(kivoVrmlText&, int, int)>& format)
+{
+    if (!workers || count < 2 * RANGE_ITEMS) {
+        format(*this, 0, count);
+        return;
+    }
+    // a few ranges per thread at a time bound the text held before it is
+    // appended
+    const int rangeCount = (count + RANGE_ITEMS - 1) / RANGE_ITEMS;
+    const int batch = 2 * workers->threadCount();
+    std::vector<std::string> parts(static_cast<size_t>(batch));
+    for (int first = 0; first < rangeCount; first += batch) {
+        int n = rangeCount - first < batch ? rangeCount - first : batch;
+        workers->forEach(n, [&](int k) {
+            std::string& part = parts[static_cast<size_t>(k)];
+            part.clear();
+            kivoVrmlText text(part);
+            int begin = (first + k) * RANGE_ITEMS;
+            format(text, begin, count - begin < RANGE_ITEMS ? count : begin + RANGE_ITEMS);
+            text.flush();
+        });
+        for (int k = 0; k < n; ++k)
+            text(parts[static_cast<size_t>(k)].data(), parts[static_cast<size_t>(k)].size());
+    }
 }
 
 void kivoVrmlText::exactReal(double value)

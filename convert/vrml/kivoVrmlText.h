@@ -1,13 +1,20 @@
 // kivoVrmlText: the buffered text output of the VRML writer. Lines are built
-// in a local block and handed to the stream with fwrite when it fills, so
-// that no value goes through a printf call; numbers are formatted exactly
-// as "%.8g" and "%d" would print them. Write errors are remembered.
+// in a local block and handed to the stream with fwrite when it fills (or,
+// for a colour group formatted on a thread of its own, to a kivoTextQueue or
+// a string), so that no value goes through a printf call; numbers are
+// formatted exactly as "%.8g" and "%d" would print them. Write errors are
+// remembered.
 #ifndef KIVO_VRML_TEXT_H
 #define KIVO_VRML_TEXT_H
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
+
+class kivoTextQueue;
+class kivoThreadPool;
 
 // Writes value as printf("%.8g") would ("nan", "-nan", "inf" and "-inf"
 // included) at out, which must hold KIVO_REAL_TEXT_SIZE characters; returns
@@ -21,7 +28,21 @@ const int KIVO_REAL_TEXT_SIZE = 32;
 class kivoVrmlText {
 public:
     // Text for stream (not owned, never closed here).
-    explicit kivoVrmlText(FILE* stream) : stream(stream), used(0), failed(false) {}
+    explicit kivoVrmlText(FILE* stream)
+        : stream(stream), queue(nullptr), memory(nullptr), workers(nullptr), used(0), failed(false)
+    {
+    }
+    // Text handed to queue block by block (not owned, never closed here);
+    // long lists are formatted in ranges on workers (see ranges) when given.
+    kivoVrmlText(kivoTextQueue& queue, kivoThreadPool* workers)
+        : stream(nullptr), queue(&queue), memory(nullptr), workers(workers), used(0), failed(false)
+    {
+    }
+    // Text appended to memory.
+    explicit kivoVrmlText(std::string& memory)
+        : stream(nullptr), queue(nullptr), memory(&memory), workers(nullptr), used(0), failed(false)
+    {
+    }
     kivoVrmlText(const kivoVrmlText&) = delete;
     kivoVrmlText& operator=(const kivoVrmlText&) = delete;
 
@@ -50,6 +71,13 @@ public:
         return buffer + used;
     }
     void commit(const char* end) { used = static_cast<size_t>(end - buffer); }
+    // The text of count items, in order: format(text, begin, end) writes
+    // items begin to end - 1 into text. Without workers (or for a short
+    // list) one call writes them all here; with workers, ranges of
+    // RANGE_ITEMS items are formatted on them into texts of their own and
+    // appended in order, a few ranges per worker at a time, so that the
+    // text of a one-colour drawing is formatted on every thread.
+    void ranges(int count, const std::function<void(kivoVrmlText& text, int begin, int end)>& format);
     // Hands the buffered text to the stream. False when this or any earlier
     // write to the stream failed.
     bool flush();
@@ -63,7 +91,12 @@ private:
     }
 
     static const size_t BUFFER_SIZE = 16384;
-    FILE* stream;              // where the text goes
+    // Items a range of ranges() holds: the text of a few hundred kilobytes.
+    static const int RANGE_ITEMS = 8192;
+    FILE* stream;              // where the text goes; null: to queue or memory
+    kivoTextQueue* queue;      // where a thread's text goes, block by block
+    std::string* memory;       // where a range's text goes
+    kivoThreadPool* workers;   // what formats the ranges of long lists; may be null
     size_t used;               // characters waiting in buffer
     bool failed;               // a write to the stream failed
     char buffer[BUFFER_SIZE];

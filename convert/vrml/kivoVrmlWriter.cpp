@@ -3,12 +3,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
 
 #include "base/kivoList.h"
+#include "base/kivoThreadPool.h"
 #include "base/kivoVertexTree.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/scene/kivoScene.h"
 #include "convert/scene/kivoSceneCamera.h"
+#include "convert/vrml/kivoTextQueue.h"
 #include "convert/vrml/kivoVrmlText.h"
 #include "convert/vrml/kivoVrmlTextNodes.h"
 
@@ -22,24 +27,26 @@ const size_t indentLength = 12;
 void writeVertices(kivoVrmlText& text, const kivoVertexTree& tree, bool flatten2d)
 {
     const size_t longestLine = indentLength + 3 * KIVO_REAL_TEXT_SIZE + 4;
-    int n = tree.vertexCount();
-    for (int i = 0; i < n; ++i) {
-        const kivoVec3& v = tree.vertex(i);
-        char* p = text.reserve(longestLine);
-        std::memcpy(p, indent, indentLength);
-        p = kivoFormatReal(p + indentLength, v.x);
-        *p++ = ' ';
-        p = kivoFormatReal(p, v.y);
-        *p++ = ' ';
-        if (flatten2d)
-            *p++ = '0';
-        else
-            p = kivoFormatReal(p, v.z);
-        if (i < n - 1)
-            *p++ = ',';
-        *p++ = '\n';
-        text.commit(p);
-    }
+    const int n = tree.vertexCount();
+    text.ranges(n, [&](kivoVrmlText& part, int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const kivoVec3& v = tree.vertex(i);
+            char* p = part.reserve(longestLine);
+            std::memcpy(p, indent, indentLength);
+            p = kivoFormatReal(p + indentLength, v.x);
+            *p++ = ' ';
+            p = kivoFormatReal(p, v.y);
+            *p++ = ' ';
+            if (flatten2d)
+                *p++ = '0';
+            else
+                p = kivoFormatReal(p, v.z);
+            if (i < n - 1)
+                *p++ = ',';
+            *p++ = '\n';
+            part.commit(p);
+        }
+    });
 }
 
 // Index lines: eight entries to a line, the last one without a comma. With
@@ -52,18 +59,20 @@ void writeIndices(kivoVrmlText& text, const kivoList<int>& indices, bool endStri
     const int* items = indices.items();
     bool ended = endStrip && n > 0 && items[n - 1] != -1;
     int last = ended ? n : n - 1;
-    for (int i = 0; i < n; ++i) {
-        char* p = kivoFormatInt(text.reserve(KIVO_REAL_TEXT_SIZE + sizeof lineBreak), items[i]);
-        if (i == last) {
-            *p++ = '\n';
-        } else if ((i + 1) % 8 == 0) {
-            std::memcpy(p, lineBreak, sizeof lineBreak - 1);
-            p += sizeof lineBreak - 1;
-        } else {
-            *p++ = ',';
+    text.ranges(n, [&](kivoVrmlText& part, int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            char* p = kivoFormatInt(part.reserve(KIVO_REAL_TEXT_SIZE + sizeof lineBreak), items[i]);
+            if (i == last) {
+                *p++ = '\n';
+            } else if ((i + 1) % 8 == 0) {
+                std::memcpy(p, lineBreak, sizeof lineBreak - 1);
+                p += sizeof lineBreak - 1;
+            } else {
+                *p++ = ',';
+            }
+            part.commit(p);
         }
-        text.commit(p);
-    }
+    });
     if (ended)
         text.text("-1\n");
 }
@@ -111,8 +120,8 @@ void writeLine(kivoVrmlText& text, const char* prefix, const double* values, int
 
 } // namespace
 
-kivoVrmlWriter::kivoVrmlWriter(FILE* stream, bool vrml1, bool flatten2d)
-    : stream(stream), vrml1(vrml1), flatten2d(flatten2d)
+kivoVrmlWriter::kivoVrmlWriter(FILE* stream, bool vrml1, bool flatten2d, int threads)
+    : stream(stream), vrml1(vrml1), flatten2d(flatten2d), threads(threads)
 {
 }
 
@@ -142,7 +151,7 @@ bool kivoVrmlWriter::write(kivoScene& scene)
         writeCamera(text, camera);
         written = text.flush();
     }
-    written = writeGroups(stream, scene, written,
+    written = writeGroups(stream, scene, written, threads,
                           [&](kivoVrmlText& text, kivoColorBucket& group) { writeGroup(text, group, scene); });
     // the texts follow the colour groups
     if (written && scene.texts.count() > 0) {
@@ -156,9 +165,11 @@ bool kivoVrmlWriter::write(kivoScene& scene)
     return written;
 }
 
-bool kivoVrmlWriter::writeGroups(FILE* stream, kivoScene& scene, bool written,
+bool kivoVrmlWriter::writeGroups(FILE* stream, kivoScene& scene, bool written, int threads,
                                  const std::function<void(kivoVrmlText&, kivoColorBucket&)>& writeGroup)
 {
+    if (threads > 1 && written)
+        return writeGroupsOnThreads(stream, scene, threads, writeGroup);
     for (int n = 1; n <= kivoScene::COLORS; ++n) {
         kivoColorBucket* group = scene.group(n);
         if (!group)
@@ -171,6 +182,58 @@ bool kivoVrmlWriter::writeGroups(FILE* stream, kivoScene& scene, bool written,
         }
         scene.releaseGroup(n);
     }
+    return written;
+}
+
+bool kivoVrmlWriter::writeGroupsOnThreads(FILE* stream, kivoScene& scene, int threads,
+                                          const std::function<void(kivoVrmlText&, kivoColorBucket&)>& writeGroup)
+{
+    // one group a job, its text queued for this thread; the jobs run in
+    // colour order, and a window of one group per thread bounds what waits
+    // unwritten: the first group's text is written as it comes, the others'
+    // when their turn comes
+    struct Formatting {
+        int colorNumber;
+        kivoTextQueue text;
+        explicit Formatting(int n) : colorNumber(n) {}
+    };
+    kivoThreadPool workers(threads);
+    std::deque<std::unique_ptr<Formatting>> window;
+    int next = 1; // the next colour number to look at
+    bool written = true;
+    auto startNext = [&]() {
+        for (; next <= kivoScene::COLORS; ++next) {
+            kivoColorBucket* group = scene.group(next);
+            if (!group)
+                continue;
+            window.emplace_back(new Formatting(next));
+            Formatting* formatting = window.back().get();
+            workers.post([formatting, group, &workers, &writeGroup]() {
+                kivoVrmlText text(formatting->text, &workers);
+                writeGroup(text, *group);
+                text.flush();
+                formatting->text.close();
+            });
+            ++next;
+            return;
+        }
+    };
+    for (int i = 0; i < workers.threadCount(); ++i)
+        startNext();
+    std::string block;
+    while (!window.empty()) {
+        Formatting& first = *window.front();
+        while (first.text.take(block))
+            if (written && std::fwrite(block.data(), 1, block.size(), stream) != block.size())
+                written = false;
+        scene.releaseGroup(first.colorNumber);
+        window.pop_front();
+        // after a failed write the groups not begun are let go unformatted
+        if (written)
+            startNext();
+    }
+    for (int n = next; n <= kivoScene::COLORS; ++n)
+        scene.releaseGroup(n);
     return written;
 }
 

@@ -18,8 +18,9 @@ struct kivoSceneCamera;
 class kivoVrmlWriter {
 public:
     // A writer of VRML 1.0 (vrml1) or 2.0 to stream (not owned, never
-    // closed here); flatten2d writes every z as 0.
-    kivoVrmlWriter(FILE* stream, bool vrml1, bool flatten2d);
+    // closed here); flatten2d writes every z as 0; threads formats the
+    // colour groups (writeGroups).
+    kivoVrmlWriter(FILE* stream, bool vrml1, bool flatten2d, int threads = 1);
 
     // The whole file. Every colour group is released as soon as it has been
     // written, and the texts are forgotten after them, also when a write
@@ -54,15 +55,24 @@ public:
     // Every colour group of scene in increasing colour number, each
     // written by writeGroup into a text of its own that goes to stream, and
     // released as soon as it has been written; once a write has failed (or
-    // when written is false) the rest are released unwritten. The VRML and
-    // X3D writers share it. False when a write failed.
-    static bool writeGroups(FILE* stream, kivoScene& scene, bool written,
+    // when written is false) the rest are released unwritten. With threads
+    // above 1, that many threads format the groups (writeGroup is called on
+    // them, each group on one) and the ranges of long lists
+    // (kivoVrmlText::ranges), and the texts go to stream in colour order:
+    // the same bytes as one thread writes. The VRML and X3D writers share
+    // it. False when a write failed.
+    static bool writeGroups(FILE* stream, kivoScene& scene, bool written, int threads,
                             const std::function<void(kivoVrmlText&, kivoColorBucket&)>& writeGroup);
 
 private:
+    // writeGroups with threads above 1 for a stream not yet failed.
+    static bool writeGroupsOnThreads(FILE* stream, kivoScene& scene, int threads,
+                                     const std::function<void(kivoVrmlText&, kivoColorBucket&)>& writeGroup);
+
     FILE* stream;    // where the file goes
     bool vrml1;      // VRML 1.0; otherwise 2.0
     bool flatten2d;  // every z written as 0
+    int threads;     // threads formatting the colour groups; 1
 };
 
 #endif

@@ -125,9 +125,9 @@ bool kivoConversion::convert(kivoDrawing& drawing)
     return walkDrawing(drawing) && !budget.exceeded();
 }
 
-bool kivoConversion::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
+bool kivoConversion::writeVrml(FILE* stream, bool vrml1, bool flatten2d, int threads)
 {
-    return kivoVrmlWriter(stream, vrml1, flatten2d).write(scene);
+    return kivoVrmlWriter(stream, vrml1, flatten2d, threads).write(scene);
 }
 
 bool kivoConversion::writeGltf(FILE* stream, bool binary, bool flatten2d, const char* sourceName)
@@ -135,9 +135,9 @@ bool kivoConversion::writeGltf(FILE* stream, bool binary, bool flatten2d, const 
     return kivoGltfWriter(stream, binary, flatten2d, sourceName).write(scene);
 }
 
-bool kivoConversion::writeX3d(FILE* stream, bool flatten2d)
+bool kivoConversion::writeX3d(FILE* stream, bool flatten2d, int threads)
 {
-    return kivoX3dWriter(stream, flatten2d).write(scene);
+    return kivoX3dWriter(stream, flatten2d, threads).write(scene);
 }
 
 void kivoConversion::convertEntity(const kivoEntity* entity, const kivoTraversalState& state,

@@ -74,14 +74,15 @@ public:
     // or was stopped by the budget (kivoWorkBudget).
     bool convert(kivoDrawing& drawing);
     // The scene as a VRML file (kivoVrmlWriter::write): the buckets are
-    // deleted as they are written, the texts forgotten. False when a write
-    // to stream failed.
-    bool writeVrml(FILE* stream, bool vrml1, bool flatten2d);
+    // deleted as they are written, the texts forgotten; threads formats the
+    // colour groups (kivoVrmlWriter::writeGroups). False when a write to
+    // stream failed.
+    bool writeVrml(FILE* stream, bool vrml1, bool flatten2d, int threads = 1);
     // The scene as glTF (kivoGltfWriter::write), binary or JSON, with
     // sourceName (may be null) in its extras; as X3D (kivoX3dWriter::write).
     // Released as writeVrml releases it; false when a write failed.
     bool writeGltf(FILE* stream, bool binary, bool flatten2d, const char* sourceName);
-    bool writeX3d(FILE* stream, bool flatten2d);
+    bool writeX3d(FILE* stream, bool flatten2d, int threads = 1);
 
     // The walk's traversal callback; userData is the converter. True unless the
     // conversion has passed a limit of its budget: then the budget prints

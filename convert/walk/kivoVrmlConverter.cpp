@@ -12,6 +12,7 @@ kivoVrmlConverter::kivoVrmlConverter() : conversion(new kivoConversion())
     fillMode = conversion->fillMode;
     useLayerColor = conversion->useLayerColor;
     drawShown = conversion->drawShown;
+    threads = 1;
 }
 
 kivoVrmlConverter::~kivoVrmlConverter()
@@ -39,7 +40,7 @@ bool kivoVrmlConverter::convert(kivoDrawing& drawing)
 
 bool kivoVrmlConverter::writeVrml(FILE* stream, bool vrml1, bool flatten2d)
 {
-    return conversion->writeVrml(stream, vrml1, flatten2d);
+    return conversion->writeVrml(stream, vrml1, flatten2d, threads);
 }
 
 bool kivoVrmlConverter::writeGltf(FILE* stream, bool binary, bool flatten2d, const char* sourceName)
@@ -49,7 +50,7 @@ bool kivoVrmlConverter::writeGltf(FILE* stream, bool binary, bool flatten2d, con
 
 bool kivoVrmlConverter::writeX3d(FILE* stream, bool flatten2d)
 {
-    return conversion->writeX3d(stream, flatten2d);
+    return conversion->writeX3d(stream, flatten2d, threads);
 }
 
 void kivoVrmlConverter::setInputSize(long long bytes)

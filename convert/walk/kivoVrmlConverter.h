@@ -46,6 +46,10 @@ public:
     bool fillMode;       // SOLID, TRACE, wide POLYLINE segments as faces; true
     bool useLayerColor;  // colour from the layer only (-l); false
     bool drawShown;      // -a: the drawing as CAD programs show it; false
+    // -j: the threads that format the colour groups of writeVrml and
+    // writeX3d, each group's text written in colour order, the same bytes
+    // whatever the number (glTF is written on one); 1
+    int threads;
 
     // The work budget: the size of the input in bytes, which the default
     // limits grow with; the most memory the geometry may take, in bytes,

@@ -21,38 +21,42 @@ namespace {
 void writePoints(kivoVrmlText& text, const kivoVertexTree& tree, bool flatten2d)
 {
     const size_t longestLine = 3 * KIVO_REAL_TEXT_SIZE + 4;
-    int n = tree.vertexCount();
-    for (int i = 0; i < n; ++i) {
-        const kivoVec3& v = tree.vertex(i);
-        char* p = text.reserve(longestLine);
-        p = kivoFormatReal(p, v.x);
-        *p++ = ' ';
-        p = kivoFormatReal(p, v.y);
-        *p++ = ' ';
-        if (flatten2d)
-            *p++ = '0';
-        else
-            p = kivoFormatReal(p, v.z);
-        if (i < n - 1) {
-            *p++ = ',';
-            *p++ = '\n';
+    const int n = tree.vertexCount();
+    text.ranges(n, [&](kivoVrmlText& part, int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const kivoVec3& v = tree.vertex(i);
+            char* p = part.reserve(longestLine);
+            p = kivoFormatReal(p, v.x);
+            *p++ = ' ';
+            p = kivoFormatReal(p, v.y);
+            *p++ = ' ';
+            if (flatten2d)
+                *p++ = '0';
+            else
+                p = kivoFormatReal(p, v.z);
+            if (i < n - 1) {
+                *p++ = ',';
+                *p++ = '\n';
+            }
+            part.commit(p);
         }
-        text.commit(p);
-    }
+    });
 }
 
 // The indices, eight to a line; with endStrip a -1 follows a list that
 // does not end with one, as in the VRML file.
 void writeIndices(kivoVrmlText& text, const kivoList<int>& indices, bool endStrip)
 {
-    int n = indices.count();
+    const int n = indices.count();
     const int* items = indices.items();
-    for (int i = 0; i < n; ++i) {
-        char* p = kivoFormatInt(text.reserve(KIVO_REAL_TEXT_SIZE + 1), items[i]);
-        if (i < n - 1)
-            *p++ = (i + 1) % 8 == 0 ? '\n' : ' ';
-        text.commit(p);
-    }
+    text.ranges(n, [&](kivoVrmlText& part, int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            char* p = kivoFormatInt(part.reserve(KIVO_REAL_TEXT_SIZE + 1), items[i]);
+            if (i < n - 1)
+                *p++ = (i + 1) % 8 == 0 ? '\n' : ' ';
+            part.commit(p);
+        }
+    });
     if (endStrip && n > 0 && items[n - 1] != -1)
         text.text(" -1");
 }
@@ -224,7 +228,8 @@ void writeText(kivoVrmlText& text, const kivoTextGroup& texts, const kivoTextGro
 
 } // namespace
 
-kivoX3dWriter::kivoX3dWriter(FILE* stream, bool flatten2d) : stream(stream), flatten2d(flatten2d)
+kivoX3dWriter::kivoX3dWriter(FILE* stream, bool flatten2d, int threads)
+    : stream(stream), flatten2d(flatten2d), threads(threads)
 {
 }
 
@@ -274,7 +279,7 @@ bool kivoX3dWriter::write(kivoScene& scene)
             writeCamera(text, camera);
         written = text.flush();
     }
-    written = kivoVrmlWriter::writeGroups(stream, scene, written, [&](kivoVrmlText& text, kivoColorBucket& group) {
+    written = kivoVrmlWriter::writeGroups(stream, scene, written, threads, [&](kivoVrmlText& text, kivoColorBucket& group) {
         writeGroup(text, group, scene, flatten2d);
     });
     if (written) {

@@ -12,8 +12,9 @@ class kivoScene;
 class kivoX3dWriter {
 public:
     // A writer to stream (not owned, never closed here); flatten2d writes
-    // every z as 0.
-    kivoX3dWriter(FILE* stream, bool flatten2d);
+    // every z as 0; threads formats the colour groups as the VRML writer's
+    // do (kivoVrmlWriter::writeGroups).
+    kivoX3dWriter(FILE* stream, bool flatten2d, int threads = 1);
 
     // The whole file, the Interchange profile (with the Text component when
     // there are texts). The groups are released as they are written and
@@ -24,6 +25,7 @@ public:
 private:
     FILE* stream;    // where the file goes
     bool flatten2d;  // every z written as 0
+    int threads;     // threads formatting the colour groups; 1
 };
 
 #endif

@@ -33,6 +33,7 @@ struct Settings {
     float maxError;
     int numSubdivisions;
     int memoryLimit;
+    int threads;
     bool respectFillMode, useLayerColor, vrml1, flatten2d;
 };
 
@@ -45,7 +46,8 @@ Settings scanned(std::vector<std::string> args)
     // the paths point into args: copy them while it lives
     return Settings{settings.inputPath ? settings.inputPath : "<stdin>",
                     settings.outputPath ? settings.outputPath : "<stdout>",
-                    settings.maxError, settings.numSubdivisions, settings.memoryLimit, settings.respectFillMode,
+                    settings.maxError, settings.numSubdivisions, settings.memoryLimit, settings.threads,
+                    settings.respectFillMode,
                     settings.useLayerColor, settings.vrml1, settings.flatten2d};
 }
 
@@ -96,10 +98,12 @@ TEST(kivoCommandLine, ConvertsOptionArguments)
     for (const auto& c : counts) {
         EXPECT_EQ(scanned({"-s", c.text}).numSubdivisions, c.value) << c.text;
         EXPECT_EQ(scanned({"-m", c.text}).memoryLimit, c.value) << c.text;
+        EXPECT_EQ(scanned({"-j", c.text}).threads, c.value) << c.text;
     }
     // 0 subdivisions leave the count to -e
     EXPECT_EQ(scanned({"-s", "0"}).numSubdivisions, 0);
     EXPECT_EQ(scanned({}).memoryLimit, 0);
+    EXPECT_EQ(scanned({}).threads, 0);
 }
 
 TEST(kivoCommandLine, RejectsOptionValuesThatAreNoNumberOrOutOfRange)
@@ -124,11 +128,17 @@ TEST(kivoCommandLine, RejectsOptionValuesThatAreNoNumberOrOutOfRange)
         {{"-m", "0"}, "Invalid value for -m: 0\n"},
         {{"-m", "-3"}, "Invalid value for -m: -3\n"},
         {{"-memory", "x"}, "Invalid value for -m: x\n"},
+        {{"-j", "0"}, "Invalid value for -j: 0\n"},
+        {{"-j", "-2"}, "Invalid value for -j: -2\n"},
+        {{"-j", "two"}, "Invalid value for -j: two\n"},
+        {{"-j", "2.5"}, "Invalid value for -j: 2.5\n"},
+        {{"-j", "4294967297"}, "Invalid value for -j: 4294967297\n"},
         {{"-o", ""}, "Invalid value for -o: \n"},
         {{"in.dxf", "-e"}, "Option -e needs a value\n"},
         {{"-o"}, "Option -o needs a value\n"},
         {{"-s"}, "Option -s needs a value\n"},
         {{"-mbytes"}, "Option -m needs a value\n"},
+        {{"in.dxf", "-j"}, "Option -j needs a value\n"},
         {{"-q"}, "Unknown option: -q\n"},
         {{"-E", "1"}, "Unknown option: -E\n"},
         {{"--vrml2"}, "Unknown option: --vrml2\n"},

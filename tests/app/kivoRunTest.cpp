@@ -30,6 +30,7 @@ const char* const usage =
     "-2d          Set z-coordinate to 0 for all vertices\n"
     "-l           Use layer color, ignore the color index\n"
     "-m <mbytes>  Most memory the geometry may take, in megabytes\n"
+    "-j <threads> Threads to use. Default: the cores, at most 8\n"
     "-a           Draw everything CAD programs show (see the manual)\n\n";
 
 bool exists(const std::string& path)

@@ -1,0 +1,36 @@
+// kivoTextQueue: the text of one colour group on its way from the thread
+// that formats it (kivoVrmlText's flushes) to the thread that writes the
+// file, in blocks taken in the order they were given.
+#ifndef KIVO_TEXT_QUEUE_H
+#define KIVO_TEXT_QUEUE_H
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+
+class kivoTextQueue {
+public:
+    kivoTextQueue() : closed(false) {}
+    kivoTextQueue(const kivoTextQueue&) = delete;
+    kivoTextQueue& operator=(const kivoTextQueue&) = delete;
+
+    // The formatting side: length characters at text as the next block;
+    // close once the last block has been given.
+    void push(const char* text, size_t length);
+    void close();
+
+    // The writing side: the next block into block (its old contents
+    // dropped), waiting for one while the queue is open; false once the
+    // queue is closed and every block has been taken.
+    bool take(std::string& block);
+
+private:
+    std::deque<std::string> blocks; // given, not yet taken
+    bool closed;                    // no block follows
+    std::mutex lock;                // guards blocks and closed
+    std::condition_variable changed;
+};
+
+#endif

@@ -1,0 +1,90 @@
+// End to end: -j. Every thread count gives the file, the messages (in their
+// order, the repeats past the hundredth counted) and the exit status of one
+// thread, on the fixtures' expected scenes and on a drawing of many colours
+// with a large one-colour part and a flood of one message.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kivoTestSupport.h"
+
+using kivotest::dataPath;
+using kivotest::readFile;
+using kivotest::RunResult;
+using kivotest::runKivo2vrml;
+
+namespace {
+
+// 20000 LINEs of colour 3, each apart from the others (a group of several
+// of the writer's ranges), then 150 of illegal colour 300 and one of each
+// colour 1 to 60.
+std::string manyColours()
+{
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    auto line = [&](int color, int i) {
+        text += "0\nLINE\n8\n0\n62\n" + std::to_string(color) + "\n10\n" + std::to_string(i) + ".5\n20\n" +
+                std::to_string(i % 97) + "\n30\n0\n11\n" + std::to_string(i) + ".25\n21\n" +
+                std::to_string(i % 89 + 1000) + "\n31\n1\n";
+    };
+    for (int i = 0; i < 20000; ++i)
+        line(3, i);
+    for (int i = 0; i < 150; ++i)
+        line(300, i);
+    for (int n = 1; n <= 60; ++n)
+        line(n, n);
+    return text + "0\nENDSEC\n0\nEOF\n";
+}
+
+} // namespace
+
+TEST(E2eThreads, EveryThreadCountWritesTheExpectedScene)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* drawing;
+        const char* scene;
+    } cases[] = {
+        {{}, "e2e_colours.dxf", "e2e_colours.wrl"},
+        {{"-vrml2", "-2d"}, "e2e_colours.dxf", "e2e_colours_vrml2_2d.wrl"},
+        {{"-t", "x3d"}, "formats_small.dxf", "formats_small.x3d"},
+        {{"-t", "x3d", "-a"}, "formats_small.dxf", "formats_small_a.x3d"},
+        {{"-t", "gltf"}, "formats_small.dxf", "formats_small.gltf"},
+    };
+    for (const auto& c : cases) {
+        for (const char* threads : {"1", "2", "8"}) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {dataPath(c.drawing), "-j", threads});
+            RunResult run = runKivo2vrml(args);
+            EXPECT_EQ(run.status, 0) << c.scene << " -j " << threads;
+            EXPECT_EQ(run.out, readFile(dataPath(c.scene))) << c.scene << " -j " << threads;
+        }
+    }
+}
+
+TEST(E2eThreads, EveryThreadCountGivesTheFileAndMessagesOfOne)
+{
+    const std::string drawing = manyColours();
+    for (const std::vector<std::string>& options :
+         std::vector<std::vector<std::string>>{{}, {"-vrml2"}, {"-a", "-t", "x3d"}}) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"-j", "1"});
+        RunResult one = runKivo2vrml(args, drawing);
+        ASSERT_EQ(one.status, 0);
+        EXPECT_NE(one.err.find("50 more copies of this message were left out: Illegal color number 300."),
+                  std::string::npos)
+            << one.err;
+        for (const char* threads : {"2", "3", "8"}) {
+            args.back() = threads;
+            RunResult many = runKivo2vrml(args, drawing);
+            EXPECT_EQ(many.status, one.status) << threads;
+            EXPECT_TRUE(many.out == one.out) << "-j " << threads;
+            EXPECT_EQ(many.err, one.err) << threads;
+        }
+        // the default takes the cores
+        args.resize(options.size());
+        RunResult byDefault = runKivo2vrml(args, drawing);
+        EXPECT_TRUE(byDefault.out == one.out);
+        EXPECT_EQ(byDefault.err, one.err);
+    }
+}

@@ -59,7 +59,7 @@ bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalSt
         if (text->text)
             textContent.appendText(text->text, std::strlen(text->text), textLines);
         placed = placement.placeText(state.matrix, text->placementGroups(), 1);
-        placement.fitAlignedHeight(kivoFontMetrics::width(textLines.items(), static_cast<size_t>(textLines.count())));
+        placement.fitAlignedHeight(textLines.items(), static_cast<size_t>(textLines.count()));
     } else if (id == KIVO_MTEXT_ID) {
         const kivoMText* mtext = static_cast<const kivoMText*>(entity);
         textRaw.clear();
@@ -82,7 +82,7 @@ bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalSt
         if (const char* tag = attdef->tag())
             textContent.appendText(tag, std::strlen(tag), textLines);
         placed = placement.placeText(state.matrix, attdef->placementGroups(), 1);
-        placement.fitAlignedHeight(kivoFontMetrics::width(textLines.items(), static_cast<size_t>(textLines.count())));
+        placement.fitAlignedHeight(textLines.items(), static_cast<size_t>(textLines.count()));
     } else {
         const kivoAttrib* attrib = static_cast<const kivoAttrib*>(entity);
         if (attrib->attributeFlags() & kivoAttrib::INVISIBLE)
@@ -104,7 +104,7 @@ bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalSt
         if (const char* value = attrib->value())
             textContent.appendText(value, std::strlen(value), textLines);
         placed = placement.placeText(owner ? state.parent->matrix : state.matrix, attrib->placementGroups(), 1);
-        placement.fitAlignedHeight(kivoFontMetrics::width(textLines.items(), static_cast<size_t>(textLines.count())));
+        placement.fitAlignedHeight(textLines.items(), static_cast<size_t>(textLines.count()));
     }
     if (!placed || !showsSomething(textLines))
         return true;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/kivoMath.h"
+#include "convert/text/kivoFontMetrics.h"
 #include "entities/kivoExtrusionEntity.h"
 
 namespace {
@@ -260,10 +261,13 @@ void kivoTextPlacement::setTextBaseline()
     }
 }
 
-void kivoTextPlacement::fitAlignedHeight(double width)
+void kivoTextPlacement::fitAlignedHeight(const char* line, size_t bytes)
 {
+    if (!(alignedWidthFactor > 0))
+        return;
+    double width = kivoFontMetrics::width(line, bytes);
     double height = length / (width * alignedWidthFactor);
-    if (!(alignedWidthFactor > 0) || !(width > 0) || !(height > 0) || !std::isfinite(height))
+    if (!(width > 0) || !(height > 0) || !std::isfinite(height))
         return;
     size = height;
     setTextBaseline();

@@ -26,12 +26,13 @@ public:
     // coordinates reach the world through chain. False when it shows
     // nothing: height not above 0, or a value or the matrix not finite.
     bool placeText(const kivoMatrix4& chain, const kivoTextGroups& text, int lineCount);
-    // An aligned TEXT or ATTRIB (72 = 3) placed by placeText whose line
-    // measures width capital heights at a width factor of 1: CAD takes its
-    // height from the length between its two points, so that the line at
-    // its width factor fills it (the stored height is only the last one the
-    // writing program saw). Nothing for other texts or a width not above 0.
-    void fitAlignedHeight(double width);
+    // An aligned TEXT or ATTRIB (72 = 3) placed by placeText, whose line is
+    // the length bytes of UTF-8 at line: CAD takes its height from the
+    // length between its two points, so that the line, measured by
+    // kivoFontMetrics at its width factor, fills it (the stored height is
+    // only the last one the writing program saw). Nothing for other texts
+    // (which are not measured) or a line of no width.
+    void fitAlignedHeight(const char* line, size_t length);
     // Places an MTEXT of lineCount (>= 1) lines; false as placeText.
     bool placeMText(const kivoMatrix4& chain, const kivoMTextGroups& mtext, int lineCount);
 

@@ -39,7 +39,8 @@ double realOf(int groupCode, const kivoValue& value)
 kivoConversion::kivoConversion()
     : maxError(0.1f), maxErrorGiven(false), drawingExtent(0), currentColor(7), currentPolyline(nullptr),
       numSubdivisions(-1), fillMode(true), useLayerColor(false), drawShown(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
-      mlineStylesRead(false), referenceLayer(nullptr), byBlockColor(7), byBlockLinetype(-1), linetypeScale(1),
+      mlineStylesRead(false), referenceLayer(nullptr), byBlockColor(7), dashedLinetypes(false), byBlockLinetype(-1),
+      linetypeScale(1),
       classicPolicy(new kivoClassicWalkPolicy(*this)),
       shownPolicy(new kivoShownWalkPolicy(*this)), policy(classicPolicy), walkedDrawing(nullptr), collected(0),
       visitsSinceRecount(0)

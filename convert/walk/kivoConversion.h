@@ -297,6 +297,7 @@ public:
         int first, count; // its elements (49) in linetypeElements
     };
     kivoList<ShownLinetype> linetypes;      // the LTYPE entries, in table order
+    bool dashedLinetypes;                   // one of them has elements: entities need their linetype looked up
     kivoList<double> linetypeElements;      // their dash, gap (negative) and dot (0) lengths
     kivoList<int> layerLinetypes;           // by kivoLayer::layerNumber: the index in linetypes; -1 solid
     int byBlockLinetype;                    // what linetype BYBLOCK means in the reference being expanded; -1

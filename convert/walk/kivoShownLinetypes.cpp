@@ -42,6 +42,7 @@ void kivoConversion::readLinetypes(const kivoDrawing& drawing)
 {
     linetypes.clear();
     linetypeElements.clear();
+    dashedLinetypes = false;
     byBlockLinetype = -1;
     linetypeScale = 1;
     const kivoSection* header = drawing.findSection("HEADER");
@@ -66,6 +67,7 @@ void kivoConversion::readLinetypes(const kivoDrawing& drawing)
             ++linetype.count;
         }
         linetypes.append(linetype);
+        dashedLinetypes = dashedLinetypes || linetype.count > 0;
     }
 }
 
@@ -93,8 +95,8 @@ bool kivoConversion::convertDashed(const kivoEntity* entity, const kivoTraversal
 {
     // the kinds drawn as chains, without a thickness or widths (bands stay solid)
     int id = entity->classId();
-    if (id != KIVO_LINE_ID && id != KIVO_ARC_ID && id != KIVO_CIRCLE_ID && id != KIVO_ELLIPSE_ID &&
-        id != KIVO_SPLINE_ID && id != KIVO_LWPOLYLINE_ID && id != KIVO_POLYLINE_ID)
+    if (!dashedLinetypes || (id != KIVO_LINE_ID && id != KIVO_ARC_ID && id != KIVO_CIRCLE_ID && id != KIVO_ELLIPSE_ID &&
+        id != KIVO_SPLINE_ID && id != KIVO_LWPOLYLINE_ID && id != KIVO_POLYLINE_ID))
         return false;
     int linetype = shownLinetype(entity, shownLayer(entity));
     if (linetype < 0)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "convert/text/kivoFontMetrics.h"
@@ -140,14 +141,14 @@ TEST(kivoTextPlacement, TakesAnAlignedTextsHeightFromItsLength)
     const struct {
         int horizontal;
         double widthFactor;
-        double width;
+        const char* text;
         double size;
     } cases[] = {
-        {3, 1, line, 5 / line},
-        {3, 2, line, 2.5 / line},
-        {5, 1, line, 2.5},
-        {0, 1, line, 2.5},
-        {3, 1, 0, 2.5},
+        {3, 1, "HH", 5 / line},
+        {3, 2, "HH", 2.5 / line},
+        {5, 1, "HH", 2.5},
+        {0, 1, "HH", 2.5},
+        {3, 1, "", 2.5},
     };
     for (const auto& c : cases) {
         kivoTextGroups t = textAt(1, 1);
@@ -157,7 +158,7 @@ TEST(kivoTextPlacement, TakesAnAlignedTextsHeightFromItsLength)
         t.widthFactor = c.widthFactor;
         kivoTextPlacement p;
         ASSERT_TRUE(p.placeText(kivoMatrix4(), t, 1));
-        p.fitAlignedHeight(c.width);
+        p.fitAlignedHeight(c.text, std::strlen(c.text));
         EXPECT_DOUBLE_EQ(p.size, c.size) << c.horizontal << " " << c.widthFactor;
         EXPECT_DOUBLE_EQ(p.baselineOffset, -c.size);
         EXPECT_DOUBLE_EQ(p.fontSize(), 1.25 * c.size);

@@ -19,6 +19,7 @@
 #include "entities/kivoMText.h"
 #include "entities/kivoMLine.h"
 #include "entities/kivoMesh.h"
+#include "entities/kivoMultiLeader.h"
 #include "entities/kivoPolyline.h"
 #include "entities/kivoSpline.h"
 #include "entities/kivoText.h"
@@ -89,6 +90,8 @@ kivoEntity* createEntity(const char* name, kivoArena* arena)
             return new (arena) kivoMesh();
         if (std::strcmp(name, "MLINE") == 0)
             return new (arena) kivoMLine();
+        if (std::strcmp(name, "MULTILEADER") == 0)
+            return new (arena) kivoMultiLeader();
         break;
     case 'P':
         if (std::strcmp(name, "POLYLINE") == 0)

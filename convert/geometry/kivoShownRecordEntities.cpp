@@ -19,27 +19,6 @@
 
 namespace {
 
-// The DIMSTYLE entry named name, or null.
-const kivoTableEntry* findDimensionStyle(const kivoDrawing* drawing, const char* name)
-{
-    const kivoSection* section = drawing && name ? drawing->findSection("TABLES") : nullptr;
-    if (!section || section->classId() != KIVO_TABLES_SECTION_ID)
-        return nullptr;
-    const kivoTablesSection* tables = static_cast<const kivoTablesSection*>(section);
-    for (int t = 0; t < tables->tables.count(); ++t) {
-        const kivoTable* table = tables->tables[t];
-        if (!table->tableName || std::strcmp(table->tableName, "DIMSTYLE") != 0)
-            continue;
-        for (int e = 0; e < table->entries.count(); ++e) {
-            kivoValue entryName;
-            if (table->entries[e]->findRecord(2, entryName, 0) && entryName.stringValue &&
-                strcasecmp(entryName.stringValue, name) == 0)
-                return table->entries[e];
-        }
-    }
-    return nullptr;
-}
-
 // The overrides of DIMASZ (41) and DIMSCALE (40) in the extended data of
 // an entity: 1001/ACAD, 1000/DSTYLE, 1002/{, then pairs of a 1070 giving
 // the variable's group code and its value, up to 1002/}.
@@ -73,12 +52,33 @@ void readStyleOverrides(const kivoEntity& entity, double& arrowSize, double& sca
 
 } // namespace
 
+const kivoTableEntry* kivoConversion::findTableEntry(const kivoDrawing* drawing, const char* tableName, int code,
+                                                     const char* value)
+{
+    const kivoSection* section = drawing && value ? drawing->findSection("TABLES") : nullptr;
+    if (!section || section->classId() != KIVO_TABLES_SECTION_ID)
+        return nullptr;
+    const kivoTablesSection* tables = static_cast<const kivoTablesSection*>(section);
+    for (int t = 0; t < tables->tables.count(); ++t) {
+        const kivoTable* table = tables->tables[t];
+        if (!table->tableName || std::strcmp(table->tableName, tableName) != 0)
+            continue;
+        for (int e = 0; e < table->entries.count(); ++e) {
+            kivoValue own;
+            if (table->entries[e]->findRecord(code, own, 0) && own.stringValue &&
+                strcasecmp(own.stringValue, value) == 0)
+                return table->entries[e];
+        }
+    }
+    return nullptr;
+}
+
 double kivoConversion::leaderArrowSize(const kivoEntity* leader) const
 {
     double arrowSize = DEFAULT_ARROW_SIZE, scale = 1;
     kivoValue styleName;
     if (leader->findRecord(3, styleName, 0)) {
-        if (const kivoTableEntry* style = findDimensionStyle(walkedDrawing, styleName.stringValue)) {
+        if (const kivoTableEntry* style = findTableEntry(walkedDrawing, "DIMSTYLE", 2, styleName.stringValue)) {
             kivoValue v;
             if (style->findRecord(41, v, 0))
                 arrowSize = v.doubleValue;
@@ -104,16 +104,21 @@ void kivoConversion::convertShownLeader(const kivoLeader* leader, const kivoTrav
     kivoValue arrow;
     if (vertices.count() < 2 || (leader->findRecord(71, arrow, 0) && arrow.int16Value == 0))
         return;
-    kivoVec3 tip = vertices[0], along = vertices[1] - vertices[0];
     kivoVec3 normal(0, 0, 1);
     kivoRecordCursor::firstPoint(*leader, 210, normal);
+    addArrowhead(vertices[0], vertices[1], normal, leaderArrowSize(leader), bucket, &state.matrix);
+}
+
+void kivoConversion::addArrowhead(const kivoVec3& tip, const kivoVec3& from, const kivoVec3& normal, double size,
+                                  kivoColorBucket* bucket, const kivoMatrix4* matrix)
+{
+    kivoVec3 along = from - tip;
     kivoVec3 across = normal.cross(along);
-    double size = leaderArrowSize(leader);
     if (along.normalize() == 0 || across.normalize() == 0 || !(size > 0) || !std::isfinite(size))
         return;
     float length = static_cast<float>(size);
     kivoVec3 base = tip + along * length, side = across * (length / 6);
-    bucket->addTriangle(tip, base + side, base - side, &state.matrix);
+    bucket->addTriangle(tip, base + side, base - side, matrix);
 }
 
 void kivoConversion::convertShownMesh(const kivoMesh* mesh, const kivoTraversalState& state,

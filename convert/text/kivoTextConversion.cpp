@@ -64,15 +64,9 @@ bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalSt
         const kivoMText* mtext = static_cast<const kivoMText*>(entity);
         textRaw.clear();
         mtext->appendText(textRaw);
-        kivoMTextGroups groups = mtext->placementGroups();
-        textRuns.clear();
-        textContent.appendMText(textRaw.items(), static_cast<size_t>(textRaw.count()), textLines, &textRuns,
-                                groups.height);
-        kivoMTextLayout::wrap(textLines, groups.referenceWidth / groups.height, textRaw, &textRuns);
-        placed = placement.placeMText(state.matrix, groups, lineCount(textLines));
-        // runs of their own colour or height: a text node each
-        if (placed && (textRuns.count() > 1 || textRuns[0].color >= 0) && showsSomething(textLines))
-            return addMTextRuns(entity, placement, colorNumber);
+        addMText(entity, textRaw.items(), static_cast<size_t>(textRaw.count()), mtext->placementGroups(),
+                 state.matrix, colorNumber);
+        return true;
     } else if (id == KIVO_ATTDEF_ID) {
         // a definition inside a block is shown through its INSERTs'
         // attributes; one in model space shows its tag
@@ -110,6 +104,24 @@ bool kivoConversion::convertText(const kivoEntity* entity, const kivoTraversalSt
         return true;
     addText(entity, placement, colorNumber, textLines.items(), static_cast<size_t>(textLines.count()));
     return true;
+}
+
+void kivoConversion::addMText(const kivoEntity* entity, const char* raw, size_t length, const kivoMTextGroups& groups,
+                              const kivoMatrix4& matrix, int colorNumber)
+{
+    textLines.clear();
+    textRuns.clear();
+    textContent.appendMText(raw, length, textLines, &textRuns, groups.height);
+    // the string is read: textRaw may serve as the layout's scratch
+    kivoMTextLayout::wrap(textLines, groups.referenceWidth / groups.height, textRaw, &textRuns);
+    kivoTextPlacement placement;
+    if (!placement.placeMText(matrix, groups, lineCount(textLines)) || !showsSomething(textLines))
+        return;
+    // runs of their own colour or height: a text node each
+    if (textRuns.count() > 1 || textRuns[0].color >= 0)
+        addMTextRuns(entity, placement, colorNumber);
+    else
+        addText(entity, placement, colorNumber, textLines.items(), static_cast<size_t>(textLines.count()));
 }
 
 void kivoConversion::addText(const kivoEntity* entity, const kivoTextPlacement& placement, int colorNumber,

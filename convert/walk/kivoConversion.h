@@ -31,6 +31,8 @@ class kivoLeader;
 class kivoLine;
 class kivoLWPolyline;
 class kivoMesh;
+class kivoMultiLeader;
+struct kivoMTextGroups;
 class kivoMLine;
 class kivoPoint;
 class kivoPolyline;
@@ -146,6 +148,12 @@ public:
     // blockReferenceMatrix; nothing when it is missing or cut by the guard.
     bool walkBlockReference(const kivoTraversalState& state, const kivoEntity* entity, const kivoLayer* layer,
                             bool isTable);
+    // The entities of block (named by entity, drawn on layer) under matrix
+    // m, as the contents of a reference that passes on its layer and its
+    // colour, or byBlock where it is a colour number (1 to 255). False
+    // when the walk was stopped.
+    bool walkBlockAt(const kivoTraversalState& state, const kivoEntity* entity, const kivoLayer* layer,
+                     kivoBlock* block, const kivoMatrix4& m, int byBlock);
     // The matrix that carries the points of block, the anonymous block of
     // entity (a DIMENSION, or with isTable an ACAD_TABLE), to the world
     // under parent (kivoShownBlockReferences.cpp).
@@ -177,6 +185,27 @@ public:
     // DEFAULT_ARROW_SIZE for a style not found.
     double leaderArrowSize(const kivoEntity* leader) const;
     static constexpr double DEFAULT_ARROW_SIZE = 0.18;
+    // The entry of drawing's table tableName (DIMSTYLE, BLOCK_RECORD, ...)
+    // whose group code holds value, compared as CAD compares names and
+    // handles, ignoring case; null without one.
+    static const kivoTableEntry* findTableEntry(const kivoDrawing* drawing, const char* tableName, int code,
+                                                const char* value);
+    // The closed filled arrowhead of CAD's default arrow, size long and a
+    // third of that wide, its tip at tip, pointing away from from, across
+    // in the plane of normal; nothing when the points meet or the size is
+    // not above 0.
+    static void addArrowhead(const kivoVec3& tip, const kivoVec3& from, const kivoVec3& normal, double size,
+                             kivoColorBucket* bucket, const kivoMatrix4* matrix);
+    // MULTILEADER (kivoShownMultiLeaders.cpp): its leader lines (straight,
+    // also those of a spline leader) with their arrowheads and landings,
+    // and its content, an MTEXT as a text node or a block walked as an
+    // INSERT's is.
+    void convertShownMultiLeader(const kivoMultiLeader* leader, const kivoTraversalState& state,
+                                 kivoColorBucket* bucket);
+    // The colour number of a part of an entity drawn into bucket on layer
+    // whose own colour is color: 0 (BYBLOCK) the entity's, 256 the
+    // layer's (the entity's where that is no colour number).
+    int partColorNumber(int color, const kivoLayer* layer, const kivoColorBucket* bucket) const;
     // MLINE (kivoShownMultiLines.cpp), its elements from its MLINESTYLE.
     void convertShownMLine(const kivoMLine* mline, const kivoTraversalState& state, kivoColorBucket* bucket);
     // The MLINESTYLE objects of the walked drawing, read on first use.
@@ -246,6 +275,13 @@ public:
     // as text nodes in texts, in the colour of bucket
     // (kivoTextConversion.cpp); false for every other entity.
     bool convertText(const kivoEntity* entity, const kivoTraversalState& state, const kivoColorBucket* bucket);
+    // The text nodes of entity's MTEXT string raw (length bytes, formatting
+    // codes inline) placed by groups under matrix and wrapped at its
+    // reference width, in colorNumber or its runs' colours (addText,
+    // addMTextRuns); nothing when it shows nothing. raw may be textRaw's
+    // storage.
+    void addMText(const kivoEntity* entity, const char* raw, size_t length, const kivoMTextGroups& groups,
+                  const kivoMatrix4& matrix, int colorNumber);
     // A text node of lines in colorNumber; one a float cannot place is left
     // out with "%s too large to write; left out\n".
     void addText(const kivoEntity* entity, const kivoTextPlacement& placement, int colorNumber, const char* lines,

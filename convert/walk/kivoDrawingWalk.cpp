@@ -118,9 +118,16 @@ bool kivoConversion::walkBlockReference(const kivoTraversalState& state, const k
         return true;
     kivoMatrix4 m;
     blockReferenceMatrix(entity, block, state.matrix, isTable, m);
+    return walkBlockAt(state, entity, layer, block, m, -1);
+}
 
+bool kivoConversion::walkBlockAt(const kivoTraversalState& state, const kivoEntity* entity, const kivoLayer* layer,
+                                 kivoBlock* block, const kivoMatrix4& m, int byBlock)
+{
     kivoWalkPolicy::Reference outer;
     policy->enterReference(entity, layer, outer);
+    if (byBlock > 0)
+        byBlockColor = byBlock;
     kivoTraversalState local = state.nested(nullptr, block, m);
     bool going = block->traverse(local, entityCallback, this) && !budget.exceeded();
     policy->leaveReference(outer);

@@ -21,6 +21,7 @@
 #include "entities/kivoLeader.h"
 #include "entities/kivoMLine.h"
 #include "entities/kivoMesh.h"
+#include "entities/kivoMultiLeader.h"
 #include "entities/kivoPolyline.h"
 #include "entities/kivoSpline.h"
 #include "entities/kivoXLine.h"
@@ -98,6 +99,9 @@ bool kivoConversion::convertShown(const kivoEntity* entity, const kivoTraversalS
     case KIVO_RAY_ID: keepShownRay(static_cast<const kivoRay*>(entity), state, bucket, false); return true;
     case KIVO_MESH_ID: convertShownMesh(static_cast<const kivoMesh*>(entity), state, bucket); return true;
     case KIVO_MLINE_ID: convertShownMLine(static_cast<const kivoMLine*>(entity), state, bucket); return true;
+    case KIVO_MULTILEADER_ID:
+        convertShownMultiLeader(static_cast<const kivoMultiLeader*>(entity), state, bucket);
+        return true;
     case KIVO_POLYLINE_ID: return convertShown2DPolyline(static_cast<const kivoPolyline*>(entity), state, bucket);
     case KIVO_LWPOLYLINE_ID: return convertShownLWPolyline(static_cast<const kivoLWPolyline*>(entity), state, bucket);
     case KIVO_ELLIPSE_ID: return convertShownEllipse(static_cast<const kivoEllipse*>(entity), state, bucket);

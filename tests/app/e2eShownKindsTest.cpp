@@ -41,6 +41,14 @@ TEST(E2eShownKinds, DrawsEachKindAsCadShowsIt)
         // white, the fill between the outer ones in colour 8 and no caps;
         // open along (30, 0)-(34, 0): the same with square caps in colour 2
         {"shown_kinds_mline.dxf", {}, "shown_kinds_mline.wrl"},
+        // the note NOTE, 0.5 high, top left at (5, 5); its leader from
+        // (-3, -2) to its last point (-5, 4.75) and the landing on to
+        // (3, 4.75), the arrowhead 4 long (the context's 140) at (-3, -2);
+        // the block MARK, its BYBLOCK circle in the content's colour 1,
+        // around (30, 5); its leader line (20, 0) (21, 5) (29, 5) and its
+        // arrowhead in the line's own colour BYLAYER (layer 0's white),
+        // which holds over the leader's colour 3
+        {"shown_kinds_multileader.dxf", {}, "shown_kinds_multileader.wrl"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.options;
@@ -55,10 +63,10 @@ TEST(E2eShownKinds, DrawsEachKindAsCadShowsIt)
 
 TEST(E2eShownKinds, ClassicOutputDrawsNoneOfThem)
 {
-    // the classic output draws no dimension, helix or MLINE: a file with
-    // its header alone
+    // the classic output draws no dimension, helix, MLINE or MULTILEADER:
+    // a file with its header alone
     const char* inputs[] = {"shown_kinds_large_radial_dimension.dxf", "shown_kinds_helix.dxf",
-                            "shown_kinds_mline.dxf"};
+                            "shown_kinds_mline.dxf", "shown_kinds_multileader.dxf"};
     for (const char* input : inputs) {
         kivotest::RunResult run = kivotest::runKivo2vrml({kivotest::dataPath(input)});
         EXPECT_EQ(run.status, 0) << input;

@@ -4,8 +4,8 @@
 # output's (LARGE_RADIAL_DIMENSION, HELIX, ATTDEF, ...). Run from this
 # directory; the files are committed, so this is only needed to remake them.
 import ezdxf
-from ezdxf.math import fit_points_to_cad_cv
-from ezdxf.render import forms
+from ezdxf.math import Vec2, fit_points_to_cad_cv
+from ezdxf.render import forms, mleader
 
 
 def large_radial_dimension(doc, msp):
@@ -90,7 +90,26 @@ def mline(doc, msp):
     msp.add_mline([(30, 0), (34, 0)], dxfattribs={"style_name": "WALL3", "justification": 1, "color": 2})
 
 
-FIXTURES = [large_radial_dimension, helix, attdef, leader, mline]
+def multileader(doc, msp):
+    # an MTEXT note at (5, 5) whose leader runs from its arrowhead at
+    # (-3, -2) to the landing at (-5, 4.75), which goes on 8 along x; a
+    # block (a circle, BYBLOCK) at (30, 5) in colour 1, its leader from
+    # (20, 0); the second leader in colour 3, which ezdxf writes beside
+    # its line's own BYLAYER
+    note = msp.add_multileader_mtext("Standard")
+    note.set_content("NOTE", char_height=0.5)
+    note.add_leader_line(mleader.ConnectionSide.left, [Vec2(-3, -2)])
+    note.build(insert=Vec2(5, 5))
+    block = doc.blocks.new("MARK")
+    block.add_circle((0, 0), 1, dxfattribs={"color": 0})
+    mark = msp.add_multileader_block("Standard")
+    mark.set_content("MARK", color=1)
+    mark.add_leader_line(mleader.ConnectionSide.left, [Vec2(20, 0)])
+    mark.set_leader_properties(color=3)
+    mark.build(insert=Vec2(30, 5))
+
+
+FIXTURES = [large_radial_dimension, helix, attdef, leader, mline, multileader]
 
 if __name__ == "__main__":
     for make in FIXTURES:

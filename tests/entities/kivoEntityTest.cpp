@@ -48,6 +48,7 @@ const FactoryCase factoryCases[] = {
     {"HELIX", KIVO_HELIX_ID},
     {"ATTDEF", KIVO_ATTDEF_ID},
     {"MLINE", KIVO_MLINE_ID},
+    {"MULTILEADER", KIVO_MULTILEADER_ID},
     // everything else, including other letter cases, is kept verbatim
     {"Line", KIVO_UNKNOWN_ENTITY_ID},
     {"line", KIVO_UNKNOWN_ENTITY_ID},

@@ -15,6 +15,7 @@
 #include "entities/kivoLeader.h"
 #include "entities/kivoMLine.h"
 #include "entities/kivoMText.h"
+#include "entities/kivoMultiLeader.h"
 #include "entities/kivoMesh.h"
 #include "entities/kivoSpline.h"
 #include "entities/kivoText.h"
@@ -50,6 +51,7 @@ const KindCase kindCases[] = {
     {"HELIX", KIVO_HELIX_ID, 0},
     {"ATTDEF", KIVO_ATTDEF_ID, 0},
     {"MLINE", KIVO_MLINE_ID, 0},
+    {"MULTILEADER", KIVO_MULTILEADER_ID, 0},
 };
 const int KIND_COUNT = sizeof kindCases / sizeof kindCases[0];
 
@@ -360,4 +362,43 @@ TEST_P(RecordKinds, MLineGivesItsVerticesWithTheOffsetsOfTheirElements)
     ASSERT_EQ(offsets.count(), 4);
     EXPECT_EQ(offsets[0], 0.5f);
     EXPECT_EQ(offsets[3], -0.625f);
+}
+
+TEST_P(RecordKinds, MultiLeaderReadsEachGroupAtItsLevel)
+{
+    const kivoMultiLeader& leader = kind<kivoMultiLeader>(14);
+    // the content: 10 and 11 of the context are not the leader's, 42 of
+    // the entity gives way to the context's 140, the raw colours as read
+    kivoMultiLeaderContent c = leader.content();
+    EXPECT_EQ(c.leaderType, 1);
+    EXPECT_EQ(c.arrowSize, 0.25);
+    ASSERT_TRUE(c.hasText);
+    EXPECT_STREQ(c.text, "NOTE");
+    EXPECT_EQ(c.textGroups.insertion, kivoVec3(5, 5, 0));
+    EXPECT_EQ(c.textGroups.height, 0.5);
+    EXPECT_EQ(c.textGroups.referenceWidth, 4.0);
+    EXPECT_EQ(c.textGroups.attachment, 3);
+    EXPECT_FALSE(c.hasBlock);
+    EXPECT_EQ(kivoMultiLeaderContent::colorIndex(c.lineColor), 256);
+    EXPECT_EQ(kivoMultiLeaderContent::colorIndex(c.textColor), 5);
+    EXPECT_EQ(kivoMultiLeaderContent::colorIndex(c.blockColor), 256);
+    EXPECT_TRUE(c.hasDogleg);
+
+    // two lines, each ending at the leader's last point (3, 4); the first
+    // in its own colour 2; the dogleg 2 along x from there
+    kivoList<kivoVec3> points(8), doglegs(2);
+    kivoList<int> counts(2), colors(2);
+    leader.leaders(points, counts, colors, doglegs);
+    ASSERT_EQ(counts.count(), 2);
+    EXPECT_EQ(counts[0], 3);
+    EXPECT_EQ(counts[1], 2);
+    ASSERT_EQ(points.count(), 5);
+    EXPECT_EQ(points[1], kivoVec3(1, 2, 0));
+    EXPECT_EQ(points[2], kivoVec3(3, 4, 0));
+    EXPECT_EQ(points[3], kivoVec3(6, 0, 0));
+    EXPECT_EQ(points[4], kivoVec3(3, 4, 0));
+    EXPECT_EQ(kivoMultiLeaderContent::colorIndex(colors[0]), 2);
+    EXPECT_EQ(kivoMultiLeaderContent::colorIndex(colors[1]), 0);
+    ASSERT_EQ(doglegs.count(), 2);
+    EXPECT_EQ(doglegs[1], kivoVec3(5, 4, 0));
 }

@@ -3,7 +3,8 @@
 python3-ezdxf) writes drawings of the kinds -a draws as CAD programs show
 them (bulged LWPOLYLINEs, splines of several kinds, dimensions, rotated
 arrays, extruded ellipses, frozen and off layers, paper space, points,
-leaders with their arrowheads, meshes, multilines), as DXF R2000 and R2018, ASCII and binary; each is
+leaders with their arrowheads, meshes, multilines, multileaders, helices),
+as DXF R2000 and R2018, ASCII and binary; each is
 converted by the real kivo2vrml -a, and the x and y extent of the VRML
 coordinates must agree with the extent of what ezdxf's own renderer (its
 drawing add-on, a 2D view from above) displays of the model space. Texts
@@ -28,7 +29,8 @@ import tempfile
 import ezdxf
 from ezdxf.addons.drawing import Frontend, RenderContext
 from ezdxf.addons.drawing.backend import Backend
-from ezdxf.math import BoundingBox, Vec3
+from ezdxf.math import BoundingBox, Vec2, Vec3, fit_points_to_cad_cv
+from ezdxf.render import forms, mleader
 from ezdxf.tools.fonts import FontMeasurements
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -103,6 +105,9 @@ class ExtentBackend(Backend):
 def displayed_box(doc):
     backend = ExtentBackend()
     Frontend(RenderContext(doc), backend).draw_layout(doc.modelspace(), finalize=True)
+    # ezdxf's renderer leaves HELIX out: its spline as ezdxf evaluates it
+    for helix in doc.modelspace().query("HELIX"):
+        backend.points += [Vec3(p) for p in helix.construction_tool().flattening(MAX_ERROR / 10)]
     return BoundingBox(backend.points) if backend.points else None
 
 
@@ -199,6 +204,29 @@ def case_arrowheads_and_mlines(doc, msp):
     msp.add_mline([(40, 0), (44, 2)], dxfattribs={"style_name": "WALL3", "scale_factor": 2})
 
 
+def case_multileaders_and_helices(doc, msp):
+    # multileaders with an MTEXT note (left out on both sides) and with a
+    # block turned by 30 degrees, several leader lines, landings; a helix of
+    # two turns
+    note = msp.add_multileader_mtext("Standard")
+    note.set_content("NOTE", char_height=0.5)
+    note.add_leader_line(mleader.ConnectionSide.left, [Vec2(-3, -2)])
+    note.add_leader_line(mleader.ConnectionSide.right, [Vec2(12, -1), Vec2(14, 3)])
+    note.build(insert=Vec2(5, 5))
+    block = doc.blocks.new("MARK")
+    block.add_circle((0, 0), 0.5)
+    block.add_line((0, 0), (3, 0))
+    mark = msp.add_multileader_block("Standard")
+    mark.set_content("MARK")
+    mark.add_leader_line(mleader.ConnectionSide.left, [Vec2(20, 0)])
+    mark.build(insert=Vec2(50, 5), rotation=30)  # the block's line ends the box to the right and above
+    points = list(forms.helix(radius=2, pitch=1.5, turns=2, resolution=16, ccw=False))
+    helix = msp.new_entity("HELIX", {
+        "axis_base_point": (0, 0, 0), "start_point": (2, 0, 0), "axis_vector": (0, 0, 1), "radius": 2,
+        "turns": 2, "turn_height": 1.5, "handedness": 0})
+    helix.apply_construction_tool(fit_points_to_cad_cv([Vec3(p) + Vec3(40, 20, 0) for p in points]))
+
+
 def case_points_leaders_meshes(doc, msp):
     msp.add_point((1, 2))
     msp.add_point((-3, 5))
@@ -210,7 +238,7 @@ def case_points_leaders_meshes(doc, msp):
 
 
 CASES = [case_bulges, case_splines, case_dimensions, case_rotated_arrays, case_extruded_ellipses,
-         case_visibility, case_points_leaders_meshes, case_arrowheads_and_mlines]
+         case_visibility, case_points_leaders_meshes, case_arrowheads_and_mlines, case_multileaders_and_helices]
 
 VERSIONS = ["R2000", "R2018"]
 

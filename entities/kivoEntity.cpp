@@ -15,15 +15,31 @@
 #include "model/kivoEntityFactory.h"
 #include "model/kivoLayer.h"
 
-// What read() keeps on its stack while the entity's groups arrive.
-struct kivoEntity::ReadState {
-    char layerName[LAYER_NAME_SIZE]; // the last group 8, cut to 1023 characters
-    int stored;                      // pairs refused so far: each becomes a stored record
-    int lead;                        // stored before the first common group, or -1
-    int head;                        // stored before the class's first subclass marker, or -1
+namespace {
+
+// What read() keeps on its stack while the entity's groups arrive (the
+// layer-name buffer, where the stored records stand). The innermost read of
+// the thread is found through readInProgress, not through the entity, so
+// that no entity carries a pointer it needs only while it is read.
+struct ReadState {
+    const kivoEntity* entity;                    // the entity being read
+    ReadState* outer;                            // the read this one runs inside, or null
+    char layerName[kivoEntity::LAYER_NAME_SIZE]; // the last group 8, cut to 1023 characters
+    int stored;                                  // pairs refused so far: each becomes a stored record
+    int lead;                                    // stored before the first common group, or -1
+    int head;                                    // stored before the class's first subclass marker, or -1
 };
 
-namespace {
+thread_local ReadState* readInProgress = nullptr;
+
+// The state of entity's read, or null outside it (a record set by a caller).
+ReadState* readStateOf(const kivoEntity* entity)
+{
+    if (!(entity->entityFlags & kivoEntity::READING))
+        return nullptr;
+    ReadState* state = readInProgress;
+    return state && state->entity == entity ? state : nullptr;
+}
 
 // Where a count of stored records is kept: beyond 65535 records before the
 // class's data the rest is written after the members (still in order).
@@ -58,15 +74,17 @@ bool kivoEntity::read(kivoReader& reader)
     // The layer name is collected here, on the stack, for the length of the
     // read only: an entity keeps the shared layer, never its own name.
     ReadState state;
+    state.entity = this;
+    state.outer = readInProgress;
     state.layerName[0] = '\0';
     state.stored = 0;
     state.lead = -1;
     state.head = -1;
-    reading = &state;
+    readInProgress = &state;
     entityFlags |= READING;
     bool ok = kivoRecordHolder::read(reader);
     entityFlags &= static_cast<uint16_t>(~READING);
-    reading = nullptr;
+    readInProgress = state.outer;
     if (!ok)
         return false;
     // Without a subclass marker (R12) the records after the common groups
@@ -93,6 +111,7 @@ bool kivoEntity::read(kivoReader& reader)
 
 void kivoEntity::markClassData()
 {
+    ReadState* reading = readStateOf(this);
     if (reading && reading->head < 0)
         reading->head = reading->stored;
 }
@@ -108,6 +127,7 @@ bool kivoEntity::takeClassMarker(const kivoValue& value, const char* marker)
 void kivoEntity::noteCommonGroup()
 {
     // what was stored before the first common group is written before them again
+    ReadState* reading = readStateOf(this);
     if (reading && reading->lead < 0)
         reading->lead = reading->stored;
 }
@@ -118,7 +138,7 @@ bool kivoEntity::takeRecord(int groupCode, const kivoValue& value, kivoArena* ar
     switch (groupCode) {
     case 8:
         // Outside a read there is no buffer: the value is dropped.
-        if (reading) {
+        if (ReadState* reading = readStateOf(this)) {
             noteCommonGroup();
             const char* text = value.stringValue ? value.stringValue : "";
             size_t length = std::strlen(text);
@@ -166,7 +186,7 @@ bool kivoEntity::takeRecord(int groupCode, const kivoValue& value, kivoArena* ar
     default:
         break;
     }
-    if (reading)
+    if (ReadState* reading = readStateOf(this))
         ++reading->stored;
     return false;
 }

@@ -70,7 +70,7 @@ public:
     static constexpr int GEOMETRY_POINT = 3;
 
     kivoEntity()
-        : layer(defaultLayer()), entityFlags(0), colorNumber(256), leadRecords(0), headRecords(0), reading(nullptr)
+        : layer(defaultLayer()), entityFlags(0), colorNumber(256), leadRecords(0), headRecords(0)
     {
     }
     // True for KIVO_ENTITY_ID, KIVO_RECORD_HOLDER_ID, the own identifier and
@@ -162,7 +162,6 @@ protected:
     static bool findName(const char* name, kivoValue& out);
 
 private:
-    struct ReadState;
     // Notes that the class's own data begins at the next stored record.
     void markClassData();
     // Notes that a common group (8, 62, 67, 100/"AcDbEntity") was read.
@@ -170,11 +169,6 @@ private:
     // The end of the subclass markers stored at the start of the class's
     // data: writeEntityData writes the records before it, write() the rest.
     int markerRunEnd() const;
-
-    // While READING: the state of read() on its stack (the layer-name buffer,
-    // where the stored records stand), so that no entity carries name
-    // storage of its own. Null otherwise.
-    ReadState* reading;
 };
 
 // Any entity type the library does not interpret (ENDBLK, SEQEND, ATTRIB, MTEXT, ...).

@@ -20,6 +20,10 @@ coordinates, converted with -a -vrml2 and seen from the scene's own camera:
 survey-after by kivo2vrml, survey-before by an older kivo2vrml given as the
 third argument (one that held the drawing in single precision).
 
+The mtext-notes pictures show a valve's data sheet of librecad-data, whose
+notes are MTEXT, with -a -vrml2 by kivo2vrml (mtext-notes-after) and by the
+older kivo2vrml (mtext-notes-before), beside ezdxf's rendering.
+
 Usage: docs/render_pictures.py [kivo2vrml] [drawing.dxf] [older kivo2vrml]
   (defaults: build/release/kivo2vrml and examples/house.dxf; needs the
   Debian packages view3dscene and xvfb, and for the hatch and text pictures
@@ -135,6 +139,15 @@ SHOWN_PICTURES = [
 ]
 
 
+# a real drawing of librecad-data drawn by -a now and by an older kivo2vrml
+# (the third argument), beside ezdxf's rendering: the data sheet of a valve
+# whose notes are MTEXT paragraphs
+FIDELITY_PICTURES = [
+    ("mtext-notes", "/usr/share/librecad/library/elektro/electro-vacuum-iso/Valve-ECL86.dxf",
+     "MTEXT notes at CAD's text size"),
+]
+
+
 # name, drawing, kivo2vrml options, the part shown (x and y from, x and y
 # to), where the drawing comes from, and what the picture shows
 TEXT_PICTURES = [
@@ -244,6 +257,24 @@ def main():
     if len(sys.argv) > 3:
         render_unaided(sys.argv[3], survey, work, "survey-before", ["-a", "-vrml2"],
                        "the same plan held in single precision")
+    render_before_after(kivo2vrml, sys.argv[3] if len(sys.argv) > 3 else None, work)
+
+
+def render_before_after(kivo2vrml, older, work):
+    """The FIDELITY_PICTURES: each drawing with -a by kivo2vrml (NAME-after),
+    by the older kivo2vrml when one is given (NAME-before), and by ezdxf."""
+    for name, drawing, what in FIDELITY_PICTURES:
+        if not os.path.exists(drawing):
+            print("%s is missing (Debian package librecad-data): no pictures %s" % (drawing, name))
+            continue
+        render(kivo2vrml, drawing, work, name + "-after", ["-vrml2", "-a"], (0.0, 0.0, 1.0), what)
+        if older:
+            render(older, drawing, work, name + "-before", ["-vrml2", "-a"], (0.0, 0.0, 1.0),
+                   what + ", by the older kivo2vrml")
+        picture = os.path.join(HERE, name + "-ezdxf.png")
+        subprocess.run(["/usr/bin/python3", "-m", "ezdxf", "draw", "-o", picture, drawing], check=True,
+                       stdout=subprocess.DEVNULL)
+        print("%s: %s drawn by ezdxf" % (os.path.relpath(picture, ROOT), os.path.basename(drawing)))
 
 
 def render_beside_ezdxf(kivo2vrml, work, drawing, pictures, ezdxf_name):

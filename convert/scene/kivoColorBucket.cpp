@@ -129,13 +129,12 @@ bool kivoColorBucket::lineEndsAt(const kivoVec3& q) const
 }
 
 void kivoColorBucket::merge(kivoList<kivoVec3>& entries, kivoVertexTree& tree, kivoList<int>& indices,
-                            int recentEntries)
+                            int recentEntries, int entriesPerVertex)
 {
     int n = entries.count();
     const kivoVec3* items = entries.items();
-    // at most one vertex and exactly one index per entry: the table and
-    // the index list are sized once
-    tree.expectVertices(n);
+    // exactly one index per entry: the index list is sized once
+    tree.expectVertices(n / entriesPerVertex);
     indices.reserve(indices.count() + n);
     for (int i = 0; i < n; ++i) {
         if (i + PREFETCH_DISTANCE < n && !isBoundary(items[i + PREFETCH_DISTANCE]))
@@ -150,8 +149,12 @@ void kivoColorBucket::merge(kivoList<kivoVec3>& entries, kivoVertexTree& tree, k
 
 void kivoColorBucket::mergeVertices()
 {
-    merge(faceEntries, faceTree, faceIndexList, RECENT_FACE_ENTRIES);
-    merge(lineEntries, lineTree, lineIndexList, RECENT_LINE_ENTRIES);
+    // the corners of a mesh are shared (a terrain's vertex is the corner of
+    // six triangles): a table for every face entry would be a sixth full,
+    // which costs a terrain 8 MB of its peak; a strip's points are mostly
+    // distinct
+    merge(faceEntries, faceTree, faceIndexList, RECENT_FACE_ENTRIES, 2);
+    merge(lineEntries, lineTree, lineIndexList, RECENT_LINE_ENTRIES, 1);
 }
 
 void kivoColorBucket::paletteColor(int number, float& red, float& green, float& blue)

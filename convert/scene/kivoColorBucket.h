@@ -83,8 +83,10 @@ private:
     // Whether the last line entry, merged or not, is the point q.
     bool lineEndsAt(const kivoVec3& q) const;
     // The entries as indices of tree, appended to indices; entries is emptied.
+    // The tree's table is made ready for one vertex per entriesPerVertex
+    // entries at once and grows if more of them are distinct.
     static void merge(kivoList<kivoVec3>& entries, kivoVertexTree& tree, kivoList<int>& indices,
-                      int recentEntries);
+                      int recentEntries, int entriesPerVertex);
 
     kivoVertexTree faceTree;         // merged vertices of all faces
     kivoList<int> faceIndexList;     // per face its indices, then -1

@@ -23,6 +23,8 @@
 #   HOSTILE      0 leaves out the hostile -a row (default 1): the drawings of
 #                tests/data/regress/makeBounds.py --hostile, timed once each,
 #                with the seconds per megabyte and how each run ended
+#   THREADS      0 leaves out the threads row (default 1): kivo2vrml -j 1, 2
+#                and 8 on the four full drawings, VRML 1.0 and 2.0
 #   RUNS         runs per measurement (default 5; the one-tenth drawings take
 #                three times as many: a run of theirs lasts under a tenth of a
 #                second, where the machine's noise of a few milliseconds
@@ -249,6 +251,36 @@ echo
 echo "reader alone on lines.dxf (target: kivo_reader_bench/baseline <= 1.4)"
 printf "%-20s %8s  %-20s %8s  %8s\n" "kivo_reader_bench" "${readerResult%% *}" "pair scanner" "${readerScan%% *}" \
     "$(ratio "$readerResult" "$readerScan")"
+
+# the threads row: -j 1, 2 and 8 on the four full drawings, taking turns
+if [ "${THREADS:-1}" != 0 ]; then
+    threadCounts="1 2 8"
+    for name in lines mixed terrain mixed-binary; do
+        file="$dir/$name.dxf"
+        cat "$file" > /dev/null
+        for _ in $(seq "$runs"); do
+            for j in $threadCounts; do
+                runOnce "$name:j$j" "$kivo" "$file" -j "$j" -o /dev/null
+                runOnce "$name:j$j:2" "$kivo" "$file" -vrml2 -j "$j" -o /dev/null
+            done
+        done
+    done
+    echo
+    echo "threads: -j 1, 2, 8 (wall s, medians; target: -j 2 no slower than -j 1); load $(cut -d' ' -f1-3 /proc/loadavg)"
+    printf "%-16s %-8s %8s %8s %8s %10s %10s %9s %9s\n" "drawing" "format" "-j 1" "-j 2" "-j 8" "j2/j1" "j8/j1" \
+        "peak j1" "peak j8"
+    for name in lines mixed terrain mixed-binary; do
+        for suffix in "" ":2"; do
+            r1=$(median "$name:j1$suffix" "$runs")
+            r2=$(median "$name:j2$suffix" "$runs")
+            r8=$(median "$name:j8$suffix" "$runs")
+            printf "%-16s %-8s %8s %8s %8s %10s %10s %9s %9s\n" "$name" "$([ -z "$suffix" ] && echo vrml1 || echo vrml2)" \
+                "${r1%% *}" "${r2%% *}" "${r8%% *}" "$(ratio "$r2" "$r1")" "$(ratio "$r8" "$r1")" \
+                "$(awk -v p="${r1##* }" 'BEGIN { printf "%.1f", p / 1024 }')" \
+                "$(awk -v p="${r8##* }" 'BEGIN { printf "%.1f", p / 1024 }')"
+        done
+    done
+fi
 
 # the scale run: 1, 3 and 10 times the LINE drawing
 if [ "${SCALE:-1}" != 0 ]; then

@@ -1,13 +1,15 @@
-// kivoTextQueue: blocks of text under one lock, the writer woken per block.
+// kivoTextQueue: blocks of text under one lock, each side woken by the other.
 #include "convert/vrml/kivoTextQueue.h"
 
 void kivoTextQueue::push(const char* text, size_t length)
 {
     {
-        std::lock_guard<std::mutex> hold(lock);
+        std::unique_lock<std::mutex> hold(lock);
+        taken.wait(hold, [this]() { return held < MOST_HELD; });
         blocks.emplace_back(text, length);
+        held += length;
     }
-    changed.notify_one();
+    given.notify_one();
 }
 
 void kivoTextQueue::close()
@@ -16,16 +18,20 @@ void kivoTextQueue::close()
     // it sees it closed
     std::lock_guard<std::mutex> hold(lock);
     closed = true;
-    changed.notify_one();
+    given.notify_one();
 }
 
 bool kivoTextQueue::take(std::string& block)
 {
-    std::unique_lock<std::mutex> hold(lock);
-    changed.wait(hold, [this]() { return closed || !blocks.empty(); });
-    if (blocks.empty())
-        return false;
-    block.swap(blocks.front());
-    blocks.pop_front();
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        given.wait(hold, [this]() { return closed || !blocks.empty(); });
+        if (blocks.empty())
+            return false;
+        block.swap(blocks.front());
+        blocks.pop_front();
+        held -= block.size();
+    }
+    taken.notify_one();
     return true;
 }

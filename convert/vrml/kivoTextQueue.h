@@ -1,6 +1,8 @@
 // kivoTextQueue: the text of one colour group on its way from the thread
 // that formats it (kivoVrmlText's flushes) to the thread that writes the
-// file, in blocks taken in the order they were given.
+// file, in blocks taken in the order they were given. It holds at most
+// about MOST_HELD bytes: the formatting thread waits for the writer beyond
+// that, so that groups formatted ahead of their turn hold little text.
 #ifndef KIVO_TEXT_QUEUE_H
 #define KIVO_TEXT_QUEUE_H
 
@@ -12,12 +14,16 @@
 
 class kivoTextQueue {
 public:
-    kivoTextQueue() : closed(false) {}
+    // The bytes a queue holds before push waits for take.
+    static constexpr size_t MOST_HELD = size_t(1) << 20;
+
+    kivoTextQueue() : held(0), closed(false) {}
     kivoTextQueue(const kivoTextQueue&) = delete;
     kivoTextQueue& operator=(const kivoTextQueue&) = delete;
 
-    // The formatting side: length characters at text as the next block;
-    // close once the last block has been given.
+    // The formatting side: length characters at text as the next block,
+    // once the queue holds less than MOST_HELD bytes; close once the last
+    // block has been given.
     void push(const char* text, size_t length);
     void close();
 
@@ -28,9 +34,11 @@ public:
 
 private:
     std::deque<std::string> blocks; // given, not yet taken
+    size_t held;                    // their bytes
     bool closed;                    // no block follows
-    std::mutex lock;                // guards blocks and closed
-    std::condition_variable changed;
+    std::mutex lock;                // guards blocks, held and closed
+    std::condition_variable given;  // a block was given, or the queue closed
+    std::condition_variable taken;  // a block was taken
 };
 
 #endif

@@ -188,25 +188,39 @@ bool kivoVrmlWriter::writeGroups(FILE* stream, kivoScene& scene, bool written, i
 bool kivoVrmlWriter::writeGroupsOnThreads(FILE* stream, kivoScene& scene, int threads,
                                           const std::function<void(kivoVrmlText&, kivoColorBucket&)>& writeGroup)
 {
-    // one group a job, its text queued for this thread; the jobs run in
-    // colour order, and a window of one group per thread bounds what waits
-    // unwritten: the first group's text is written as it comes, the others'
-    // when their turn comes
+    // one group a job, in colour order, its text queued for this thread,
+    // which writes the first group's text as it comes. A window bounds the
+    // groups begun ahead of their turn, whose merged vertices and queued
+    // text wait: at most one per thread, together at most a quarter of the
+    // scene's points (so that a few large groups are merged one or two at a
+    // time, and their ranges share the threads)
     struct Formatting {
         int colorNumber;
+        long long points; // what the group collected
         kivoTextQueue text;
-        explicit Formatting(int n) : colorNumber(n) {}
+        Formatting(int n, long long points) : colorNumber(n), points(points) {}
     };
+    long long scenePoints = 0;
+    for (int n = 1; n <= kivoScene::COLORS; ++n)
+        if (const kivoColorBucket* group = scene.group(n))
+            scenePoints += group->collectedCount();
+    const long long mostAhead = scenePoints / 4;
     kivoThreadPool workers(threads);
     std::deque<std::unique_ptr<Formatting>> window;
-    int next = 1; // the next colour number to look at
+    long long ahead = 0; // the points of the window's groups after the first
+    int next = 1;        // the next colour number to look at
     bool written = true;
-    auto startNext = [&]() {
-        for (; next <= kivoScene::COLORS; ++next) {
+    auto startGroups = [&]() {
+        for (; next <= kivoScene::COLORS && window.size() < static_cast<size_t>(workers.threadCount()); ++next) {
             kivoColorBucket* group = scene.group(next);
             if (!group)
                 continue;
-            window.emplace_back(new Formatting(next));
+            long long points = group->collectedCount();
+            if (!window.empty() && ahead + points > mostAhead)
+                return;
+            if (!window.empty())
+                ahead += points;
+            window.emplace_back(new Formatting(next, points));
             Formatting* formatting = window.back().get();
             workers.post([formatting, group, &workers, &writeGroup]() {
                 kivoVrmlText text(formatting->text, &workers);
@@ -214,12 +228,9 @@ bool kivoVrmlWriter::writeGroupsOnThreads(FILE* stream, kivoScene& scene, int th
                 text.flush();
                 formatting->text.close();
             });
-            ++next;
-            return;
         }
     };
-    for (int i = 0; i < workers.threadCount(); ++i)
-        startNext();
+    startGroups();
     std::string block;
     while (!window.empty()) {
         Formatting& first = *window.front();
@@ -228,9 +239,11 @@ bool kivoVrmlWriter::writeGroupsOnThreads(FILE* stream, kivoScene& scene, int th
                 written = false;
         scene.releaseGroup(first.colorNumber);
         window.pop_front();
+        if (!window.empty())
+            ahead -= window.front()->points;
         // after a failed write the groups not begun are let go unformatted
         if (written)
-            startNext();
+            startGroups();
     }
     for (int n = next; n <= kivoScene::COLORS; ++n)
         scene.releaseGroup(n);

@@ -1,16 +1,19 @@
 // The colour groups formatted on threads: a scene of many groups and one
-// group large enough to be split into ranges is written byte for byte as
-// one thread writes it, in VRML 1.0, VRML 2.0 and X3D, whatever the number
-// of threads; a failed write still releases every group.
+// group large enough to be split into ranges, and one of several groups of
+// a megabyte, are written byte for byte as one thread writes them, in VRML
+// 1.0, VRML 2.0 and X3D, whatever the number of threads; a failed write
+// still releases every group; the text queue between the threads.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "convert/kivoStreamText.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/scene/kivoScene.h"
 #include "convert/text/kivoTextPlacement.h"
+#include "convert/vrml/kivoTextQueue.h"
 #include "convert/vrml/kivoVrmlWriter.h"
 #include "convert/x3d/kivoX3dWriter.h"
 
@@ -63,11 +66,25 @@ bool write(FILE* stream, kivoScene& scene, Format format, bool flatten2d, int th
     return kivoVrmlWriter(stream, format == Format::VRML1, flatten2d, threads).write(scene);
 }
 
-// The file of a new scene filled as fill does, written with threads.
-std::string fileText(Format format, bool shown, bool flatten2d, int threads)
+// Eight groups of 40000 line vertices each, a text of more than a megabyte
+// each: those formatted ahead of their turn wait for the writer.
+void fillEvenly(kivoScene& scene, bool)
+{
+    for (int n = 10; n < 18; ++n) {
+        kivoColorBucket* group = scene.groupOf(n * 3);
+        for (int row = 0; row < 40; ++row)
+            for (int i = 0; i < 999; ++i)
+                group->addLine(kivoVec3(i * 0.5f, row * 2.0f + n, 1), kivoVec3((i + 1) * 0.5f, row * 2.0f + n, 1),
+                               nullptr);
+    }
+}
+
+// The file of a new scene filled by fillScene, written with threads.
+std::string fileText(Format format, bool shown, bool flatten2d, int threads,
+                     void (*fillScene)(kivoScene&, bool) = fill)
 {
     kivoScene scene;
-    fill(scene, shown);
+    fillScene(scene, shown);
     FILE* stream = std::tmpfile();
     EXPECT_NE(stream, nullptr);
     EXPECT_TRUE(write(stream, scene, format, flatten2d, threads));
@@ -104,6 +121,14 @@ TEST(GroupsOnThreads, WriteTheBytesOfOneThreadWhateverTheirNumber)
     }
 }
 
+TEST(GroupsOnThreads, GroupsFormattedAheadWaitTheirTurn)
+{
+    std::string one = fileText(Format::VRML2, false, false, 1, fillEvenly);
+    ASSERT_GT(one.size(), 8000000u);
+    for (int threads : {2, 8})
+        EXPECT_TRUE(fileText(Format::VRML2, false, false, threads, fillEvenly) == one) << threads << " threads";
+}
+
 TEST(GroupsOnThreads, AFailedWriteStillReleasesEveryGroup)
 {
     FILE* full = std::fopen("/dev/full", "wb");
@@ -119,4 +144,30 @@ TEST(GroupsOnThreads, AFailedWriteStillReleasesEveryGroup)
         EXPECT_EQ(scene.texts.count(), 0);
     }
     std::fclose(full);
+}
+
+TEST(kivoTextQueue, HandsOnEveryBlockInOrderAcrossThreads)
+{
+    // more than the queue holds at once: the formatting side waits for
+    // the writing side and nothing is lost or reordered
+    kivoTextQueue queue;
+    const int blocks = 200;
+    std::thread formatter([&]() {
+        std::string block(16384, ' ');
+        for (int i = 0; i < blocks; ++i) {
+            block.replace(0, 8, std::to_string(10000000 + i));
+            queue.push(block.data(), block.size());
+        }
+        queue.close();
+    });
+    std::string block;
+    int taken = 0;
+    while (queue.take(block)) {
+        EXPECT_EQ(block.size(), 16384u);
+        EXPECT_EQ(block.substr(0, 8), std::to_string(10000000 + taken));
+        ++taken;
+    }
+    formatter.join();
+    EXPECT_EQ(taken, blocks);
+    EXPECT_FALSE(queue.take(block));
 }

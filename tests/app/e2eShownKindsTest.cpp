@@ -49,6 +49,9 @@ TEST(E2eShownKinds, DrawsEachKindAsCadShowsIt)
         // arrowhead in the line's own colour BYLAYER (layer 0's white),
         // which holds over the leader's colour 3
         {"shown_kinds_multileader.dxf", {}, "shown_kinds_multileader.wrl"},
+        // a WIPEOUT is left out, nor framed by the camera: the line (0, 0)
+        // (4, 0) alone
+        {"shown_kinds_wipeout.dxf", {}, "shown_kinds_wipeout.wrl"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.options;
@@ -73,4 +76,17 @@ TEST(E2eShownKinds, ClassicOutputDrawsNoneOfThem)
         EXPECT_EQ(run.err, "") << input;
         EXPECT_EQ(run.out, "#VRML V1.0 ascii\n\n") << input;
     }
+}
+
+TEST(E2eShownKinds, CutsAMultiLeaderWhoseBlockShowsItselfOnce)
+{
+    // the MULTILEADER in model space draws LOOP (its circle around (20, 0)
+    // and its lines); LOOP's own MULTILEADER, which shows LOOP again, draws
+    // its lines and arrowhead there (from (15, 0)) but not the block: the
+    // cut is reported once, and the conversion succeeds
+    kivotest::RunResult run =
+        kivotest::runKivo2vrml({"-a", kivotest::dataPath("shown_kinds_multileader_self_reference.dxf")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "BLOCK LOOP inserts itself; reference not expanded\n");
+    EXPECT_EQ(run.out, kivotest::readFile(kivotest::dataPath("shown_kinds_multileader_self_reference.wrl")));
 }

@@ -2,7 +2,10 @@
 # Writes the fixtures shown_kinds_*.dxf with ezdxf (Debian's python3-ezdxf):
 # one small R2000 drawing for each kind that -a draws beyond the classic
 # output's (LARGE_RADIAL_DIMENSION, HELIX, ATTDEF, ...). Run from this
-# directory; the files are committed, so this is only needed to remake them.
+# directory, with the names of the fixtures to remake or none for all; the
+# files are committed, so this is only needed to remake them.
+import sys
+
 import ezdxf
 from ezdxf.math import Vec2, fit_points_to_cad_cv
 from ezdxf.render import forms, mleader
@@ -109,10 +112,40 @@ def multileader(doc, msp):
     mark.build(insert=Vec2(30, 5))
 
 
-FIXTURES = [large_radial_dimension, helix, attdef, leader, mline, multileader]
+def wipeout(doc, msp):
+    # a WIPEOUT masks what lies below it in a plan view; -a leaves it out,
+    # and the camera frames the line alone
+    msp.add_line((0, 0), (4, 0))
+    msp.add_wipeout([(1, -1), (20, -1), (20, 10), (1, 10)])
+
+
+def multileader_self_reference(doc, msp):
+    # a block whose own MULTILEADER shows the block: drawn once inside the
+    # reference from model space, the cut reported once
+    # (ezdxf's own build recurses on such a block: both are built with
+    # another block, then pointed at LOOP)
+    doc.blocks.new("OTHER").add_circle((0, 0), 1)
+    block = doc.blocks.new("LOOP")
+    block.add_circle((0, 0), 1)
+    inner = block.add_multileader_block("Standard")
+    inner.set_content("OTHER")
+    inner.add_leader_line(mleader.ConnectionSide.left, [Vec2(-5, 0)])
+    inner.build(insert=Vec2(3, 0))
+    outer = msp.add_multileader_block("Standard")
+    outer.set_content("OTHER")
+    outer.add_leader_line(mleader.ConnectionSide.left, [Vec2(10, -5)])
+    outer.build(insert=Vec2(20, 0))
+    for leader in (inner, outer):
+        leader.context.block.block_record_handle = block.block_record_handle
+
+
+FIXTURES = [large_radial_dimension, helix, attdef, leader, mline, multileader, wipeout, multileader_self_reference]
 
 if __name__ == "__main__":
+    only = sys.argv[1:]  # the fixtures to remake, by name; all without
     for make in FIXTURES:
+        if only and make.__name__ not in only:
+            continue
         doc = ezdxf.new("R2000")
         spliced = make(doc, doc.modelspace())
         name = "shown_kinds_%s.dxf" % make.__name__

@@ -7,14 +7,38 @@
 
 namespace kivoMTextLayout {
 
-void wrap(kivoList<char>& lines, double width, kivoList<char>& scratch, kivoList<kivoTextRun>* runs)
+void wrap(kivoList<char>& lines, double width, kivoList<char>& scratch, kivoList<kivoTextRun>* runs, double height)
 {
     if (!(width > 0) || !std::isfinite(width))
         return;
-    const double blank = kivoFontMetrics::advance(' ');
     scratch.clear();
     const char* text = lines.items();
     int n = lines.count();
+    // the runs' starts and scales as they were: the bytes from..to-1 measured
+    // piece by piece at their runs' heights
+    kivoList<int> starts(runs ? runs->count() : 0);
+    kivoList<double> scales(runs ? runs->count() : 0);
+    for (int r = 0; runs && r < runs->count(); ++r) {
+        starts.append(runs->at(r).start);
+        double scale = runs->at(r).height / height;
+        scales.append(scale > 0 && std::isfinite(scale) ? scale : 1);
+    }
+    int measured = 0; // the run of the last byte measured
+    auto measure = [&](int from, int to) {
+        if (starts.count() == 0)
+            return kivoFontMetrics::width(text + from, static_cast<size_t>(to - from));
+        while (measured + 1 < starts.count() && starts[measured + 1] <= from)
+            ++measured;
+        double total = 0;
+        for (int at = from; at < to;) {
+            int next = measured + 1 < starts.count() && starts[measured + 1] < to ? starts[measured + 1] : to;
+            total += kivoFontMetrics::width(text + at, static_cast<size_t>(next - at)) * scales[measured];
+            at = next;
+            if (at < to)
+                ++measured;
+        }
+        return total;
+    };
     double used = 0;      // the width of the line being laid, up to its last word
     bool lineHasWord = false;
     int run = 0;          // the first run whose start is not yet moved
@@ -42,8 +66,8 @@ void wrap(kivoList<char>& lines, double width, kivoList<char>& scratch, kivoList
         int end = blanks;
         while (end < n && text[end] != ' ' && text[end] != '\n')
             ++end;
-        double gap = (blanks - i) * blank;
-        double word = kivoFontMetrics::width(text + blanks, static_cast<size_t>(end - blanks));
+        double gap = measure(i, blanks);
+        double word = measure(blanks, end);
         if (lineHasWord && end > blanks && used + gap + word > width) {
             scratch.append('\n');
             moveRuns(i, blanks);

@@ -11,11 +11,13 @@
 namespace kivoMTextLayout {
 
 // Wraps the lines (UTF-8, '\n' between paragraphs) at width capital
-// heights: a word that would pass the width starts the next line, the
-// blanks before it left out; a word wider than the width stands alone on
-// its line. Nothing for a width not above 0 or not finite. scratch is
-// working space; the starts of runs (when given) move with their bytes.
-void wrap(kivoList<char>& lines, double width, kivoList<char>& scratch, kivoList<kivoTextRun>* runs = nullptr);
+// heights of height: a word that would pass the width starts the next
+// line, the blanks before it left out; a word wider than the width stands
+// alone on its line. Nothing for a width not above 0 or not finite.
+// scratch is working space. With runs, each run's bytes are measured at
+// its own height, and its start moves with its bytes.
+void wrap(kivoList<char>& lines, double width, kivoList<char>& scratch, kivoList<kivoTextRun>* runs = nullptr,
+          double height = 1);
 
 } // namespace kivoMTextLayout
 

@@ -113,7 +113,7 @@ void kivoConversion::addMText(const kivoEntity* entity, const char* raw, size_t 
     textRuns.clear();
     textContent.appendMText(raw, length, textLines, &textRuns, groups.height);
     // the string is read: textRaw may serve as the layout's scratch
-    kivoMTextLayout::wrap(textLines, groups.referenceWidth / groups.height, textRaw, &textRuns);
+    kivoMTextLayout::wrap(textLines, groups.referenceWidth / groups.height, textRaw, &textRuns, groups.height);
     kivoTextPlacement placement;
     if (!placement.placeMText(matrix, groups, lineCount(textLines)) || !showsSomething(textLines))
         return;

@@ -40,22 +40,34 @@ TEST(kivoMTextLayout, WrapsEachParagraphAtItsWidth)
     }
 }
 
-TEST(kivoMTextLayout, MovesTheRunsWithTheirText)
+TEST(kivoMTextLayout, MovesTheRunsAndMeasuresEachAtItsHeight)
 {
-    // "nn nn nn" in runs from bytes 0, 3 (the second word) and 5 (the
-    // blank before the third): wrapped after "nn nn", the third run starts
-    // the second line, where the third word went
+    // "nn nn nn" in runs from bytes 0, 3 (the second word) and 5 (the blank
+    // before the third), wrapped in 4 n and a blank: at one height after
+    // "nn nn", the third run starting the second line where the third word
+    // went; with the second run twice as high, its word measures 4 n and
+    // each word takes a line of its own
     const double n = kivoFontMetrics::width("n", 1), blank = kivoFontMetrics::advance(' ');
-    kivoList<char> lines, scratch;
-    for (const char* p = "nn nn nn"; *p; ++p)
-        lines.append(*p);
-    kivoList<kivoTextRun> runs;
-    for (int start : {0, 3, 5})
-        runs.append(kivoTextRun{start, start, 1});
-    kivoMTextLayout::wrap(lines, 4 * n + blank, scratch, &runs);
-    EXPECT_EQ(std::string(lines.items(), static_cast<size_t>(lines.count())), "nn nn\nnn");
-    ASSERT_EQ(runs.count(), 3);
-    EXPECT_EQ(runs[0].start, 0);
-    EXPECT_EQ(runs[1].start, 3);
-    EXPECT_EQ(runs[2].start, 6);
+    const struct {
+        double secondHeight;
+        const char* expected;
+        int starts[3];
+    } cases[] = {
+        {1, "nn nn\nnn", {0, 3, 6}},
+        {2, "nn\nnn\nnn", {0, 3, 6}},
+    };
+    for (const auto& c : cases) {
+        kivoList<char> lines, scratch;
+        for (const char* p = "nn nn nn"; *p; ++p)
+            lines.append(*p);
+        kivoList<kivoTextRun> runs;
+        runs.append(kivoTextRun{0, 1, 1});
+        runs.append(kivoTextRun{3, 2, c.secondHeight});
+        runs.append(kivoTextRun{5, 3, 1});
+        kivoMTextLayout::wrap(lines, 4 * n + blank, scratch, &runs, 1);
+        EXPECT_EQ(std::string(lines.items(), static_cast<size_t>(lines.count())), c.expected);
+        ASSERT_EQ(runs.count(), 3);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(runs[r].start, c.starts[r]) << c.expected << " run " << r;
+    }
 }

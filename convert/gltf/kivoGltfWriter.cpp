@@ -45,7 +45,7 @@ enum IndexSource {
     NO_INDICES,  // points: every vertex drawn once
     FACE_RUNS,   // runs of 3 or 4 ended by -1: triangles, quadrilaterals split along their first diagonal
     LINE_STRIPS, // runs separated by -1: each pair of neighbours a segment
-    PAIRS        // plain pairs of indices
+    STROKES      // the line strokes of texts, laid out as they are written (kivoStrokeText)
 };
 
 struct Primitive {
@@ -54,6 +54,7 @@ struct Primitive {
     int vertexCount;
     IndexSource source;
     const kivoList<int>* list; // the indices the source reads
+    const std::vector<int>* texts; // STROKES: the texts of the scene, by their index
     long long indexCount;      // indices written
     bool wide;                 // uint32 indices; otherwise uint16
     float min[3], max[3];      // POSITION's bounds as written
@@ -80,7 +81,7 @@ long long indicesOf(IndexSource source, const kivoList<int>& list)
             count += 2 * (run - 1);
         run = 0;
     }
-    return source == PAIRS ? list.count() : count;
+    return count;
 }
 
 // "%.9g" gives every float back exactly; JSON has no other spelling of one.
@@ -297,26 +298,51 @@ void pad(ByteSink& sink, unsigned long long written)
     sink.commit(p);
 }
 
-// The positions of a primitive, every z 0 with flatten2d.
-void writePositions(ByteSink& sink, const Primitive& primitive, bool flatten2d)
+// The positions of count vertices, every z 0 with flatten2d.
+void writeVertices(ByteSink& sink, const kivoVec3* vertices, int count, bool flatten2d)
 {
     const int perBlock = static_cast<int>(ByteSink::CHUNK / 12);
-    for (int i = 0; i < primitive.vertexCount; i += perBlock) {
-        int end = std::min(primitive.vertexCount, i + perBlock);
+    for (int i = 0; i < count; i += perBlock) {
+        int end = std::min(count, i + perBlock);
         unsigned char* p = sink.reserve(static_cast<size_t>(end - i) * 12);
         if (COPIES_AS_STORED && !flatten2d) {
-            std::memcpy(p, primitive.vertices + i, static_cast<size_t>(end - i) * 12);
+            std::memcpy(p, vertices + i, static_cast<size_t>(end - i) * 12);
             sink.commit(p + static_cast<size_t>(end - i) * 12);
             continue;
         }
         for (int k = i; k < end; ++k) {
-            const kivoVec3& v = primitive.vertices[k];
+            const kivoVec3& v = vertices[k];
             p = putFloat(p, v.x);
             p = putFloat(p, v.y);
             p = putFloat(p, flatten2d ? 0.0f : v.z);
         }
         sink.commit(p);
     }
+}
+
+// The strokes of one primitive's texts, laid out again as it is written:
+// they are held for one colour at a time, not for the whole drawing.
+struct StrokeScratch {
+    kivoList<kivoVec3> points;
+    kivoList<int> segments;
+};
+
+// The positions of a primitive: its vertices, or its texts laid out again
+// into scratch, whose segments then give its indices.
+void writePositions(ByteSink& sink, const Primitive& primitive, const kivoTextGroup& texts, bool flatten2d,
+                    StrokeScratch& scratch)
+{
+    if (primitive.source != STROKES) {
+        writeVertices(sink, primitive.vertices, primitive.vertexCount, flatten2d);
+        return;
+    }
+    scratch.points.clear();
+    scratch.segments.clear();
+    scratch.points.reserve(primitive.vertexCount);
+    scratch.segments.reserve(static_cast<int>(primitive.indexCount));
+    for (int i : *primitive.texts)
+        kivoStrokeText::add(texts, texts.node(i), flatten2d, scratch.points, scratch.segments);
+    writeVertices(sink, scratch.points.items(), scratch.points.count(), flatten2d);
 }
 
 // Index writing, one index at a time into the sink's block, as uint32
@@ -351,13 +377,15 @@ private:
     unsigned char* limit; // the end of the room reserved
 };
 
-template <bool Wide> void writeIndicesAs(ByteSink& sink, const Primitive& primitive)
+template <bool Wide>
+void writeIndicesAs(ByteSink& sink, const Primitive& primitive, const kivoList<int>& strokes)
 {
     IndexOut<Wide> out(sink);
-    const kivoList<int>& list = *primitive.list;
+    // the strokes' indices, as writePositions laid them out
+    const kivoList<int>& list = primitive.source == STROKES ? strokes : *primitive.list;
     const int n = list.count();
     const int* items = list.items();
-    if (primitive.source == PAIRS) {
+    if (primitive.source == STROKES) {
         if (Wide && COPIES_AS_STORED) {
             out.end(0);
             const int perBlock = static_cast<int>(ByteSink::CHUNK / 4);
@@ -402,14 +430,16 @@ template <bool Wide> void writeIndicesAs(ByteSink& sink, const Primitive& primit
     out.end(primitive.indexCount);
 }
 
-void writeIndices(ByteSink& sink, const Primitive& primitive)
+// The indices of a primitive; those of strokes from the scratch that
+// writePositions filled for it.
+void writeIndices(ByteSink& sink, const Primitive& primitive, const StrokeScratch& scratch)
 {
     if (primitive.source == NO_INDICES)
         return;
     if (primitive.wide)
-        writeIndicesAs<true>(sink, primitive);
+        writeIndicesAs<true>(sink, primitive, scratch.segments);
     else
-        writeIndicesAs<false>(sink, primitive);
+        writeIndicesAs<false>(sink, primitive, scratch.segments);
 }
 
 // The name glTF's extras give a $INSUNITS code.
@@ -430,8 +460,7 @@ struct Plan {
     int materials[kivoScene::COLORS + 1][2]; // by colour and unlit: its index, or -1
     std::vector<int> materialColors;        // by index: colour number, negative when unlit
     std::vector<std::unique_ptr<kivoVertexTree>> pointTrees; // the merged single points
-    std::vector<std::unique_ptr<kivoList<kivoVec3>>> strokePoints; // the texts' strokes, by colour
-    std::vector<std::unique_ptr<kivoList<int>>> strokeSegments;
+    std::vector<int> textsOf[kivoScene::COLORS + 1]; // by colour: the indices of its texts
 
     Plan()
     {
@@ -458,26 +487,40 @@ struct Plan {
         p.vertexCount = vertexCount;
         p.source = source;
         p.list = list;
+        p.texts = nullptr;
         p.indexCount = source == NO_INDICES ? 0 : indicesOf(source, *list);
         p.wide = vertexCount > SHORT_INDEX_VERTICES;
         p.material = material;
-        // the points are finite: plain comparisons, in locals that no
-        // store to the vertices' floats can touch
-        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-        for (int i = 0; i < vertexCount; ++i) {
-            const kivoVec3& v = vertices[i];
-            lo[0] = v.x < lo[0] ? v.x : lo[0];
-            hi[0] = v.x > hi[0] ? v.x : hi[0];
-            lo[1] = v.y < lo[1] ? v.y : lo[1];
-            hi[1] = v.y > hi[1] ? v.y : hi[1];
-            lo[2] = v.z < lo[2] ? v.z : lo[2];
-            hi[2] = v.z > hi[2] ? v.z : hi[2];
-        }
+        // a local extent, which no store to the vertices' floats can touch
+        kivoStrokeExtent bounds;
+        for (int i = 0; i < vertexCount; ++i)
+            bounds.take(vertices[i]);
         if (flatten2d && vertexCount > 0)
-            lo[2] = hi[2] = 0;
+            bounds.min[2] = bounds.max[2] = 0;
         for (int k = 0; k < 3; ++k) {
-            p.min[k] = lo[k];
-            p.max[k] = hi[k];
+            p.min[k] = bounds.min[k];
+            p.max[k] = bounds.max[k];
+        }
+        primitives.push_back(p);
+    }
+
+    // The strokes of the texts of one colour, measured by extent (every z
+    // already 0 with flatten2d); they are laid out again as they are written.
+    void addStrokes(const std::vector<int>& texts, const kivoStrokeExtent& extent, int material)
+    {
+        Primitive p;
+        p.mode = MODE_LINES;
+        p.vertices = nullptr;
+        p.vertexCount = extent.points;
+        p.source = STROKES;
+        p.list = nullptr;
+        p.texts = &texts;
+        p.indexCount = extent.indices;
+        p.wide = extent.points > SHORT_INDEX_VERTICES;
+        p.material = material;
+        for (int k = 0; k < 3; ++k) {
+            p.min[k] = extent.min[k];
+            p.max[k] = extent.max[k];
         }
         primitives.push_back(p);
     }
@@ -535,36 +578,21 @@ bool kivoGltfWriter::write(kivoScene& scene)
     }
     // the texts: one mesh, one primitive of strokes per colour
     if (scene.texts.count() > 0) {
-        kivoList<kivoVec3>* points[kivoScene::COLORS + 1] = {};
-        kivoList<int>* segments[kivoScene::COLORS + 1] = {};
-        // each colour's lists made at their full size first: tens of
-        // thousands of texts would otherwise grow them step by step
-        long long room[kivoScene::COLORS + 1] = {};
-        for (int i = 0; i < scene.texts.count(); ++i)
-            room[scene.texts.node(i).colorNumber] +=
-                kivoStrokeText::pointsAtMost(scene.texts, scene.texts.node(i));
+        // measured now, laid out again as they are written, so that no
+        // text's strokes are held: they outnumber the rest of a drawing's
+        // points where it has many texts
+        kivoStrokeExtent extents[kivoScene::COLORS + 1];
         for (int i = 0; i < scene.texts.count(); ++i) {
             const kivoTextGroup::Node& e = scene.texts.node(i);
-            int c = e.colorNumber;
-            if (!points[c]) {
-                // the lists grow as they must past a size they cannot start at
-                const long long most = 1 << 29;
-                int pointRoom = static_cast<int>(std::min(room[c], most));
-                int indexRoom = static_cast<int>(std::min(2 * room[c], most));
-                plan.strokePoints.emplace_back(new kivoList<kivoVec3>(pointRoom));
-                plan.strokeSegments.emplace_back(new kivoList<int>(indexRoom));
-                points[c] = plan.strokePoints.back().get();
-                segments[c] = plan.strokeSegments.back().get();
-            }
-            kivoStrokeText::add(scene.texts, e, flatten2d, *points[c], *segments[c]);
+            plan.textsOf[e.colorNumber].push_back(i);
+            kivoStrokeText::measure(scene.texts, e, flatten2d, extents[e.colorNumber]);
         }
         Mesh mesh;
         mesh.name = "kivoText";
         mesh.firstPrimitive = static_cast<int>(plan.primitives.size());
         for (int c = 1; c <= kivoScene::COLORS; ++c)
-            if (points[c] && segments[c]->count() > 0)
-                plan.add(MODE_LINES, points[c]->items(), points[c]->count(), PAIRS, segments[c],
-                         plan.materialFor(c, true), flatten2d);
+            if (extents[c].indices > 0)
+                plan.addStrokes(plan.textsOf[c], extents[c], plan.materialFor(c, true));
         mesh.primitiveCount = static_cast<int>(plan.primitives.size()) - mesh.firstPrimitive;
         if (mesh.primitiveCount > 0)
             plan.meshes.push_back(mesh);
@@ -741,9 +769,10 @@ bool kivoGltfWriter::write(kivoScene& scene)
     }
     if (written && hasBuffer) {
         ByteSink sink(stream, !binary);
+        StrokeScratch scratch;
         for (const Primitive& p : plan.primitives) {
-            writePositions(sink, p, flatten2d);
-            writeIndices(sink, p);
+            writePositions(sink, p, scene.texts, flatten2d, scratch);
+            writeIndices(sink, p, scratch);
         }
         written = sink.finish();
         if (written && !binary)

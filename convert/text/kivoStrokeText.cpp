@@ -1,7 +1,6 @@
 // kivoStrokeText: laying out a text's lines in strokes of the stroke font.
 #include "convert/text/kivoStrokeText.h"
 
-
 #include "convert/text/kivoNearestAscii.h"
 #include "convert/text/kivoStrokeFont.h"
 
@@ -33,10 +32,12 @@ int advanceOf(const char* line, size_t length)
     return advance;
 }
 
-} // namespace
-
-void kivoStrokeText::add(const kivoTextGroup& texts, const kivoTextGroup::Node& e, bool flatten2d,
-                         kivoList<kivoVec3>& points, kivoList<int>& segments)
+// Lays out text e of texts in strokes, handing them to sink: begin(g)
+// before the points of each glyph g, point(at) for each point as it joins
+// the strokes and segment() for the segment between the last two points,
+// end() after the glyph.
+template <class Sink>
+void layOut(const kivoTextGroup& texts, const kivoTextGroup::Node& e, bool flatten2d, Sink& sink)
 {
     const kivoTextPlacement& p = e.placement;
     const double(&m)[3][4] = p.matrix;
@@ -78,17 +79,10 @@ void kivoStrokeText::add(const kivoTextGroup& texts, const kivoTextGroup::Node& 
         double pen = p.major == kivoTextPlacement::MIDDLE ? -width / 2 : p.major == kivoTextPlacement::END ? -width : 0;
 
         forEachGlyph(line, length, [&](const kivoStrokeGlyph& g) {
-            // room for the glyph's worst case first, so that the points and
-            // indices go straight into the lists' storage
-            points.reserve(points.count() + g.count);
-            segments.reserve(segments.count() + 2 * g.count);
-            kivoVec3* const firstPoint = points.items() + points.count();
-            kivoVec3* at = firstPoint;
-            int* segment = segments.items() + segments.count();
-            const int base = points.count();
-            // a point joins the list with its first segment, so that a lone pen position draws nothing
+            sink.begin(g);
+            // a point joins the strokes with its first segment, so that a lone pen position draws nothing
             bool penDown = false;
-            bool placed = false; // the previous pen position is in the list: at[-1]
+            bool placed = false; // the previous pen position has joined
             kivoVec3 previous;   // the previous pen position while the pen is down
             const signed char(*q)[2] = kivoHersheySimplexTable::points + g.start;
             for (int k = 0; k < g.count; ++k) {
@@ -103,31 +97,88 @@ void kivoStrokeText::add(const kivoTextGroup& texts, const kivoTextGroup::Node& 
                                flatten2d ? 0.0f : static_cast<float>(m[2][0] * x + m[2][1] * y + m[2][3]));
                 if (penDown) {
                     if (!placed)
-                        *at++ = previous;
-                    int last = base + static_cast<int>(at - firstPoint);
-                    *segment++ = last - 1;
-                    *segment++ = last;
-                    *at++ = point;
+                        sink.point(previous);
+                    sink.point(point);
+                    sink.segment();
                     placed = true;
                 }
                 previous = point;
                 penDown = true;
             }
-            // the lists take what was written into their storage
-            if (at > firstPoint) {
-                points.at(base + static_cast<int>(at - firstPoint) - 1);
-                segments.at(static_cast<int>(segment - segments.items()) - 1);
-            }
+            sink.end();
             pen += (g.right - g.left) * unit * stretch;
         });
     }
 }
 
-int kivoStrokeText::pointsAtMost(const kivoTextGroup& texts, const kivoTextGroup::Node& e)
+// add's sink: the points and indices go straight into the lists' storage,
+// made room for the glyph's worst case first.
+class ListSink {
+public:
+    ListSink(kivoList<kivoVec3>& points, kivoList<int>& segments) : points(points), segments(segments) {}
+    void begin(const kivoStrokeGlyph& g)
+    {
+        points.reserve(points.count() + g.count);
+        segments.reserve(segments.count() + 2 * g.count);
+        first = points.items() + points.count();
+        at = first;
+        index = segments.items() + segments.count();
+        base = points.count();
+    }
+    void point(const kivoVec3& v) { *at++ = v; }
+    void segment()
+    {
+        int next = base + static_cast<int>(at - first); // the index of the point after the last
+        *index++ = next - 2;
+        *index++ = next - 1;
+    }
+    // the lists take what was written into their storage
+    void end()
+    {
+        if (at > first) {
+            points.at(base + static_cast<int>(at - first) - 1);
+            segments.at(static_cast<int>(index - segments.items()) - 1);
+        }
+    }
+
+private:
+    kivoList<kivoVec3>& points;
+    kivoList<int>& segments;
+    kivoVec3* first = nullptr; // the glyph's first point in points' storage
+    kivoVec3* at = nullptr;    // where its next point goes
+    int* index = nullptr;      // where its next index goes
+    int base = 0;              // the index of first
+};
+
+// measure's sink: counts and bounds.
+class ExtentSink {
+public:
+    explicit ExtentSink(kivoStrokeExtent& extent) : extent(extent) {}
+    void begin(const kivoStrokeGlyph&) {}
+    void point(const kivoVec3& v)
+    {
+        ++extent.points;
+        extent.take(v);
+    }
+    void segment() { extent.indices += 2; }
+    void end() {}
+
+private:
+    kivoStrokeExtent& extent;
+};
+
+} // namespace
+
+void kivoStrokeText::add(const kivoTextGroup& texts, const kivoTextGroup::Node& e, bool flatten2d,
+                         kivoList<kivoVec3>& points, kivoList<int>& segments)
 {
-    int points = 0;
-    forEachGlyph(texts.lines(e), static_cast<size_t>(e.length), [&points](const kivoStrokeGlyph& g) {
-        points += g.count;
-    });
-    return points;
+    ListSink sink(points, segments);
+    layOut(texts, e, flatten2d, sink);
+}
+
+void kivoStrokeText::measure(const kivoTextGroup& texts, const kivoTextGroup::Node& e, bool flatten2d,
+                             kivoStrokeExtent& extent)
+{
+    ExtentSink sink(extent);
+    layOut(texts, e, flatten2d, sink);
 }

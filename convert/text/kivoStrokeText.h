@@ -6,9 +6,31 @@
 #ifndef KIVO_STROKE_TEXT_H
 #define KIVO_STROKE_TEXT_H
 
+#include <cmath>
+
 #include "base/kivoList.h"
 #include "base/kivoVec3.h"
 #include "convert/text/kivoTextGroup.h"
+
+// The size of a text's strokes: what add would append, and the bounds of
+// its points; measure adds to it, so that one extent can take many texts.
+struct kivoStrokeExtent {
+    int points = 0;  // points appended
+    int indices = 0; // indices appended, two per segment
+    float min[3] = {INFINITY, INFINITY, INFINITY};
+    float max[3] = {-INFINITY, -INFINITY, -INFINITY};
+
+    // Widens the bounds to v, which is finite: plain comparisons.
+    void take(const kivoVec3& v)
+    {
+        min[0] = v.x < min[0] ? v.x : min[0];
+        max[0] = v.x > max[0] ? v.x : max[0];
+        min[1] = v.y < min[1] ? v.y : min[1];
+        max[1] = v.y > max[1] ? v.y : max[1];
+        min[2] = v.z < min[2] ? v.z : min[2];
+        max[2] = v.z > max[2] ? v.z : max[2];
+    }
+};
 
 struct kivoStrokeText {
     // Appends the strokes of text e of texts: their points to points, in
@@ -19,10 +41,11 @@ struct kivoStrokeText {
     static void add(const kivoTextGroup& texts, const kivoTextGroup::Node& e, bool flatten2d,
                     kivoList<kivoVec3>& points, kivoList<int>& segments);
 
-    // The most points add appends for text e of texts; it appends at most
-    // twice as many indices. A caller that reserves them first spares the
-    // lists their growth.
-    static int pointsAtMost(const kivoTextGroup& texts, const kivoTextGroup::Node& e);
+    // Adds to extent the counts and bounds of what add appends for text e,
+    // without keeping the points: a writer that must give the sizes before
+    // the data measures first and lays each text out again as it writes.
+    static void measure(const kivoTextGroup& texts, const kivoTextGroup::Node& e, bool flatten2d,
+                        kivoStrokeExtent& extent);
 };
 
 #endif

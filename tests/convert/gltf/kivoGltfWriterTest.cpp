@@ -13,6 +13,7 @@
 #include "convert/gltf/kivoGltfWriter.h"
 #include "convert/scene/kivoColorBucket.h"
 #include "convert/scene/kivoScene.h"
+#include "convert/text/kivoStrokeText.h"
 
 namespace {
 
@@ -41,6 +42,16 @@ Glb writeGlb(kivoScene& scene, bool flatten2d = false)
     if (bytes.size() > 20 + jsonLength)
         glb.bin = bytes.substr(28 + jsonLength);
     return glb;
+}
+
+// A text placed upright at the origin in the drawing's own axes.
+kivoTextPlacement upright()
+{
+    kivoTextPlacement p;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            p.matrix[r][c] = r == c ? 1 : 0;
+    return p;
 }
 
 bool has(const std::string& json, const std::string& part)
@@ -148,13 +159,39 @@ TEST(GltfWriter, ShownPointsArePointsWithoutIndices)
     EXPECT_TRUE(has(glb.json, "\"count\":2,\"type\":\"VEC3\",\"min\":[1,2,3],\"max\":[4,5,6]"));
 }
 
+TEST(GltfWriter, TextStrokesOfAColourAreOnePrimitiveOfTheirIndexWidth)
+{
+    // 900 texts of colour 3 pass 65535 stroke points, the two of colour 5 do not
+    kivoScene scene;
+    kivoTextPlacement p = upright();
+    p.size = 1;
+    kivoStrokeExtent wide, narrow;
+    for (int i = 0; i < 902; ++i) {
+        p.matrix[1][3] = 2 * i;
+        const int color = i < 900 ? 3 : 5;
+        scene.texts.add(p, color, "WMWMWMWMWMWMW", 13);
+        kivoStrokeText::measure(scene.texts, scene.texts.node(i), false, color == 3 ? wide : narrow);
+    }
+    ASSERT_GT(wide.points, 65535);
+    Glb glb = writeGlb(scene);
+    EXPECT_TRUE(has(glb.json, "\"count\":" + std::to_string(wide.points) + ",\"type\":\"VEC3\"")) << glb.json;
+    EXPECT_TRUE(has(glb.json, "\"componentType\":5125,\"count\":" + std::to_string(wide.indices) + ","));
+    EXPECT_TRUE(has(glb.json, "\"count\":" + std::to_string(narrow.points) + ",\"type\":\"VEC3\""));
+    EXPECT_TRUE(has(glb.json, "\"componentType\":5123,\"count\":" + std::to_string(narrow.indices) + ","));
+    // the buffer holds exactly the positions and the 4-aligned indices of both
+    auto aligned = [](long long bytes) { return (bytes + 3) / 4 * 4; };
+    EXPECT_EQ(static_cast<long long>(glb.bin.size()),
+              12LL * (wide.points + narrow.points) + 4LL * wide.indices + aligned(2LL * narrow.indices));
+    // the wide primitive's last index is its last point
+    uint32_t last;
+    std::memcpy(&last, glb.bin.data() + 12LL * wide.points + 4LL * wide.indices - 4, 4);
+    EXPECT_EQ(last, static_cast<uint32_t>(wide.points - 1));
+}
+
 TEST(GltfWriter, TextStrokesStandInTheTextsFrame)
 {
     kivoScene scene;
-    kivoTextPlacement p;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            p.matrix[r][c] = r == c ? 1 : 0;
+    kivoTextPlacement p = upright();
     p.matrix[0][3] = 100; // the anchor at (100, 50)
     p.matrix[1][3] = 50;
     p.size = 2;

@@ -288,6 +288,14 @@ bool move(kivoEntity* entity, const kivoVec3d& d)
         moveStoredPoints(entity, 11, o);
         return true;
     }
+    case KIVO_HELIX_ID:
+    case KIVO_MLINE_ID:
+        // every 10 and 11 is a world point: a HELIX's control and fit
+        // points, its axis base and start point; an MLINE's start point
+        // and vertices (its 12 and 13 are directions, and stay)
+        moveStoredPoints(entity, 10, d);
+        moveStoredPoints(entity, 11, d);
+        return true;
     case KIVO_MTEXT_ID:
     case KIVO_LEADER_ID:
     case KIVO_MESH_ID:

@@ -178,3 +178,32 @@ TEST(kivoLocalOrigin, MovesTheStoredPointsOfMTextAndOfAnAttribute)
     }
 }
 
+
+TEST(kivoLocalOrigin, MovesThePointsOfAHelixAndOfAMultiline)
+{
+    kivoDrawing drawing;
+    // every 10 and 11 of both moves (a HELIX's control point and axis base,
+    // an MLINE's start point and vertex); the directions 12 and 13 stay
+    ASSERT_TRUE(kivotest::readDrawingText(
+                    drawing, entities("  0\nHELIX\n  8\n0\n100\nAcDbSpline\n 73\n1\n 10\n512347\n 20\n5612346\n"
+                                      " 30\n0\n100\nAcDbHelix\n 10\n512346\n 20\n5612345\n 30\n0\n 12\n0\n 22\n0\n"
+                                      " 32\n1\n  0\nMLINE\n  8\n0\n 10\n512346.5\n 20\n5612345\n 30\n0\n"
+                                      " 11\n512346.5\n 21\n5612345\n 31\n0\n 12\n1\n 22\n0\n 32\n0\n 13\n0\n"
+                                      " 23\n1\n 33\n0\n"))
+                    .ok);
+    const kivoVec3d d(-512346, -5612345, 0);
+    const struct {
+        int entity;
+        int code;
+        int index;
+        double value;
+    } cases[] = {{0, 10, 0, 1}, {0, 20, 0, 1}, {0, 10, 1, 0}, {0, 20, 1, 0}, {0, 32, 0, 1},
+                 {1, 10, 0, 0.5}, {1, 20, 0, 0}, {1, 11, 0, 0.5}, {1, 21, 0, 0}, {1, 12, 0, 1}, {1, 23, 0, 1}};
+    for (int e = 0; e < 2; ++e)
+        ASSERT_TRUE(kivoLocalOrigin::move(entitiesOf(drawing)->entityAt(e), d)) << e;
+    for (const auto& c : cases) {
+        kivoValue value;
+        ASSERT_TRUE(entitiesOf(drawing)->entityAt(c.entity)->findRecord(c.code, value, c.index)) << c.code;
+        EXPECT_EQ(value.doubleValue, c.value) << c.entity << " " << c.code << " " << c.index;
+    }
+}

@@ -3,7 +3,8 @@
 (Debian's python3-ezdxf) writes TEXTs in every justification (rotated,
 slanted, extruded), MTEXTs at every attachment point (rotated, with a
 direction vector, with formatting codes and paragraphs), and a block with
-texts and attributes inserted turned and scaled, as DXF R2000 with
+texts and attributes inserted turned and scaled, and attribute definitions
+in model space, which show their tags, as DXF R2000 with
 ANSI_1252 umlauts and as R2018 in UTF-8, ASCII and binary. Each is
 converted by the real kivo2vrml with -a -vrml2, and every text node must
 agree with ezdxf:
@@ -47,6 +48,11 @@ def add_texts(doc, msp, umlaut):
     block.add_attdef("NUMBER", (0, -6), dxfattribs={"height": 1})
     insert = msp.add_blockref("ROOM", (200, 100), dxfattribs={"rotation": 45, "xscale": 2, "yscale": 1.5})
     insert.add_auto_attribs({"NUMBER": "A-1" + umlaut})
+    # definitions in model space show their tags, one left on its baseline
+    # and one justified by its alignment point
+    msp.add_attdef("LEVEL", (0, -100), dxfattribs={"height": 1.5, "rotation": 20}).dxf.text = "default"
+    msp.add_attdef("ZONE", (10, -100), dxfattribs={"height": 1}).set_placement(
+        (10, -100), align=TextEntityAlignment.MIDDLE_CENTER)
 
 
 def expected(msp):
@@ -64,7 +70,7 @@ def expected(msp):
             for attrib in entity.attribs:
                 visit(attrib, None)
             return
-        if kind not in ("TEXT", "ATTRIB", "MTEXT"):
+        if kind not in ("TEXT", "ATTRIB", "MTEXT", "ATTDEF"):
             return
         if matrix is not None:
             entity.transform(matrix)
@@ -76,7 +82,9 @@ def expected(msp):
         point = entity.dxf.insert
         if align not in (TextEntityAlignment.LEFT, TextEntityAlignment.ALIGNED, TextEntityAlignment.FIT):
             point = entity.dxf.align_point
-        out.append((entity.ocs().to_wcs(point), [decode_dxf_unicode(entity.plain_text())]))
+        # a definition shows its tag
+        shown = entity.dxf.tag if kind == "ATTDEF" else decode_dxf_unicode(entity.plain_text())
+        out.append((entity.ocs().to_wcs(point), [shown]))
 
     for e in msp:
         visit(e, None)

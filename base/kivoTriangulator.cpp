@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/kivoSweepTriangulator.h"
+
 namespace {
 
 // Loops larger than this are searched through the z-order ring: an ear test
@@ -25,7 +27,8 @@ const long long INDEX_THRESHOLD = 1 << 16;
 } // namespace
 
 kivoTriangulator::kivoTriangulator()
-    : nodes(64), order(64), pending(8), minX(0), minY(0), invSize(0), indexing(false), gridded(false), limit(0), spent(0)
+    : nodes(64), order(64), pending(8), minX(0), minY(0), invSize(0), indexing(false), gridded(false), limit(0), spent(0),
+      crossed(false)
 {
 }
 
@@ -630,10 +633,18 @@ bool kivoTriangulator::triangulate(const kivoVec2d* points, const int* loopStart
     nodes.clear();
     limit = workLimit;
     spent = 0;
+    crossed = false;
     invSize = 0;
     gridded = false;
     if (loopCount == 0)
         return true;
+    if (loopStarts[loopCount] - loopStarts[0] > SWEEP_THRESHOLD) {
+        kivoSweepTriangulator sweep;
+        bool filled = sweep.triangulate(points, loopStarts, loopCount, triangles, workLimit);
+        spent = sweep.work();
+        crossed = sweep.tangled();
+        return filled;
+    }
 
     // the outer loop counterclockwise, each hole clockwise
     int outer = loopFrom(points, loopStarts[0], loopStarts[1], true);

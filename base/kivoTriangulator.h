@@ -3,7 +3,8 @@
 // bridges (found through grids of its edges and corners when there are many),
 // then ears are cut off the one loop that remains; fallbacks for collinear,
 // duplicate and slightly self-crossing points keep it going on the loops
-// real drawings hold. Filled hatches are drawn with it.
+// real drawings hold. Large regions go to kivoSweepTriangulator. Filled
+// hatches are drawn with it.
 #ifndef KIVO_TRIANGULATOR_H
 #define KIVO_TRIANGULATOR_H
 
@@ -34,11 +35,22 @@ public:
     // workLimit bounds the points the search inspects (a loop of n points
     // costs about n to n^2 of them): false when it was reached and the
     // triangulation given up, with the triangles found so far appended.
+    // Regions of more than SWEEP_THRESHOLD points are cut in n log n by
+    // kivoSweepTriangulator instead, whose loops must neither cross nor
+    // touch: false with tangled() where they do.
     bool triangulate(const kivoVec2d* points, const int* loopStarts, int loopCount, kivoList<int>& triangles,
                      long long workLimit);
 
     // The points inspected by the last triangulate, for the caller's budget.
     long long work() const { return spent; }
+    // Whether the last triangulate gave up on a large region whose loops
+    // cross or touch.
+    bool tangled() const { return crossed; }
+
+    // The points of the regions left to ear cutting: up to it, an ear search
+    // that looks at the whole loop for every ear (n^2) stays within 256 n
+    // (log2 n + 8) points, the hatch conversion's cap for a face.
+    static const int SWEEP_THRESHOLD = 4096;
 
 private:
     // One point of the loop being cut: a ring through prev/next, and a
@@ -117,6 +129,7 @@ private:
     kivoCellGrid cornerGrid; // the corners of the loop being joined
     long long limit;      // workLimit of the current call
     long long spent;      // points inspected in the current call
+    bool crossed;         // the current call met loops that cross or touch
 };
 
 #endif

@@ -140,8 +140,9 @@ void kivoConversion::convertHatch(const kivoHatch* hatch, const kivoTraversalSta
             bool filled = triangulator.triangulate(points.items(), starts.items(), starts.count() - 1, triangles,
                                                    std::min(left, cap));
             spent += inspectionCharge(triangulator.work());
-            if (!filled && cap < left) {
-                // a face too tangled to fill in time: its loops instead
+            if (!filled && (cap < left || triangulator.tangled())) {
+                // a face too tangled to fill in time, or whose loops cross:
+                // its loops instead
                 tangled = true;
                 for (int k = firstLoop; faces[k] >= 0; ++k)
                     addLoop(data, faces[k], m, bucket);

@@ -75,12 +75,14 @@ TEST(BoundedWork, HatchesConvertInWorkInProportionToTheirSize)
 {
     // the plate's 400 holes nest and bridge through grids (the unit tests
     // bound their work); a star polygon that crosses itself at every edge
-    // is drawn as its outline once its triangulation passes its bound
+    // is drawn as its outline once its triangulation passes its bound; the
+    // wavy boundary, too long for ear cutting, is filled by the sweep
     const struct {
         const char* drawing;
         std::string err;
     } cases[] = {
         {"bounds_plate_holes.dxf", ""},
+        {"bounds_wavy_boundary.dxf", ""},
         {"bounds_star_boundary.dxf", "HATCH region too tangled to fill; drawn as its outline\n"},
     };
     for (const auto& c : cases) {
@@ -94,6 +96,8 @@ TEST(BoundedWork, HatchesConvertInWorkInProportionToTheirSize)
     EXPECT_EQ(star.out.find("IndexedFaceSet"), std::string::npos);
     kivotest::RunResult plate = kivotest::runKivo2vrml({"-a", regressPath("bounds_plate_holes.dxf")});
     EXPECT_NE(plate.out.find("IndexedFaceSet"), std::string::npos);
+    kivotest::RunResult wavy = kivotest::runKivo2vrml({"-a", regressPath("bounds_wavy_boundary.dxf")});
+    EXPECT_NE(wavy.out.find("IndexedFaceSet"), std::string::npos);
 }
 
 TEST(BoundedWork, EveryWrittenNumberIsAFiniteFloat)

@@ -116,6 +116,9 @@ def spline_edge_hatch(controls, degree=3):
 # the small ones of this folder
 save("bounds_plate_holes.dxf", plate(400))
 save("bounds_star_boundary.dxf", star(301))
+# a wavy spline edge of 1500 control points: a boundary of more points
+# than ear cutting takes, triangulated by the sweep
+save("bounds_wavy_boundary.dxf", spline_edge_hatch(1500))
 # two splines of the highest degree drawn, a thousand terms an evaluation
 # (the benchmark's, 1e12 apart, are each cut to the segment cap)
 save("bounds_spline_degree31.dxf", splines(2, 31, 64, 1e5))

@@ -37,6 +37,7 @@ void kivoConversion::convertShownMultiLeader(const kivoMultiLeader* leader, cons
         kivoList<kivoVec3> points(16), doglegs(4);
         kivoList<int> counts(4), colors(4);
         leader->leaders(points, counts, colors, doglegs);
+        budget.chargeVisits(points.count() + doglegs.count());
         kivoColorBucket* lines = bucketOfPart(kivoMultiLeaderContent::colorIndex(content.lineColor), layer, bucket);
         for (int i = 0, at = 0; i < counts.count(); at += counts[i++]) {
             int own = kivoMultiLeaderContent::colorIndex(colors[i]);

@@ -121,6 +121,8 @@ void kivoConversion::convertShownMLine(const kivoMLine* mline, const kivoTravers
             elements = vertices[i].offsetCount;
     if (elements == 0)
         return;
+    // each element's vertex is walked, as a polyline's vertices are
+    budget.chargeVisits(static_cast<long long>(n) * elements);
     auto at = [&](int vertex, int element) {
         const kivoMLineVertex& v = vertices[vertex];
         return v.point + v.miter * offsets[v.firstOffset + element];

@@ -261,6 +261,9 @@ public:
     // The linetype entity is drawn with on layer: its own (6), its layer's
     // when it has none or BYLAYER, its reference's when BYBLOCK; -1 solid.
     int shownLinetype(const kivoEntity* entity, const kivoLayer* layer) const;
+    // The segments of a 2D (at its elevation) or 3D POLYLINE's vertices
+    // into chain; false for one with widths or a thickness.
+    bool polylineChain(const kivoPolyline* polyline, const kivoTraversalState& state, kivoColorBucket& chain) const;
     // Draws entity into bucket with the dashes of its linetype; false (and
     // nothing drawn) for a solid linetype and the kinds drawn otherwise.
     bool convertDashed(const kivoEntity* entity, const kivoTraversalState& state, kivoColorBucket* bucket);

@@ -90,6 +90,37 @@ int kivoConversion::shownLinetype(const kivoEntity* entity, const kivoLayer* lay
     return number >= 0 && number < layerLinetypes.count() ? layerLinetypes[number] : -1;
 }
 
+bool kivoConversion::polylineChain(const kivoPolyline* polyline, const kivoTraversalState& state,
+                                   kivoColorBucket& chain) const
+{
+    bool flat = (polyline->flags & kivoPolyline::POLYLINE_3D) == 0;
+    kivoValue value;
+    if (flat && (kivoToFloat(polyline->thickness) != 0 || (polyline->findRecord(40, value, 0) && value.doubleValue != 0) ||
+                 (polyline->findRecord(41, value, 0) && value.doubleValue != 0)))
+        return false;
+    int n = polyline->numCoordVertices;
+    for (int i = 0; flat && i < n; ++i) {
+        const kivoVertex* vertex = polyline->coordVertices[i];
+        if ((vertex->findRecord(40, value, 0) && value.doubleValue != 0) ||
+            (vertex->findRecord(41, value, 0) && value.doubleValue != 0))
+            return false;
+    }
+    kivoMatrix4 m;
+    if (flat)
+        wideSegmentMatrix(state, *polyline, m);
+    else
+        m = state.matrix;
+    bool closed = (polyline->flags & kivoPolyline::POLYLINE_CLOSED) != 0 && n > 2;
+    for (int i = 0; i < (closed ? n : n - 1); ++i) {
+        kivoVec3 p = polyline->coordVertices[i]->coords.toFloat();
+        kivoVec3 q = polyline->coordVertices[(i + 1) % n]->coords.toFloat();
+        if (flat)
+            p.z = q.z = kivoToFloat(polyline->elevation.z);
+        chain.addLine(p, q, &m);
+    }
+    return true;
+}
+
 bool kivoConversion::convertDashed(const kivoEntity* entity, const kivoTraversalState& state,
                                    kivoColorBucket* bucket)
 {
@@ -105,11 +136,18 @@ bool kivoConversion::convertDashed(const kivoEntity* entity, const kivoTraversal
         (static_cast<const kivoPolyline*>(entity)->flags & (kivoPolyline::POLYLINE_MESH | kivoPolyline::POLYLINE_POLYFACE)))
         return false;
 
-    // the entity as it is always drawn, in world coordinates
+    // the entity as it is always drawn, in world coordinates; a POLYLINE
+    // without bulges as the chain of its vertices (its own routine draws
+    // each segment in its start vertex's colour), one with widths or a
+    // thickness solid
     kivoColorBucket scratch(bucket->colorNumber);
     scratch.setFilled(bucket->isFilled());
-    if (!convertShown(entity, state, &scratch))
-        convertEntity(entity, state, &scratch);
+    if (!convertShown(entity, state, &scratch)) {
+        if (id != KIVO_POLYLINE_ID)
+            convertEntity(entity, state, &scratch);
+        else if (!polylineChain(static_cast<const kivoPolyline*>(entity), state, scratch))
+            return false;
+    }
     if (scratch.faceIndices().count() > 0 || scratch.points.count() > 0) {
         // a thickness, widths: drawn solid, as the scratch holds it
         if (!convertShown(entity, state, bucket))

@@ -70,8 +70,10 @@ TEST(E2eDrawAll, DrawsEachKindAsCadShowsIt)
         // CIRCLE of DOTS at its own scale 0.5 (a point every 0.5), an ARC
         // naming its linetype in lower case, an LWPOLYLINE whose pattern
         // starts anew at its corner (2, 3) and one whose bit 128 runs it on
-        // across (6, 3), and a BYBLOCK LINE in a DASHED INSERT at scale 2
-        // (dashes of 2: the pattern scales with the reference)
+        // across (6, 3), a BYBLOCK LINE in a DASHED INSERT at scale 2
+        // (dashes of 2: the pattern scales with the reference), a 2D
+        // POLYLINE starting its pattern anew at (13, 8) and a 3D one rising
+        // from z = 0 to 4
         {"shown_linetypes.dxf", {"-s", "32"}, "shown_linetypes.wrl"},
         // with 8 segments a turn, wide LWPOLYLINEs whose bands meet at every
         // vertex: an open one of width 0.4 with a mitred straight corner at

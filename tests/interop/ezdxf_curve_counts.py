@@ -163,7 +163,7 @@ def palette_of(text, kivo2vrml, work):
     drawing of one LINE of each."""
     doc = ezdxf.new("R2000")
     msp = doc.modelspace()
-    for c in [1, 2, 3, 4, 5, 6, 8, 9, 11, 21, 31, 41, 51, 61, 71, 81, 91, 101, 250]:
+    for c in [1, 2, 3, 4, 5, 6, 8, 9, 11, 21, 31, 41, 51, 61, 71, 81, 91, 101, 111, 121, 250]:
         msp.add_line((c, 0), (c, 1), dxfattribs={"color": c})
     path = os.path.join(work, "palette.dxf")
     doc.saveas(path)

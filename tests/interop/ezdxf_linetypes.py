@@ -4,8 +4,8 @@ ezdxf (Debian's python3-ezdxf) writes drawings with its standard linetypes
 (DASHED, CENTER, DASHDOT, PHANTOM and their variants) at two $LTSCALE
 values, of a LINE, an ARC and LWPOLYLINEs with and without their pattern
 running on across vertices (group 70 bit 128), at their own linetype
-scale (48), at the top and in a block inserted at scale 3, as DXF R2000
-and R2018. Each curve has a colour of its own. Each drawing is converted by
+scale (48), at the top and in a block inserted at scale 3, and of a 2D and
+a 3D POLYLINE, as DXF R2000 and R2018. Each curve has a colour of its own. Each drawing is converted by
 the real kivo2vrml with -a -s 256, and along every curve
 
 - each dash is as long as the LTYPE entry's dash times $LTSCALE, the
@@ -66,6 +66,13 @@ def make(version, ltscale):
     block.add_line((0, 0), (10, 0), dxfattribs={"color": c, "linetype": "DASHED"})
     msp.add_blockref("PART", (0, -20), dxfattribs={"xscale": 3, "yscale": 3, "zscale": 3})
     curves.append((c, [e * ltscale * 3 for e in pattern_of(doc, "DASHED")], None))
+    # a 2D POLYLINE starting its pattern anew at its corner, a 3D one
+    pattern = [e * ltscale for e in pattern_of(doc, "CENTER")]
+    corners = [(0, -40), (12, -40), (12, -32)]
+    msp.add_polyline2d(corners, dxfattribs={"color": 111, "linetype": "CENTER"})
+    curves.append((111, pattern, corners))
+    msp.add_polyline3d([(20, -40, 0), (32, -40, 9)], dxfattribs={"color": 121, "linetype": "CENTER"})
+    curves.append((121, pattern, None))
     return doc, curves
 
 

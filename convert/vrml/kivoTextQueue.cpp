@@ -1,13 +1,18 @@
 // kivoTextQueue: blocks of text under one lock, each side woken by the other.
 #include "convert/vrml/kivoTextQueue.h"
 
-void kivoTextQueue::push(const char* text, size_t length)
+void kivoTextQueue::push(std::string& block)
 {
     {
         std::unique_lock<std::mutex> hold(lock);
         taken.wait(hold, [this]() { return held < MOST_HELD; });
-        blocks.emplace_back(text, length);
-        held += length;
+        held += block.size();
+        blocks.push_back(std::move(block));
+        block.clear();
+        if (!spares.empty()) {
+            block.swap(spares.front());
+            spares.pop_front();
+        }
     }
     given.notify_one();
 }
@@ -28,7 +33,11 @@ bool kivoTextQueue::take(std::string& block)
         given.wait(hold, [this]() { return closed || !blocks.empty(); });
         if (blocks.empty())
             return false;
-        block.swap(blocks.front());
+        if (block.capacity() > 0) {
+            block.clear();
+            spares.push_back(std::move(block));
+        }
+        block = std::move(blocks.front());
         blocks.pop_front();
         held -= block.size();
     }

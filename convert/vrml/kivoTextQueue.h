@@ -21,19 +21,22 @@ public:
     kivoTextQueue(const kivoTextQueue&) = delete;
     kivoTextQueue& operator=(const kivoTextQueue&) = delete;
 
-    // The formatting side: length characters at text as the next block,
-    // once the queue holds less than MOST_HELD bytes; close once the last
-    // block has been given.
-    void push(const char* text, size_t length);
+    // The formatting side: block's text as the next block, once the queue
+    // holds less than MOST_HELD bytes; block is left empty, with the storage
+    // of a block the writer is done with when there is one, so that the
+    // blocks' memory is reused rather than fetched (and paged in) anew.
+    // close once the last block has been given.
+    void push(std::string& block);
     void close();
 
-    // The writing side: the next block into block (its old contents
-    // dropped), waiting for one while the queue is open; false once the
+    // The writing side: the next block into block, waiting for one while
+    // the queue is open (block's old storage kept for push); false once the
     // queue is closed and every block has been taken.
     bool take(std::string& block);
 
 private:
     std::deque<std::string> blocks; // given, not yet taken
+    std::deque<std::string> spares; // storage of blocks written, for push
     size_t held;                    // their bytes
     bool closed;                    // no block follows
     std::mutex lock;                // guards blocks, held and closed

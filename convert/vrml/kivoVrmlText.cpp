@@ -295,7 +295,7 @@ void kivoVrmlText::text(const char* s, size_t length)
 {
     while (length > 0) {
         if (used == BUFFER_SIZE)
-            flush();
+            spill();
         size_t part = BUFFER_SIZE - used;
         if (part > length)
             part = length;
@@ -306,19 +306,28 @@ void kivoVrmlText::text(const char* s, size_t length)
     }
 }
 
-bool kivoVrmlText::flush()
+void kivoVrmlText::spill()
 {
     if (used > 0) {
         if (stream) {
             if (std::fwrite(buffer, 1, used, stream) != used)
                 failed = true;
         } else if (queue) {
-            queue->push(buffer, used);
+            pending.append(buffer, used);
+            if (pending.size() >= QUEUE_BLOCK)
+                queue->push(pending);
         } else {
             memory->append(buffer, used);
         }
     }
     used = 0;
+}
+
+bool kivoVrmlText::flush()
+{
+    spill();
+    if (queue && !pending.empty())
+        queue->push(pending);
     return !failed;
 }
 
@@ -343,8 +352,17 @@ void kivoVrmlText::ranges(int count, const std::function<void(kivoVrmlText&, int
             format(text, begin, count - begin < RANGE_ITEMS ? count : begin + RANGE_ITEMS);
             text.flush();
         });
-        for (int k = 0; k < n; ++k)
-            text(parts[static_cast<size_t>(k)].data(), parts[static_cast<size_t>(k)].size());
+        // a queue takes the ranges' texts as they are, without a copy, and
+        // gives back storage for the next batch
+        for (int k = 0; k < n; ++k) {
+            std::string& part = parts[static_cast<size_t>(k)];
+            if (queue) {
+                flush();
+                queue->push(part);
+            } else {
+                text(part.data(), part.size());
+            }
+        }
     }
 }
 

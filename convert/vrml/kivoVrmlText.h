@@ -87,14 +87,20 @@ private:
     void room(size_t length)
     {
         if (used + length > BUFFER_SIZE)
-            flush();
+            spill();
     }
+    // Hands the buffer on and empties it; a queue's text is gathered into
+    // blocks of QUEUE_BLOCK bytes first, so that the writing thread is
+    // woken once per block and not per buffer.
+    void spill();
 
     static const size_t BUFFER_SIZE = 16384;
     // Items a range of ranges() holds: the text of a few hundred kilobytes.
     static const int RANGE_ITEMS = 8192;
+    static const size_t QUEUE_BLOCK = 262144;
     FILE* stream;              // where the text goes; null: to queue or memory
     kivoTextQueue* queue;      // where a thread's text goes, block by block
+    std::string pending;       // the queue's next block, while it is short
     std::string* memory;       // where a range's text goes
     kivoThreadPool* workers;   // what formats the ranges of long lists; may be null
     size_t used;               // characters waiting in buffer

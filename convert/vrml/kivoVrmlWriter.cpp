@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/kivoList.h"
 #include "base/kivoThreadPool.h"
@@ -188,62 +189,75 @@ bool kivoVrmlWriter::writeGroups(FILE* stream, kivoScene& scene, bool written, i
 bool kivoVrmlWriter::writeGroupsOnThreads(FILE* stream, kivoScene& scene, int threads,
                                           const std::function<void(kivoVrmlText&, kivoColorBucket&)>& writeGroup)
 {
-    // one group a job, in colour order, its text queued for this thread,
-    // which writes the first group's text as it comes. A window bounds the
-    // groups begun ahead of their turn, whose merged vertices and queued
-    // text wait: at most one per thread, together at most a quarter of the
-    // scene's points (so that a few large groups are merged one or two at a
-    // time, and their ranges share the threads)
-    struct Formatting {
-        int colorNumber;
-        long long points; // what the group collected
+    // jobs in colour order, each a large group or a run of small ones (so
+    // that a drawing of 255 colours is not 255 hand-overs), each job's text
+    // queued for this thread, which writes the first job's text as it
+    // comes. A window bounds the jobs begun ahead of their turn, whose
+    // merged vertices and queued text wait: at most one per thread,
+    // together at most a quarter of the scene's points (so that a few large
+    // groups are merged one or two at a time, and their ranges share the
+    // threads)
+    struct Job {
+        std::vector<kivoColorBucket*> groups; // in colour order
+        long long points = 0;                 // what they collected
         kivoTextQueue text;
-        Formatting(int n, long long points) : colorNumber(n), points(points) {}
     };
     long long scenePoints = 0;
     for (int n = 1; n <= kivoScene::COLORS; ++n)
         if (const kivoColorBucket* group = scene.group(n))
             scenePoints += group->collectedCount();
     const long long mostAhead = scenePoints / 4;
+    const long long jobPoints = scenePoints / (8 * threads) + 1;
     kivoThreadPool workers(threads);
-    std::deque<std::unique_ptr<Formatting>> window;
-    long long ahead = 0; // the points of the window's groups after the first
+    std::deque<std::unique_ptr<Job>> window;
+    long long ahead = 0; // the points of the window's jobs after the first
     int next = 1;        // the next colour number to look at
     bool written = true;
-    auto startGroups = [&]() {
-        for (; next <= kivoScene::COLORS && window.size() < static_cast<size_t>(workers.threadCount()); ++next) {
-            kivoColorBucket* group = scene.group(next);
-            if (!group)
-                continue;
-            long long points = group->collectedCount();
-            if (!window.empty() && ahead + points > mostAhead)
+    auto startJobs = [&]() {
+        while (next <= kivoScene::COLORS && window.size() < static_cast<size_t>(workers.threadCount())) {
+            std::unique_ptr<Job> job(new Job);
+            int last = next;
+            for (; last <= kivoScene::COLORS && job->points < jobPoints; ++last) {
+                if (kivoColorBucket* group = scene.group(last)) {
+                    job->groups.push_back(group);
+                    job->points += group->collectedCount();
+                }
+            }
+            if (job->groups.empty()) {
+                next = last;
+                return;
+            }
+            if (!window.empty() && ahead + job->points > mostAhead)
                 return;
             if (!window.empty())
-                ahead += points;
-            window.emplace_back(new Formatting(next, points));
-            Formatting* formatting = window.back().get();
-            workers.post([formatting, group, &workers, &writeGroup]() {
-                kivoVrmlText text(formatting->text, &workers);
-                writeGroup(text, *group);
+                ahead += job->points;
+            next = last;
+            Job* started = job.get();
+            window.push_back(std::move(job));
+            workers.post([started, &workers, &writeGroup]() {
+                kivoVrmlText text(started->text, &workers);
+                for (kivoColorBucket* group : started->groups)
+                    writeGroup(text, *group);
                 text.flush();
-                formatting->text.close();
+                started->text.close();
             });
         }
     };
-    startGroups();
+    startJobs();
     std::string block;
     while (!window.empty()) {
-        Formatting& first = *window.front();
+        Job& first = *window.front();
         while (first.text.take(block))
             if (written && std::fwrite(block.data(), 1, block.size(), stream) != block.size())
                 written = false;
-        scene.releaseGroup(first.colorNumber);
+        for (kivoColorBucket* group : first.groups)
+            scene.releaseGroup(group->colorNumber);
         window.pop_front();
         if (!window.empty())
             ahead -= window.front()->points;
         // after a failed write the groups not begun are let go unformatted
         if (written)
-            startGroups();
+            startJobs();
     }
     for (int n = next; n <= kivoScene::COLORS; ++n)
         scene.releaseGroup(n);

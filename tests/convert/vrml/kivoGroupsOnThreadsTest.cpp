@@ -153,10 +153,11 @@ TEST(kivoTextQueue, HandsOnEveryBlockInOrderAcrossThreads)
     kivoTextQueue queue;
     const int blocks = 200;
     std::thread formatter([&]() {
-        std::string block(16384, ' ');
         for (int i = 0; i < blocks; ++i) {
+            std::string block(16384, ' ');
             block.replace(0, 8, std::to_string(10000000 + i));
-            queue.push(block.data(), block.size());
+            queue.push(block);
+            EXPECT_TRUE(block.empty());
         }
         queue.close();
     });

@@ -12,7 +12,10 @@ agree with ezdxf:
 - its anchor (the Transform's translation) is the point ezdxf places the
   text by in the world: the insertion point, or the alignment point of a
   text justified other than left on the baseline, through the INSERT;
-- its lines are ezdxf's plain text of the entity as ezdxf reads it back.
+- its lines are ezdxf's plain text of the entity as ezdxf reads it back;
+- an MTEXT whose colour or height codes set runs apart is a text node per
+  piece of a line in one colour and height: their strings in order are
+  ezdxf's plain text without its line breaks.
 
 Usage: /usr/bin/python3 tests/interop/ezdxf_text.py <kivo2vrml> [scratch-dir]
 """
@@ -76,7 +79,8 @@ def expected(msp):
             entity.transform(matrix)
         # ezdxf keeps \U+ escapes in the text it reads; its own decoder reads them
         if kind == "MTEXT":
-            out.append((Vec3(entity.dxf.insert), decode_dxf_unicode(entity.plain_text()).split("\n")))
+            pieces = re.search(r"\\[HCc]", entity.text) is not None
+            out.append((Vec3(entity.dxf.insert), decode_dxf_unicode(entity.plain_text()).split("\n"), pieces))
             return
         align = entity.get_align_enum()
         point = entity.dxf.insert
@@ -84,7 +88,7 @@ def expected(msp):
             point = entity.dxf.align_point
         # a definition shows its tag
         shown = entity.dxf.tag if kind == "ATTDEF" else decode_dxf_unicode(entity.plain_text())
-        out.append((entity.ocs().to_wcs(point), [shown]))
+        out.append((entity.ocs().to_wcs(point), [shown], False))
 
     for e in msp:
         visit(e, None)
@@ -130,13 +134,28 @@ def main():
             if run.returncode != 0 or run.stderr:
                 problems.append("exit %d: %s" % (run.returncode, run.stderr.decode("utf-8", "replace")))
             got = drawn(run.stdout.decode("utf-8"))
-            if len(got) != len(want):
-                problems.append("%d text nodes, ezdxf shows %d texts" % (len(got), len(want)))
-            for i, ((wp, wl), (gp, gl)) in enumerate(zip(want, got)):
+            at = 0
+            for i, (wp, wl, pieces) in enumerate(want):
+                if at >= len(got):
+                    problems.append("text %d %r: no text node" % (i, wl))
+                    break
+                if pieces:
+                    # the pieces of its lines, one node each, up to its whole text
+                    shown = ""
+                    while at < len(got) and len(shown) < len("".join(wl)):
+                        shown += "".join(got[at][1])
+                        at += 1
+                    if shown != "".join(wl):
+                        problems.append("text %d: pieces ezdxf %r, kivo2vrml %r" % (i, "".join(wl), shown))
+                    continue
+                gp, gl = got[at]
+                at += 1
                 if not wp.isclose(gp, abs_tol=1e-4 * max(1.0, wp.magnitude)):
                     problems.append("text %d %r: anchor ezdxf %s, kivo2vrml %s" % (i, wl, wp, gp))
                 if wl != gl:
                     problems.append("text %d: lines ezdxf %r, kivo2vrml %r" % (i, wl, gl))
+            if at != len(got):
+                problems.append("%d text nodes, ezdxf shows %d texts" % (len(got), at))
             for problem in problems:
                 print("FAIL %s: %s" % (os.path.basename(path), problem))
             failures += bool(problems)

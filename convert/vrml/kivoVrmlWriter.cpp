@@ -30,6 +30,10 @@ void writeVertices(kivoVrmlText& text, const kivoVertexTree& tree, bool flatten2
     const size_t longestLine = indentLength + 3 * KIVO_REAL_TEXT_SIZE + 4;
     const int n = tree.vertexCount();
     text.ranges(n, [&](kivoVrmlText& part, int begin, int end) {
+        // locals, not the captured references, which each character
+        // written might change as far as the compiler can tell
+        const int count = n;
+        const bool flat = flatten2d;
         for (int i = begin; i < end; ++i) {
             const kivoVec3& v = tree.vertex(i);
             char* p = part.reserve(longestLine);
@@ -38,11 +42,11 @@ void writeVertices(kivoVrmlText& text, const kivoVertexTree& tree, bool flatten2
             *p++ = ' ';
             p = kivoFormatReal(p, v.y);
             *p++ = ' ';
-            if (flatten2d)
+            if (flat)
                 *p++ = '0';
             else
                 p = kivoFormatReal(p, v.z);
-            if (i < n - 1)
+            if (i < count - 1)
                 *p++ = ',';
             *p++ = '\n';
             part.commit(p);
@@ -61,9 +65,11 @@ void writeIndices(kivoVrmlText& text, const kivoList<int>& indices, bool endStri
     bool ended = endStrip && n > 0 && items[n - 1] != -1;
     int last = ended ? n : n - 1;
     text.ranges(n, [&](kivoVrmlText& part, int begin, int end) {
+        const int* const list = items; // locals, as writeVertices has them
+        const int lastEntry = last;
         for (int i = begin; i < end; ++i) {
-            char* p = kivoFormatInt(part.reserve(KIVO_REAL_TEXT_SIZE + sizeof lineBreak), items[i]);
-            if (i == last) {
+            char* p = kivoFormatInt(part.reserve(KIVO_REAL_TEXT_SIZE + sizeof lineBreak), list[i]);
+            if (i == lastEntry) {
                 *p++ = '\n';
             } else if ((i + 1) % 8 == 0) {
                 std::memcpy(p, lineBreak, sizeof lineBreak - 1);

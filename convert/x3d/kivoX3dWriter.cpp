@@ -23,6 +23,10 @@ void writePoints(kivoVrmlText& text, const kivoVertexTree& tree, bool flatten2d)
     const size_t longestLine = 3 * KIVO_REAL_TEXT_SIZE + 4;
     const int n = tree.vertexCount();
     text.ranges(n, [&](kivoVrmlText& part, int begin, int end) {
+        // locals, not the captured references, which each character
+        // written might change as far as the compiler can tell
+        const int count = n;
+        const bool flat = flatten2d;
         for (int i = begin; i < end; ++i) {
             const kivoVec3& v = tree.vertex(i);
             char* p = part.reserve(longestLine);
@@ -30,11 +34,11 @@ void writePoints(kivoVrmlText& text, const kivoVertexTree& tree, bool flatten2d)
             *p++ = ' ';
             p = kivoFormatReal(p, v.y);
             *p++ = ' ';
-            if (flatten2d)
+            if (flat)
                 *p++ = '0';
             else
                 p = kivoFormatReal(p, v.z);
-            if (i < n - 1) {
+            if (i < count - 1) {
                 *p++ = ',';
                 *p++ = '\n';
             }
@@ -50,9 +54,11 @@ void writeIndices(kivoVrmlText& text, const kivoList<int>& indices, bool endStri
     const int n = indices.count();
     const int* items = indices.items();
     text.ranges(n, [&](kivoVrmlText& part, int begin, int end) {
+        const int* const list = items; // locals, as writePoints has them
+        const int count = n;
         for (int i = begin; i < end; ++i) {
-            char* p = kivoFormatInt(part.reserve(KIVO_REAL_TEXT_SIZE + 1), items[i]);
-            if (i < n - 1)
+            char* p = kivoFormatInt(part.reserve(KIVO_REAL_TEXT_SIZE + 1), list[i]);
+            if (i < count - 1)
                 *p++ = (i + 1) % 8 == 0 ? '\n' : ' ';
             part.commit(p);
         }

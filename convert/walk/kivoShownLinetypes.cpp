@@ -26,7 +26,7 @@
 
 namespace {
 
-// The linetype names that draw solid lines or defer to another.
+// The linetype of solid lines, whatever the LTYPE table says of it.
 bool isContinuous(const char* name)
 {
     return strcasecmp(name, "CONTINUOUS") == 0;

@@ -41,6 +41,9 @@ TEST(E2eShownKinds, DrawsEachKindAsCadShowsIt)
         // white, the fill between the outer ones in colour 8 and no caps;
         // open along (30, 0)-(34, 0): the same with square caps in colour 2
         {"shown_kinds_mline.dxf", {}, "shown_kinds_mline.wrl"},
+        // with -l every element, cap and fill in its MLINE's layer colour:
+        // the blue of WALLS and layer 0's white
+        {"shown_kinds_mline.dxf", {"-l"}, "shown_kinds_mline_layers.wrl"},
         // the note NOTE, 0.5 high, top left at (5, 5); its leader from
         // (-3, -2) to its last point (-5, 4.75) and the landing on to
         // (3, 4.75), the arrowhead 4 long (the context's 140) at (-3, -2);
@@ -49,6 +52,7 @@ TEST(E2eShownKinds, DrawsEachKindAsCadShowsIt)
         // arrowhead in the line's own colour BYLAYER (layer 0's white),
         // which holds over the leader's colour 3
         {"shown_kinds_multileader.dxf", {}, "shown_kinds_multileader.wrl"},
+        {"shown_kinds_multileader.dxf", {"-vrml2"}, "shown_kinds_multileader_vrml2.wrl"},
         // a WIPEOUT is left out, nor framed by the camera: the line (0, 0)
         // (4, 0) alone
         {"shown_kinds_wipeout.dxf", {}, "shown_kinds_wipeout.wrl"},

@@ -42,7 +42,25 @@ kivoHatchEdge::kivoHatchEdge()
 {
 }
 
+void kivoHatchReader::note(kivoList<int>& list, int groupCode)
+{
+    if (cursor.at(groupCode))
+        list.append(cursor.position());
+}
+
 kivoVec3d kivoHatchReader::takePoint(int groupCode)
+{
+    if (noted) {
+        note(noted->x, groupCode);
+        double x = cursor.take(groupCode, 0);
+        note(noted->y, groupCode + 10);
+        double y = cursor.take(groupCode + 10, 0);
+        return kivoVec3d(x, y, 0);
+    }
+    return takeVector(groupCode);
+}
+
+kivoVec3d kivoHatchReader::takeVector(int groupCode)
 {
     double x = cursor.take(groupCode, 0);
     double y = cursor.take(groupCode + 10, 0);
@@ -55,6 +73,8 @@ void kivoHatchReader::readHeader(kivoHatchFill& fill)
     while (!cursor.done() && !cursor.at(91) && !cursor.at(92)) {
         switch (cursor.code()) {
         case 30:
+            if (!elevationRead && noted)
+                noted->elevation = cursor.position();
             if (!elevationRead)
                 fill.elevation = static_cast<float>(cursor.number());
             else
@@ -113,7 +133,7 @@ bool kivoHatchReader::nextEdge(kivoHatchEdge& edge)
         break;
     case 3:
         edge.center = takePoint(10);
-        edge.majorAxis = takePoint(11);
+        edge.majorAxis = takeVector(11);
         edge.ratio = cursor.take(40, 1);
         readArcEnds(edge);
         break;
@@ -163,7 +183,7 @@ void kivoHatchReader::readSpline(kivoHatchEdge& edge)
         for (int end = 0; end < 2; ++end) {
             if (!cursor.at(12 + end))
                 continue;
-            kivoVec3d t = takePoint(12 + end);
+            kivoVec3d t = takeVector(12 + end);
             edge.tangents[end] = kivoVec3(static_cast<float>(t.x), static_cast<float>(t.y), 0);
             edge.hasTangent[end] = true;
         }
@@ -204,7 +224,11 @@ void kivoHatchReader::readStyle(kivoHatchFill& fill, kivoList<kivoHatchPatternLi
         case 53: {
             kivoHatchPatternLine line;
             line.angle = cursor.take(53, 0);
+            if (noted)
+                note(noted->x, 43);
             line.base.x = cursor.take(43, 0);
+            if (noted)
+                note(noted->y, 44);
             line.base.y = cursor.take(44, 0);
             line.offset.x = cursor.take(45, 0);
             line.offset.y = cursor.take(46, 0);
@@ -219,4 +243,25 @@ void kivoHatchReader::readStyle(kivoHatchFill& fill, kivoList<kivoHatchPatternLi
         default: cursor.skip(); break;
         }
     }
+}
+
+void kivoHatchReader::findPlaces(const kivoHatch& hatch, kivoHatchPlaces& places)
+{
+    // the order of a conversion's read (kivoHatchData), to the last group
+    kivoHatchReader reader(hatch);
+    reader.noted = &places;
+    kivoHatchFill fill;
+    reader.readHeader(fill);
+    kivoHatchPath path;
+    kivoHatchEdge edge;
+    while (reader.nextPath(path)) {
+        if (!path.polyline) {
+            while (reader.nextEdge(edge) && edge.type >= 1 && edge.type <= 4) {
+            }
+        }
+        reader.endPath();
+    }
+    kivoList<kivoHatchPatternLine> lines;
+    kivoList<double> dashes;
+    reader.readStyle(fill, lines, dashes);
 }

@@ -80,6 +80,19 @@ struct kivoHatchEdge {
     bool hasTangent[2];       // each tangent given
 };
 
+// Where the plane points of a HATCH stand among its stored records, so that
+// the hatch can be moved in its plane: the index of the x and of the y of
+// every point (boundary vertices, line ends, arc and ellipse centres,
+// spline control and fit points, the pattern lines' base points; not the
+// vectors: an ellipse's major axis, the tangents, the pattern offsets) and
+// of the elevation (the first 30).
+struct kivoHatchPlaces {
+    kivoHatchPlaces() : elevation(-1) {}
+    kivoList<int> x;
+    kivoList<int> y;
+    int elevation; // -1 without one
+};
+
 // Reads the stored records of a HATCH in file order: the fill groups before
 // the paths (readHeader), each path (nextPath, then nextEdge for each edge
 // of an edge path, then endPath), and the groups after them (readStyle).
@@ -87,7 +100,10 @@ struct kivoHatchEdge {
 class kivoHatchReader {
 public:
     // hatch must outlive the reader.
-    explicit kivoHatchReader(const kivoHatch& hatch) : cursor(hatch), edgesLeft(0) {}
+    explicit kivoHatchReader(const kivoHatch& hatch) : cursor(hatch), edgesLeft(0), noted(nullptr) {}
+    // Reads the whole of hatch as a conversion does, noting in places where
+    // each plane point and the elevation stand.
+    static void findPlaces(const kivoHatch& hatch, kivoHatchPlaces& places);
 
     // Up to the boundary paths (their count 91, or the first path where a
     // writer left the count out): the first 30 (elevation), 70, 210, 220,
@@ -107,8 +123,13 @@ public:
     void readStyle(kivoHatchFill& fill, kivoList<kivoHatchPatternLine>& lines, kivoList<double>& dashes);
 
 private:
-    // The plane point of groupCode and groupCode + 10, each 0 when missing.
+    // The plane point of groupCode and groupCode + 10, each 0 when missing;
+    // where they stand noted when places are.
     kivoVec3d takePoint(int groupCode);
+    // takePoint for a vector, which a move leaves alone: never noted.
+    kivoVec3d takeVector(int groupCode);
+    // The position of the next record noted in list when it has groupCode.
+    void note(kivoList<int>& list, int groupCode);
     // The angles (50, 51) and direction (73) of an arc edge.
     void readArcEnds(kivoHatchEdge& edge);
     // The groups of a spline edge after its type.
@@ -116,6 +137,7 @@ private:
 
     kivoRecordCursor cursor;
     int edgesLeft; // of the edge path's count (93) after the edge being read
+    kivoHatchPlaces* noted; // where findPlaces notes the points, or null
 };
 
 #endif

@@ -23,6 +23,8 @@ public:
     bool followedBy(int groupCode) const;
     // Moves past the next record; not when done().
     void skip() { ++next; }
+    // The index among the holder's stored records of the next record.
+    int position() const { return next; }
 
     // The next value as stored, moving past it; not when done().
     kivoValue value();

@@ -42,7 +42,8 @@ kivoConversion::kivoConversion()
       mlineStylesRead(false), referenceLayer(nullptr), byBlockColor(7), dashedLinetypes(false), byBlockLinetype(-1),
       linetypeScale(1),
       classicPolicy(new kivoClassicWalkPolicy(*this)),
-      shownPolicy(new kivoShownWalkPolicy(*this)), policy(classicPolicy), walkedDrawing(nullptr), collected(0),
+      shownPolicy(new kivoShownWalkPolicy(*this)), policy(classicPolicy), walkedDrawing(nullptr), shiftsDimension(false),
+      collected(0),
       visitsSinceRecount(0)
 {
 }

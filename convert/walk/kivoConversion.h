@@ -95,6 +95,12 @@ public:
     // (kivoLocalOrigin::move); a kind that cannot be moved so is drawn with
     // the move in its float matrix.
     static bool placedEntityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData);
+    // The callback for the entities of a DIMENSION's block under a local
+    // origin: each drawn as a copy moved by blockShift, as placed entities are.
+    static bool shiftedEntityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData);
+    // entity drawn as a copy moved by offset in double (kivoLocalOrigin::move);
+    // a kind that cannot be moved so with the move in its float matrix.
+    bool walkMoved(const kivoTraversalState& state, kivoEntity* entity, const kivoVec3d& offset);
     // The bucket of the entity's resolved colour, created on first use.
     // Prints "Illegal color number %d. Changed to 7 (white)\n" for colours
     // outside 1 to 255.
@@ -153,7 +159,8 @@ public:
     // colour, or byBlock where it is a colour number (1 to 255). False
     // when the walk was stopped.
     bool walkBlockAt(const kivoTraversalState& state, const kivoEntity* entity, const kivoLayer* layer,
-                     kivoBlock* block, const kivoMatrix4& m, int byBlock);
+                     kivoBlock* block, const kivoMatrix4& m, int byBlock,
+                     traversalCallback callback = entityCallback);
     // The matrix that carries the points of block, the anonymous block of
     // entity (a DIMENSION, or with isTable an ACAD_TABLE), to the world
     // under parent (kivoShownBlockReferences.cpp).
@@ -348,6 +355,12 @@ public:
     kivoWalkPolicy* shownPolicy;    // owned; -a
     kivoWalkPolicy* policy;         // the one of the running walk; classicPolicy outside a walk
     kivoDrawing* walkedDrawing;     // the drawing of the running walk, for block lookups
+    // While a DIMENSION of ENTITIES is walked around a local origin: its
+    // block, of world points, is moved in double by the origin's opposite
+    // (shiftsDimension, with that opposite in blockShift); while the block
+    // is walked, blockShift is the whole move of its points.
+    bool shiftsDimension;
+    kivoVec3d blockShift;
 
     // The work budget of the conversion (kivoWorkBudget): past a limit the
     // callback refuses every later entity, so that convert fails.

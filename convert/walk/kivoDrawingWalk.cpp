@@ -78,22 +78,43 @@ bool kivoConversion::placedEntityCallback(const kivoTraversalState& state, kivoE
     kivoConversion* converter = static_cast<kivoConversion*>(userData);
     if (converter->budget.exceeded())
         return false;
-    const kivoVec3d origin(converter->scene.origin[0], converter->scene.origin[1], converter->scene.origin[2]);
-    kivoDrawing* drawing = converter->walkedDrawing;
+    const kivoVec3d offset(-converter->scene.origin[0], -converter->scene.origin[1], -converter->scene.origin[2]);
+    if (entity->isKindOf(KIVO_DIMENSION_ID)) {
+        // its points are those of its block: walkBlockReference moves them
+        converter->shiftsDimension = true;
+        converter->blockShift = offset;
+        bool going = converter->walkEntity(state, entity);
+        converter->shiftsDimension = false;
+        return going;
+    }
+    return converter->walkMoved(state, entity, offset);
+}
+
+bool kivoConversion::shiftedEntityCallback(const kivoTraversalState& state, kivoEntity* entity, void* userData)
+{
+    kivoConversion* converter = static_cast<kivoConversion*>(userData);
+    if (converter->budget.exceeded())
+        return false;
+    return converter->walkMoved(state, entity, converter->blockShift);
+}
+
+bool kivoConversion::walkMoved(const kivoTraversalState& state, kivoEntity* entity, const kivoVec3d& offset)
+{
+    kivoDrawing* drawing = walkedDrawing;
     kivoEntity* copy = entity->clone(drawing);
     if (copy) {
         copy->resolveReferences(drawing);
-        if (kivoLocalOrigin::move(copy, kivoVec3d(-origin.x, -origin.y, -origin.z))) {
-            bool going = converter->walkEntity(state, copy);
+        if (kivoLocalOrigin::move(copy, offset)) {
+            bool going = walkEntity(state, copy);
             destroyEntity(copy, drawing->arena());
             return going;
         }
         destroyEntity(copy, drawing->arena());
     }
-    // a kind that cannot be moved: its float geometry moved by the origin
+    // a kind that cannot be moved: its float geometry moved by the offset
     kivoTraversalState moved = state;
-    moved.matrix.setTranslation(kivoVec3(kivoToFloat(-origin.x), kivoToFloat(-origin.y), kivoToFloat(-origin.z)));
-    return converter->walkEntity(moved, entity);
+    moved.matrix.setTranslation(kivoVec3(kivoToFloat(offset.x), kivoToFloat(offset.y), kivoToFloat(offset.z)));
+    return walkEntity(moved, entity);
 }
 
 bool kivoConversion::walkReference(const kivoTraversalState& state, kivoInsert* insert, const kivoLayer* layer)
@@ -116,20 +137,27 @@ bool kivoConversion::walkBlockReference(const kivoTraversalState& state, const k
     // a block among whose own entities the reference sits is not drawn again
     if (!block || !state.mayEnter(block, name))
         return true;
+    if (shiftsDimension && !isTable) {
+        // a dimension's placement is a translation: its block's world points
+        // are moved in double, with it, to the local origin
+        shiftsDimension = false;
+        blockShift = kivoLocalOrigin::dimensionShift(entity, block->basePoint, blockShift);
+        return walkBlockAt(state, entity, layer, block, state.matrix, -1, shiftedEntityCallback);
+    }
     kivoMatrix4 m;
     blockReferenceMatrix(entity, block, state.matrix, isTable, m);
     return walkBlockAt(state, entity, layer, block, m, -1);
 }
 
 bool kivoConversion::walkBlockAt(const kivoTraversalState& state, const kivoEntity* entity, const kivoLayer* layer,
-                                 kivoBlock* block, const kivoMatrix4& m, int byBlock)
+                                 kivoBlock* block, const kivoMatrix4& m, int byBlock, traversalCallback callback)
 {
     kivoWalkPolicy::Reference outer;
     policy->enterReference(entity, layer, outer);
     if (byBlock > 0)
         byBlockColor = byBlock;
     kivoTraversalState local = state.nested(nullptr, block, m);
-    bool going = block->traverse(local, entityCallback, this) && !budget.exceeded();
+    bool going = block->traverse(local, callback, this) && !budget.exceeded();
     policy->leaveReference(outer);
     return going;
 }

@@ -7,6 +7,7 @@
 #include "base/kivoBounds.h"
 #include "entities/kivoCircle.h"
 #include "entities/kivoFaceEntity.h"
+#include "entities/kivoHatch.h"
 #include "entities/kivoLWPolyline.h"
 #include "entities/kivoLine.h"
 #include "entities/kivoPolyline.h"
@@ -20,17 +21,73 @@
 
 namespace {
 
+// The x and y axes of the object coordinates of extrusion n, as
+// arbitraryAxis gives them (the z axis being the direction as given).
+void objectAxes(const kivoVec3d& n, kivoVec3d& ax, kivoVec3d& ay)
+{
+    ax = std::fabs(n.x) < 1.0 / 64.0 && std::fabs(n.y) < 1.0 / 64.0 ? kivoVec3d(n.z, 0, -n.x) : kivoVec3d(-n.y, n.x, 0);
+    double length = std::sqrt(ax.x * ax.x + ax.y * ax.y + ax.z * ax.z);
+    ax = kivoVec3d(ax.x / length, ax.y / length, ax.z / length);
+    ay = kivoVec3d(n.y * ax.z - n.z * ax.y, n.z * ax.x - n.x * ax.z, n.x * ax.y - n.y * ax.x);
+    length = std::sqrt(ay.x * ay.x + ay.y * ay.y + ay.z * ay.z);
+    ay = kivoVec3d(ay.x / length, ay.y / length, ay.z / length);
+}
+
+// offset in the object coordinates of extrusion: the components along its
+// axes.
+kivoVec3d objectOffset(const kivoVec3d& n, const kivoVec3d& d)
+{
+    if (n == kivoVec3d(0, 0, 1))
+        return d;
+    kivoVec3d ax, ay;
+    objectAxes(n, ax, ay);
+    double nn = n.x * n.x + n.y * n.y + n.z * n.z;
+    return kivoVec3d(ax.x * d.x + ax.y * d.y + ax.z * d.z, ay.x * d.x + ay.y * d.y + ay.z * d.z,
+                     (n.x * d.x + n.y * d.y + n.z * d.z) / nn);
+}
+
+// The world vector of o, given in the object coordinates of extrusion n.
+kivoVec3d worldOffset(const kivoVec3d& n, const kivoVec3d& o)
+{
+    if (n == kivoVec3d(0, 0, 1))
+        return o;
+    kivoVec3d ax, ay;
+    objectAxes(n, ax, ay);
+    return kivoVec3d(ax.x * o.x + ay.x * o.y + n.x * o.z, ax.y * o.x + ay.y * o.y + n.y * o.z,
+                     ax.z * o.x + ay.z * o.y + n.z * o.z);
+}
+
+// The extrusion direction of an entity that keeps it as stored groups.
+kivoVec3d storedExtrusion(const kivoEntity* entity)
+{
+    kivoVec3d n(0, 0, 1);
+    kivoValue value;
+    if (entity->findRecord(210, value, 0))
+        n.x = value.doubleValue;
+    if (entity->findRecord(220, value, 0))
+        n.y = value.doubleValue;
+    if (entity->findRecord(230, value, 0))
+        n.z = value.doubleValue;
+    return n;
+}
+
 // The box of the first points, in double.
 struct FirstPoints {
     double min[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
     double max[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     bool finite = true;
+    // the plane of the vertices that follow: that of the last 2D POLYLINE
+    // (its extrusion and elevation); world points after any other
+    kivoVec3d vertexExtrusion = kivoVec3d(0, 0, 1);
+    double vertexElevation = 0;
 };
 
 // The first point of entity as the box takes it: the axes it gives (x, y
 // and z; x and y of a VERTEX, whose z in a 2D polyline is not where it
-// lies, and of a point without z, whose z is an elevation), 0 for none.
-int firstPoint(const kivoEntity* entity, double* point)
+// lies, of a LWPOLYLINE and of a point without z, whose z is an
+// elevation), 0 for none. A point in object coordinates comes with their
+// extrusion in n, left (0, 0, 1) for a world point.
+int firstPoint(const kivoEntity* entity, double* point, kivoVec3d& n)
 {
     // the common kinds read from their members: a lookup each would cost a
     // few per cent of an -a run of a LINE drawing
@@ -43,12 +100,41 @@ int firstPoint(const kivoEntity* entity, double* point)
         // (visited too) and the boundary are where they lie
         return 0;
     case KIVO_LINE_ID: member = &static_cast<const kivoLine*>(entity)->coords[0]; break;
-    case KIVO_3DFACE_ID:
+    case KIVO_3DFACE_ID: member = &static_cast<const kivoFaceEntity*>(entity)->coords[0]; break;
     case KIVO_SOLID_ID:
-    case KIVO_TRACE_ID: member = &static_cast<const kivoFaceEntity*>(entity)->coords[0]; break;
-    case KIVO_CIRCLE_ID: member = &static_cast<const kivoCircle*>(entity)->center; break;
-    case KIVO_TEXT_ID: member = &static_cast<const kivoText*>(entity)->origin; break;
-    case KIVO_INSERT_ID: member = &static_cast<const kivoInsert*>(entity)->insertionPoint; break;
+    case KIVO_TRACE_ID:
+        member = &static_cast<const kivoFaceEntity*>(entity)->coords[0];
+        static_cast<const kivoFaceEntity*>(entity)->faceExtrusionDir(n);
+        break;
+    case KIVO_CIRCLE_ID:
+        member = &static_cast<const kivoCircle*>(entity)->center;
+        n = static_cast<const kivoCircle*>(entity)->extrusionDir;
+        break;
+    case KIVO_ARC_ID:
+        member = &static_cast<const kivoArc*>(entity)->center;
+        n = static_cast<const kivoArc*>(entity)->extrusionDir;
+        break;
+    case KIVO_TEXT_ID:
+        member = &static_cast<const kivoText*>(entity)->origin;
+        n = static_cast<const kivoText*>(entity)->extrusionDir;
+        break;
+    case KIVO_INSERT_ID:
+        member = &static_cast<const kivoInsert*>(entity)->insertionPoint;
+        n = static_cast<const kivoInsert*>(entity)->extrusionDir;
+        break;
+    case KIVO_LWPOLYLINE_ID: {
+        const kivoLWPolyline* polyline = static_cast<const kivoLWPolyline*>(entity);
+        if (!polyline->xCoords || !polyline->yCoords || polyline->filledVertices() == 0)
+            return 0;
+        point[0] = polyline->xCoords[0];
+        point[1] = polyline->yCoords[0];
+        point[2] = polyline->elevation;
+        n = polyline->extrusionDir;
+        return 2;
+    }
+    case KIVO_ATTRIB_ID:
+    case KIVO_ATTDEF_ID:
+    case KIVO_ACAD_TABLE_ID: n = storedExtrusion(entity); break;
     case KIVO_VERTEX_ID:
         member = &static_cast<const kivoVertex*>(entity)->coords;
         axes = 2;
@@ -74,7 +160,28 @@ bool collectFirstPoint(const kivoTraversalState&, kivoEntity* entity, void* user
 {
     FirstPoints& box = *static_cast<FirstPoints*>(userData);
     double point[3] = {0, 0, 0};
-    int axes = firstPoint(entity, point);
+    kivoVec3d n(0, 0, 1);
+    int axes = firstPoint(entity, point, n);
+    if (entity->classId() == KIVO_POLYLINE_ID) {
+        // the vertices that follow: those of a 2D polyline in its plane
+        const kivoPolyline* polyline = static_cast<const kivoPolyline*>(entity);
+        bool flat = (polyline->flags & (kivoPolyline::POLYLINE_3D | kivoPolyline::POLYLINE_MESH |
+                                        kivoPolyline::POLYLINE_POLYFACE)) == 0;
+        box.vertexExtrusion = flat ? polyline->extrusionDir : kivoVec3d(0, 0, 1);
+        box.vertexElevation = polyline->elevation.z;
+    } else if (entity->classId() == KIVO_VERTEX_ID) {
+        n = box.vertexExtrusion;
+        point[2] = box.vertexElevation;
+    } else if (axes == 2) {
+        point[2] = 0;
+    }
+    if (axes > 0 && !(n == kivoVec3d(0, 0, 1))) {
+        // a point in object coordinates: the box takes where it lies
+        kivoVec3d world = worldOffset(n, kivoVec3d(point[0], point[1], point[2]));
+        point[0] = world.x;
+        point[1] = world.y;
+        point[2] = world.z;
+    }
     for (int axis = 0; axis < axes; ++axis) {
         if (!std::isfinite(point[axis])) {
             box.finite = false;
@@ -86,45 +193,9 @@ bool collectFirstPoint(const kivoTraversalState&, kivoEntity* entity, void* user
     return true;
 }
 
-// offset in the object coordinates of extrusion: the components along the
-// axes arbitraryAxis gives it (the z axis being the direction as given).
-kivoVec3d objectOffset(const kivoVec3d& n, const kivoVec3d& d)
-{
-    if (n == kivoVec3d(0, 0, 1))
-        return d;
-    kivoVec3d ax = std::fabs(n.x) < 1.0 / 64.0 && std::fabs(n.y) < 1.0 / 64.0 ? kivoVec3d(n.z, 0, -n.x)
-                                                                                : kivoVec3d(-n.y, n.x, 0);
-    double length = std::sqrt(ax.x * ax.x + ax.y * ax.y + ax.z * ax.z);
-    ax = kivoVec3d(ax.x / length, ax.y / length, ax.z / length);
-    kivoVec3d ay(n.y * ax.z - n.z * ax.y, n.z * ax.x - n.x * ax.z, n.x * ax.y - n.y * ax.x);
-    length = std::sqrt(ay.x * ay.x + ay.y * ay.y + ay.z * ay.z);
-    ay = kivoVec3d(ay.x / length, ay.y / length, ay.z / length);
-    double nn = n.x * n.x + n.y * n.y + n.z * n.z;
-    return kivoVec3d(ax.x * d.x + ax.y * d.y + ax.z * d.z, ay.x * d.x + ay.y * d.y + ay.z * d.z,
-                     (n.x * d.x + n.y * d.y + n.z * d.z) / nn);
-}
-
 void add(kivoVec3d& point, const kivoVec3d& d)
 {
     point = kivoVec3d(point.x + d.x, point.y + d.y, point.z + d.z);
-}
-
-// An elevation (38) is a stored z: it cannot follow a move along z.
-bool elevationStays(const kivoEntity* entity, const kivoVec3d& d)
-{
-    kivoValue value;
-    return d.z == 0 || !entity->findRecord(38, value, 0);
-}
-
-// A CIRCLE or ARC: its centre in object coordinates.
-template <class Curve>
-bool moveCentre(Curve* curve, const kivoVec3d& d)
-{
-    kivoVec3d o = objectOffset(curve->extrusionDir, d);
-    if (!elevationStays(curve, o))
-        return false;
-    add(curve->center, o);
-    return true;
 }
 
 // Every stored real of the groups code, code + 10 and code + 20 (x, y and
@@ -141,18 +212,77 @@ void moveStoredPoints(kivoEntity* entity, int code, const kivoVec3d& d)
     }
 }
 
-// The extrusion direction of an entity that keeps it as stored groups.
-kivoVec3d storedExtrusion(const kivoEntity* entity)
+// The first stored real of groupCode (the one findRecord gives); null
+// without one.
+kivoDoubleRecord* firstStored(kivoEntity* entity, int groupCode)
 {
-    kivoVec3d n(0, 0, 1);
-    kivoValue value;
-    if (entity->findRecord(210, value, 0))
-        n.x = value.doubleValue;
-    if (entity->findRecord(220, value, 0))
-        n.y = value.doubleValue;
-    if (entity->findRecord(230, value, 0))
-        n.z = value.doubleValue;
-    return n;
+    for (int i = 0; i < entity->storedCount; ++i) {
+        kivoRecord* record = entity->records[i];
+        if (record->groupCode == groupCode)
+            return record->classId() == KIVO_DOUBLE ? static_cast<kivoDoubleRecord*>(record) : nullptr;
+    }
+    return nullptr;
+}
+
+// The point of the first stored groups 10, 20 and 30 moved by d; false,
+// nothing moved, without its x or y, or without its z when d has one.
+bool moveFirstStoredPoint(kivoEntity* entity, const kivoVec3d& d)
+{
+    kivoDoubleRecord* x = firstStored(entity, 10);
+    kivoDoubleRecord* y = firstStored(entity, 20);
+    kivoDoubleRecord* z = firstStored(entity, 30);
+    if (!x || !y || (!z && d.z != 0))
+        return false;
+    x->value += d.x;
+    y->value += d.y;
+    if (z)
+        z->value += d.z;
+    return true;
+}
+
+// An elevation (38) is a stored z, which the conversion puts in place of
+// the z of every point: it follows the move along z.
+void moveElevation(kivoEntity* entity, double dz)
+{
+    kivoDoubleRecord* elevation = dz != 0 ? firstStored(entity, 38) : nullptr;
+    if (elevation)
+        elevation->value += dz;
+}
+
+// The stored real of record index moved by d.
+void moveStoredAt(kivoEntity* entity, int index, double d)
+{
+    kivoRecord* record = entity->records[index];
+    if (record->classId() == KIVO_DOUBLE)
+        static_cast<kivoDoubleRecord*>(record)->value += d;
+}
+
+// A HATCH in its plane: every point of its paths and pattern lines by the
+// offset's x and y in its object coordinates, its elevation by the z.
+bool moveHatch(kivoHatch* hatch, const kivoVec3d& d)
+{
+    kivoVec3d o = objectOffset(storedExtrusion(hatch), d);
+    kivoHatchPlaces places;
+    kivoHatchReader::findPlaces(*hatch, places);
+    if (places.elevation < 0 && o.z != 0)
+        return false;
+    for (int i = 0; i < places.x.count(); ++i)
+        moveStoredAt(hatch, places.x[i], o.x);
+    for (int i = 0; i < places.y.count(); ++i)
+        moveStoredAt(hatch, places.y[i], o.y);
+    if (places.elevation >= 0)
+        moveStoredAt(hatch, places.elevation, o.z);
+    return true;
+}
+
+// A CIRCLE or ARC: its centre in object coordinates.
+template <class Curve>
+bool moveCentre(Curve* curve, const kivoVec3d& d)
+{
+    kivoVec3d o = objectOffset(curve->extrusionDir, d);
+    moveElevation(curve, o.z);
+    add(curve->center, o);
+    return true;
 }
 
 void moveVertices(kivoVertex* const* vertices, int count, const kivoVec3d& d)
@@ -194,15 +324,13 @@ bool move(kivoEntity* entity, const kivoVec3d& d)
     switch (entity->classId()) {
     case KIVO_LINE_ID: {
         kivoLine* line = static_cast<kivoLine*>(entity);
-        if (!elevationStays(entity, d))
-            return false;
+        moveElevation(entity, d.z);
         add(line->coords[0], d);
         add(line->coords[1], d);
         return true;
     }
     case KIVO_POINT_ID:
-        if (!elevationStays(entity, d))
-            return false;
+        moveElevation(entity, d.z);
         add(static_cast<kivoPoint*>(entity)->coords, d);
         return true;
     case KIVO_CIRCLE_ID:
@@ -210,8 +338,7 @@ bool move(kivoEntity* entity, const kivoVec3d& d)
     case KIVO_ARC_ID:
         return moveCentre(static_cast<kivoArc*>(entity), d);
     case KIVO_ELLIPSE_ID:
-        if (!elevationStays(entity, d))
-            return false;
+        moveElevation(entity, d.z);
         add(static_cast<kivoEllipse*>(entity)->center, d);
         return true;
     case KIVO_TEXT_ID: {
@@ -233,8 +360,7 @@ bool move(kivoEntity* entity, const kivoVec3d& d)
         kivoVec3d direction;
         face->faceExtrusionDir(direction);
         kivoVec3d o = objectOffset(direction, d);
-        if (!elevationStays(entity, o))
-            return false;
+        moveElevation(entity, o.z);
         for (kivoVec3d& corner : face->coords)
             add(corner, o);
         return true;
@@ -296,6 +422,16 @@ bool move(kivoEntity* entity, const kivoVec3d& d)
         moveStoredPoints(entity, 10, d);
         moveStoredPoints(entity, 11, d);
         return true;
+    case KIVO_HATCH_ID:
+        return moveHatch(static_cast<kivoHatch*>(entity), d);
+    case KIVO_ACAD_TABLE_ID: {
+        // its insertion point, in its object coordinates: the block follows
+        return moveFirstStoredPoint(entity, objectOffset(storedExtrusion(entity), d));
+    }
+    case KIVO_XLINE_ID:
+    case KIVO_RAY_ID:
+        // the base point is a world point; the direction (11) stays
+        return moveFirstStoredPoint(entity, d);
     case KIVO_MTEXT_ID:
     case KIVO_LEADER_ID:
     case KIVO_MESH_ID:
@@ -306,6 +442,17 @@ bool move(kivoEntity* entity, const kivoVec3d& d)
     default:
         return false;
     }
+}
+
+kivoVec3d dimensionShift(const kivoEntity* dimension, const kivoVec3d& basePoint, const kivoVec3d& offset)
+{
+    kivoVec3d shift(offset.x - basePoint.x, offset.y - basePoint.y, offset.z - basePoint.z);
+    kivoValue x, y, z;
+    if (dimension->findRecord(12, x, 0) && dimension->findRecord(22, y, 0)) {
+        kivoVec3d clone(x.doubleValue, y.doubleValue, dimension->findRecord(32, z, 0) ? z.doubleValue : 0);
+        add(shift, worldOffset(storedExtrusion(dimension), clone));
+    }
+    return shift;
 }
 
 } // namespace kivoLocalOrigin

@@ -15,8 +15,11 @@ namespace kivoLocalOrigin {
 
 // The origin of drawing's scene, from the box of the first point (group
 // 10/20/30) of every entity of ENTITIES and of every POLYLINE vertex (x
-// and y only of a vertex and of a point without 30; not the POLYLINE's or
-// a HATCH's point, which is their elevation). (0, 0, 0) when
+// and y only of a vertex, of a LWPOLYLINE and of a point without 30; not
+// the POLYLINE's or a HATCH's point, which is their elevation), each where
+// it lies in the world: a point in object coordinates (CIRCLE, ARC, TEXT,
+// INSERT, SOLID, TRACE, LWPOLYLINE, the vertices of a 2D POLYLINE, ATTRIB,
+// ATTDEF, ACAD_TABLE) carried by its extrusion. (0, 0, 0) when
 // the box's centre lies below NEAR on every axis or within twice the box's
 // size of 0 (a float then holds the drawing as well as a shift would), or
 // when the box is not finite or its centre beyond FAR. Otherwise each
@@ -29,14 +32,26 @@ const double FAR = 1e15;
 
 // Moves entity by offset (world coordinates; points in object coordinates
 // by offset as the entity's extrusion turns it), the way -a draws it:
-// LINE, POINT, CIRCLE, ARC, ELLIPSE, TEXT, 3DFACE, SOLID, TRACE,
-// LWPOLYLINE, POLYLINE with its vertices, SPLINE, INSERT (its insertion
-// point: the block follows), ATTRIB (its stored groups 10 and 11) and the
-// stored points (group 10) of MTEXT, LEADER and MESH. False, entity
-// unchanged, for the other kinds (HATCH, DIMENSION, ...: points whose
-// meaning differs group by group) and for an elevation (38) that the
-// offset would have to move.
+// LINE, POINT, CIRCLE, ARC, ELLIPSE, SOLID and TRACE with a stored
+// elevation (38) too, TEXT, 3DFACE, LWPOLYLINE, POLYLINE with its
+// vertices, SPLINE, INSERT (its insertion point: the block follows), ATTRIB
+// and ATTDEF (their stored groups 10 and 11), the stored points (group
+// 10) of MTEXT, LEADER and MESH, every 10 and 11 of HELIX and MLINE (world
+// points; an MLINE's 12 and 13 are directions), the base point of XLINE
+// and RAY, the insertion point of ACAD_TABLE (its block follows) and every
+// point of a HATCH's paths and pattern lines with its elevation
+// (kivoHatchReader::findPlaces). False, entity unchanged, for the other
+// kinds (DIMENSION: dimensionShift moves its block; MULTILEADER; kinds kept
+// verbatim) and for an XLINE, RAY or ACAD_TABLE
+// without the x or y of its point, or without its z when offset has one,
+// and a HATCH without an elevation when its plane's z would move.
 bool move(kivoEntity* entity, const kivoVec3d& offset);
+
+// The move, as one translation in double, of the points of the anonymous
+// block of a DIMENSION (world points) to where the dimension draws them,
+// and then by offset: its clone offset (12, 22, 32 in its object
+// coordinates; none without its x or y) less basePoint, the block's.
+kivoVec3d dimensionShift(const kivoEntity* dimension, const kivoVec3d& basePoint, const kivoVec3d& offset);
 
 } // namespace kivoLocalOrigin
 

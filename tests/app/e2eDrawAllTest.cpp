@@ -111,6 +111,12 @@ TEST(E2eDrawAll, DrawsEachKindAsCadShowsIt)
         {"survey_r2000.dxf", {"-vrml2"}, "survey_r2000_vrml2.wrl"},
         {"survey_r12.dxf", {"-vrml2"}, "survey_r2000_vrml2.wrl"},
         {"survey_r2000_binary.dxf", {"-vrml2"}, "survey_r2000_vrml2.wrl"},
+        // on the same site (made by ezdxf, checked likewise): a solid and a
+        // pattern HATCH, a DIMENSION whose block holds world points, an
+        // XLINE, a RAY and circles of extrusion (0, 0, -1) and (0, 0.6, 0.8),
+        // each moved to the local origin (512300, 5612300, 0) in double
+        {"survey_kinds_r2000.dxf", {}, "survey_kinds_r2000.wrl"},
+        {"survey_kinds_r2000.dxf", {"-vrml2"}, "survey_kinds_r2000_vrml2.wrl"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(convertShown(c.input, c.options), kivotest::readFile(kivotest::dataPath(c.expected))) << c.input;

@@ -5,9 +5,11 @@ ASCII R12, ASCII R2000 and binary R2000, written by Debian's python3-ezdxf),
 kivo2vrml -a writes VRML 1.0 and 2.0 whose every coordinate, read as a
 double and placed by the scene's translation, lies within 1 mm of the
 geometry ezdxf reads (LINEs, the plot outline, the circle and arc, the
-point, the marker block's lines where its INSERT puts them, the 3DFACE),
-every vertex of that geometry within 1 mm of a written point, and the text
-at its insertion point; kivo's rewrite (tests/interop/kivoRewrite.cpp)
+point, the marker block's lines where its INSERT puts them, the 3DFACE;
+in survey_kinds_r2000.dxf the boundaries of a solid and a pattern HATCH,
+a DIMENSION's block, an XLINE and a RAY, and circles in object
+coordinates of their own), every vertex of the straight geometry within
+1 mm of a written point, and the text at its insertion point; kivo's rewrite (tests/interop/kivoRewrite.cpp)
 gives ezdxf every coordinate as the same double. The .glb of -a, read
 through its nodes' transforms, holds the same points in glTF's terms (Y up,
 metres): every position within 1 mm of the drawing, every vertex drawn,
@@ -26,6 +28,7 @@ import sys
 import tempfile
 
 import ezdxf
+import ezdxf.path
 
 TOLERANCE = 1e-3
 NUMBER = r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?"
@@ -33,17 +36,29 @@ NUMBER = r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?"
 
 def segments_of(doc):
     """The geometry of the drawing in world coordinates: segments (pairs of
-    points), circles (centre, radius) and single points, with every vertex."""
-    segments, circles, points = [], [], []
+    points) with every vertex, circles (centre, radius), single points, and
+    curves: segments of flattened boundaries and tilted circles, and the
+    construction lines as long segments, none of whose ends need be drawn."""
+    segments, circles, points, curves = [], [], [], []
+    reach = 1e7  # of XLINE and RAY, beyond the scene's extent
+
+    def flattened(path):
+        vertices = [tuple(v) for v in path.flattening(1e-5)]
+        curves.extend(zip(vertices, vertices[1:]))
 
     def take(entity):
         kind = entity.dxftype()
         if kind == "LINE":
             segments.append((tuple(entity.dxf.start), tuple(entity.dxf.end)))
         elif kind in ("CIRCLE", "ARC"):
-            circles.append((tuple(entity.dxf.center), entity.dxf.radius))
+            if tuple(entity.dxf.extrusion) == (0, 0, 1):
+                circles.append((tuple(entity.dxf.center), entity.dxf.radius))
+            else:
+                flattened(ezdxf.path.make_path(entity))
         elif kind == "POINT":
-            points.append(tuple(entity.dxf.location))
+            # a dimension's construction points (layer DEFPOINTS) are not drawn
+            if entity.dxf.layer.upper() != "DEFPOINTS":
+                points.append(tuple(entity.dxf.location))
         elif kind == "LWPOLYLINE":
             corners = [(x, y, entity.dxf.elevation) for x, y in entity.get_points("xy")]
             segments.extend(zip(corners, corners[1:] + corners[:1]))
@@ -56,13 +71,24 @@ def segments_of(doc):
         elif kind == "3DFACE":
             corners = [tuple(entity.dxf.get(name)) for name in ("vtx0", "vtx1", "vtx2", "vtx3")]
             segments.extend(zip(corners, corners[1:] + corners[:1]))
-        elif kind == "INSERT":
+        elif kind in ("SOLID", "TRACE"):
+            ocs = entity.ocs()
+            corners = [tuple(ocs.to_wcs(entity.dxf.get(name))) for name in ("vtx0", "vtx1", "vtx3", "vtx2")]
+            segments.extend(zip(corners, corners[1:] + corners[:1]))
+        elif kind == "HATCH":
+            for path in ezdxf.path.from_hatch(entity):
+                flattened(path)
+        elif kind in ("XLINE", "RAY"):
+            base, direction = entity.dxf.start, entity.dxf.unit_vector.normalize()
+            start = base if kind == "RAY" else base - direction * reach
+            curves.append((tuple(start), tuple(base + direction * reach)))
+        elif kind in ("INSERT", "DIMENSION"):
             for part in entity.virtual_entities():
                 take(part)
 
     for entity in doc.modelspace():
         take(entity)
-    return segments, circles, points
+    return segments, circles, points, curves
 
 
 def distance_to_segment(p, a, b):
@@ -74,9 +100,9 @@ def distance_to_segment(p, a, b):
 
 
 def distance(p, geometry):
-    segments, circles, points = geometry
+    segments, circles, points, curves = geometry
     best = math.inf
-    for a, b in segments:
+    for a, b in segments + curves:
         best = min(best, distance_to_segment(p, a, b))
     for centre, radius in circles:
         # on the circle, in its plane
@@ -218,9 +244,10 @@ def check_gltf(kivo2vrml, path, work):
         def gltf(p):
             return (metres * p[0], metres * p[2], -metres * p[1])
 
-        segments, circles, points = segments_of(doc)
+        segments, circles, points, curves = segments_of(doc)
         # a circle's plane is z = its centre's: flat circles about glTF's y
-        geometry = ([(gltf(a), gltf(b)) for a, b in segments], [], [gltf(p) for p in points])
+        geometry = ([(gltf(a), gltf(b)) for a, b in segments], [], [gltf(p) for p in points],
+                    [(gltf(a), gltf(b)) for a, b in curves])
         drawn = [p for mesh, ps in placed.items() if mesh != "kivoText" for p in ps]
         if not drawn:
             problems.append("%s: nothing drawn" % label)

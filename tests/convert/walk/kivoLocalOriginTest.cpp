@@ -10,6 +10,7 @@
 #include "entities/kivoLWPolyline.h"
 #include "entities/kivoLine.h"
 #include "entities/kivoText.h"
+#include "io/kivoRecord.h"
 #include "kivoDrawingReading.h"
 #include "model/kivoDrawing.h"
 #include "model/kivoEntitiesSection.h"
@@ -67,6 +68,18 @@ TEST(kivoLocalOrigin, FarDrawingsGetARoundOriginNearTheirCentre)
          "  0\nPOLYLINE\n  8\n0\n 66\n1\n 10\n0\n 20\n0\n 30\n0\n  0\nVERTEX\n  8\n0\n 10\n512345.5\n 20\n5612345.5\n"
          " 30\n0\n  0\nVERTEX\n  8\n0\n 10\n512346.5\n 20\n5612346.5\n 30\n0\n  0\nSEQEND\n  8\n0\n",
          kivoVec3d(512346, 5612346, 0)},
+        // points in object coordinates count where they lie: a mirrored
+        // CIRCLE (extrusion (0, 0, -1)) at world x 512346.5 stores -512346.5,
+        // as do the vertices of a mirrored 2D POLYLINE and a LWPOLYLINE
+        {"a mirrored CIRCLE beside a LINE",
+         line(512345.5, 5612345.5, 0, 512346, 5612345.5, 0) +
+             "  0\nCIRCLE\n  8\n0\n 10\n-512346.5\n 20\n5612345.5\n 30\n0\n 40\n1\n210\n0\n220\n0\n230\n-1\n",
+         kivoVec3d(512346, 5612346, 0)},
+        {"mirrored polylines",
+         "  0\nPOLYLINE\n  8\n0\n 66\n1\n 10\n0\n 20\n0\n 30\n0\n230\n-1\n  0\nVERTEX\n  8\n0\n 10\n-512345.5\n"
+         " 20\n5612345.5\n 30\n0\n  0\nSEQEND\n  8\n0\n  0\nLWPOLYLINE\n  8\n0\n 90\n1\n 10\n-512346.5\n"
+         " 20\n5612346.5\n210\n0\n220\n0\n230\n-1\n",
+         kivoVec3d(512346, 5612346, 0)},
     };
     for (const auto& c : cases) {
         kivoVec3d origin = originOf(c.body);
@@ -122,20 +135,140 @@ TEST(kivoLocalOrigin, MovesLightweightPolylineVerticesAndElevation)
     EXPECT_EQ(polyline->elevation, 0.5);
 }
 
-TEST(kivoLocalOrigin, RefusesWhatItCannotMove)
+TEST(kivoLocalOrigin, MovesAStoredElevationWithThePoints)
 {
     kivoDrawing drawing;
-    // a LINE's stored elevation (38) cannot follow a move along z; a HATCH's
-    // points are stored records
+    // the conversion puts a stored elevation (38) in place of every z: it
+    // moves along z as the points do, in object coordinates for a CIRCLE
     ASSERT_TRUE(kivotest::readDrawingText(drawing, entities("  0\nLINE\n  8\n0\n 38\n5\n 10\n1\n 20\n2\n 30\n0\n"
-                                                            " 11\n3\n 21\n4\n 31\n0\n  0\nHATCH\n  8\n0\n"
-                                                            " 10\n0\n 20\n0\n 30\n0\n")).ok);
-    kivoEntity* withElevation = entitiesOf(drawing)->entityAt(0);
-    kivoEntity* hatch = entitiesOf(drawing)->entityAt(1);
-    EXPECT_FALSE(kivoLocalOrigin::move(withElevation, kivoVec3d(0, 0, -1)));
-    EXPECT_EQ(static_cast<kivoLine*>(withElevation)->coords[0], kivoVec3d(1, 2, 0));
-    EXPECT_TRUE(kivoLocalOrigin::move(withElevation, kivoVec3d(-1, -2, 0))); // in its plane it moves
-    EXPECT_FALSE(kivoLocalOrigin::move(hatch, kivoVec3d(-1, -2, 0)));
+                                                            " 11\n3\n 21\n4\n 31\n0\n  0\nCIRCLE\n  8\n0\n"
+                                                            " 38\n5\n 10\n1\n 20\n2\n 30\n0\n 40\n1\n"
+                                                            "210\n0\n220\n0\n230\n-1\n")).ok);
+    kivoValue value;
+    kivoEntity* line = entitiesOf(drawing)->entityAt(0);
+    ASSERT_TRUE(kivoLocalOrigin::move(line, kivoVec3d(-1, -2, -1)));
+    EXPECT_EQ(static_cast<kivoLine*>(line)->coords[0], kivoVec3d(0, 0, -1));
+    ASSERT_TRUE(line->findRecord(38, value, 0));
+    EXPECT_EQ(value.doubleValue, 4);
+
+    // extrusion (0, 0, -1): object x is world -x, object z world -z
+    kivoCircle* circle = static_cast<kivoCircle*>(entitiesOf(drawing)->entityAt(1));
+    ASSERT_TRUE(kivoLocalOrigin::move(circle, kivoVec3d(-1, -2, -1)));
+    EXPECT_EQ(circle->center, kivoVec3d(2, 0, 1));
+    ASSERT_TRUE(circle->findRecord(38, value, 0));
+    EXPECT_EQ(value.doubleValue, 6);
+}
+
+TEST(kivoLocalOrigin, MovesTheStoredPointsOfAHatchAndLeavesItsVectors)
+{
+    // every real group of a HATCH in order, with what a move by
+    // (-512346, -5612345, -2) adds to it: the points of its paths and
+    // pattern lines move, the vectors (an ellipse's major axis, tangents,
+    // pattern offsets), the radii, angles, knots and the elevation point's
+    // x and y stay
+    const double X = -512346, Y = -5612345;
+    const struct {
+        int code;
+        double value;
+        double moved;
+    } groups[] = {
+        {10, 0, 0}, {20, 0, 0}, {30, 2, -2}, {210, 0, 0}, {220, 0, 0}, {230, 1, 0},
+        // a polyline path
+        {92, 2, 0}, {72, 1, 0}, {73, 1, 0}, {93, 2, 0},
+        {10, 512345.5, X}, {20, 5612345.5, Y}, {42, 0.5, 0}, {10, 512346.5, X}, {20, 5612345.5, Y}, {42, 0, 0},
+        {97, 0, 0},
+        // an edge path: a line, a circular arc, an elliptic arc, a spline
+        {92, 1, 0}, {93, 4, 0},
+        {72, 1, 0}, {10, 512345, X}, {20, 5612345, Y}, {11, 512347, X}, {21, 5612345, Y},
+        {72, 2, 0}, {10, 512347, X}, {20, 5612346, Y}, {40, 1, 0}, {50, 270, 0}, {51, 90, 0}, {73, 1, 0},
+        {72, 3, 0}, {10, 512346, X}, {20, 5612347, Y}, {11, 1, 0}, {21, 0, 0}, {40, 0.5, 0}, {50, 0, 0},
+        {51, 180, 0}, {73, 1, 0},
+        {72, 4, 0}, {94, 3, 0}, {73, 0, 0}, {74, 0, 0}, {95, 8, 0}, {96, 4, 0},
+        {40, 0, 0}, {40, 0, 0}, {40, 0, 0}, {40, 0, 0}, {40, 1, 0}, {40, 1, 0}, {40, 1, 0}, {40, 1, 0},
+        {10, 512345, X}, {20, 5612347, Y}, {10, 512345, X}, {20, 5612346, Y}, {10, 512345.5, X},
+        {20, 5612345.5, Y}, {10, 512345, X}, {20, 5612345, Y},
+        {97, 2, 0}, {11, 512345, X}, {21, 5612347, Y}, {11, 512345, X}, {21, 5612345, Y},
+        {12, 0, 0}, {22, -1, 0}, {13, 0, 0}, {23, -1, 0},
+        {97, 0, 0},
+        // the style and one pattern line
+        {75, 0, 0}, {76, 1, 0}, {52, 0, 0}, {41, 1, 0}, {77, 0, 0}, {78, 1, 0},
+        {53, 45, 0}, {43, 512345, X}, {44, 5612345, Y}, {45, -0.1, 0}, {46, 0.1, 0}, {79, 0, 0}, {98, 0, 0},
+    };
+    std::string body = "  0\nHATCH\n  8\n0\n";
+    char text[128];
+    for (const auto& g : groups) {
+        std::snprintf(text, sizeof text, "%3d\n%.17g\n", g.code, g.value);
+        body += text;
+    }
+    kivoDrawing drawing;
+    ASSERT_TRUE(kivotest::readDrawingText(drawing, entities(body)).ok);
+    kivoEntity* hatch = entitiesOf(drawing)->entityAt(0);
+    ASSERT_EQ(hatch->classId(), KIVO_HATCH_ID);
+    ASSERT_EQ(hatch->storedCount, static_cast<int>(sizeof groups / sizeof groups[0]));
+    ASSERT_TRUE(kivoLocalOrigin::move(hatch, kivoVec3d(X, Y, -2)));
+    for (int i = 0; i < hatch->storedCount; ++i) {
+        kivoValue value;
+        hatch->records[i]->getValue(value);
+        EXPECT_EQ(hatch->records[i]->groupCode, groups[i].code) << i;
+        if (hatch->records[i]->classId() == KIVO_DOUBLE) {
+            EXPECT_EQ(value.doubleValue, groups[i].value + groups[i].moved) << i << ": " << groups[i].code;
+        }
+    }
+}
+
+TEST(kivoLocalOrigin, MovesTheBasePointOfUnboundedLinesAndATable)
+{
+    // an XLINE's and a RAY's base point is a world point, an ACAD_TABLE's
+    // insertion point an object point (here of extrusion (0, 0, -1)); the
+    // directions stay
+    kivoDrawing drawing;
+    ASSERT_TRUE(kivotest::readDrawingText(
+                    drawing, entities("  0\nXLINE\n  8\n0\n 10\n512346.5\n 20\n5612345.25\n 30\n1\n"
+                                      " 11\n0.6\n 21\n0.8\n 31\n0\n  0\nRAY\n  8\n0\n 10\n512346.5\n"
+                                      " 20\n5612345.25\n 11\n1\n 21\n0\n  0\nACAD_TABLE\n  8\n0\n  2\n*T1\n"
+                                      " 10\n-512346.5\n 20\n5612345.25\n 30\n0\n 11\n1\n 21\n0\n 31\n0\n"
+                                      "210\n0\n220\n0\n230\n-1\n"))
+                    .ok);
+    const kivoVec3d d(-512346, -5612345, -1);
+    const struct {
+        int entity;
+        kivoVec3d base;      // 10, 20, 30 after the move
+        kivoVec3d direction; // 11, 21, 31, unchanged
+    } cases[] = {
+        {0, kivoVec3d(0.5, 0.25, 0), kivoVec3d(0.6, 0.8, 0)},
+        {1, kivoVec3d(), kivoVec3d()}, // without a 30 it cannot move along z
+        {2, kivoVec3d(-0.5, 0.25, 1), kivoVec3d(1, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        kivoEntity* entity = entitiesOf(drawing)->entityAt(c.entity);
+        ASSERT_EQ(c.entity == 1, !kivoLocalOrigin::move(entity, d)) << c.entity;
+        if (c.entity == 1)
+            continue;
+        double base[3], direction[3];
+        kivoValue value;
+        for (int axis = 0; axis < 3; ++axis) {
+            ASSERT_TRUE(entity->findRecord(10 + 10 * axis, value, 0));
+            base[axis] = value.doubleValue;
+            ASSERT_TRUE(entity->findRecord(11 + 10 * axis, value, 0));
+            direction[axis] = value.doubleValue;
+        }
+        EXPECT_EQ(kivoVec3d(base[0], base[1], base[2]), c.base) << c.entity;
+        EXPECT_EQ(kivoVec3d(direction[0], direction[1], direction[2]), c.direction) << c.entity;
+    }
+}
+
+TEST(kivoLocalOrigin, RefusesWhatItCannotMove)
+{
+    // a RAY without a z cannot follow a move along z (it is drawn moved in
+    // its float geometry); a kind the library keeps verbatim has no points
+    // it knows
+    kivoDrawing drawing;
+    ASSERT_TRUE(kivotest::readDrawingText(drawing, entities("  0\nRAY\n  8\n0\n 10\n1\n 20\n2\n 11\n1\n 21\n0\n"
+                                                            "  0\nWIDGET\n  8\n0\n 10\n1\n 20\n2\n")).ok);
+    kivoEntity* ray = entitiesOf(drawing)->entityAt(0);
+    EXPECT_FALSE(kivoLocalOrigin::move(ray, kivoVec3d(0, 0, -1)));
+    EXPECT_TRUE(kivoLocalOrigin::move(ray, kivoVec3d(-1, -2, 0))); // in its plane it moves
+    EXPECT_FALSE(kivoLocalOrigin::move(entitiesOf(drawing)->entityAt(1), kivoVec3d(-1, -2, 0)));
 }
 
 TEST(kivoLocalOrigin, MovesTheStoredPointsOfMTextAndOfAnAttribute)

@@ -1,7 +1,6 @@
-// kivoMLine (MLINE): parallel lines along a reference line, their number,
-// colours and caps given by the MLINESTYLE its name (2) picks from the
-// OBJECTS section. Each vertex carries, per element, the element's offset
-// along the vertex's miter direction. The groups repeat per vertex and
+// kivoMLine (MLINE): parallel lines along a reference line, styled by the
+// MLINESTYLE its name (2) picks from the OBJECTS section; each vertex gives
+// each element's offset along its miter. The groups repeat per vertex and
 // element and stay stored records, written back as read.
 #ifndef KIVO_MLINE_H
 #define KIVO_MLINE_H

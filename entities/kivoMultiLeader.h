@@ -1,8 +1,7 @@
-// kivoMultiLeader (MULTILEADER): leader lines with arrowheads that point at
-// a note, its content an MTEXT or a block. Its geometry is a nest of
-// groups (CONTEXT_DATA{, LEADER{ and LEADER_LINE{ up to their closing })
-// in which codes change their meaning by level; they stay stored records,
-// written back as read, and are read back here.
+// kivoMultiLeader (MULTILEADER): leader lines with arrowheads pointing at
+// its content, an MTEXT or a block. Its groups nest (CONTEXT_DATA{,
+// LEADER{, LEADER_LINE{, each up to its }) and change meaning by level;
+// they stay stored records, written back as read.
 #ifndef KIVO_MULTILEADER_H
 #define KIVO_MULTILEADER_H
 

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "convert/walk/kivoLocalOrigin.h"
+#include "convert/walk/kivoConversion.h"
 #include "entities/kivoCircle.h"
 #include "entities/kivoLWPolyline.h"
 #include "entities/kivoLine.h"
 #include "entities/kivoText.h"
 #include "io/kivoRecord.h"
 #include "kivoDrawingReading.h"
+#include "model/kivoBlock.h"
 #include "model/kivoDrawing.h"
 #include "model/kivoEntitiesSection.h"
 #include "model/kivoInsert.h"
@@ -254,6 +256,34 @@ TEST(kivoLocalOrigin, MovesTheBasePointOfUnboundedLinesAndATable)
         }
         EXPECT_EQ(kivoVec3d(base[0], base[1], base[2]), c.base) << c.entity;
         EXPECT_EQ(kivoVec3d(direction[0], direction[1], direction[2]), c.direction) << c.entity;
+    }
+}
+
+TEST(kivoLocalOrigin, MovesADimensionsBlockAsItsFloatPlacementDoes)
+{
+    // a DIMENSION's block holds world points, placed by its clone offset
+    // (12, 22, 32 in object coordinates) less the block's base point: the
+    // shift in double is the float placement's translation, plus the move
+    const char* text = "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\n*D1\n 70\n1\n 10\n10\n 20\n20\n"
+                       " 30\n0\n  3\n*D1\n  0\nENDBLK\n  8\n0\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+                       "  0\nDIMENSION\n  8\n0\n  2\n*D1\n 10\n0\n 20\n0\n 30\n0\n 12\n1\n 22\n2\n 32\n3\n"
+                       " 70\n0\n210\n0\n220\n0\n230\n-1\n  0\nDIMENSION\n  8\n0\n  2\n*D1\n 10\n0\n 20\n0\n"
+                       " 30\n0\n 70\n0\n  0\nENDSEC\n  0\nEOF\n";
+    kivoDrawing drawing;
+    ASSERT_TRUE(kivotest::readDrawingText(drawing, text).ok);
+    kivoBlock* block = drawing.findBlock("*D1");
+    ASSERT_NE(block, nullptr);
+    const kivoVec3d offset(-512346, -5612345, -1);
+    const kivoVec3d expected[] = {kivoVec3d(-1 - 10, 2 - 20, -3), kivoVec3d(-10, -20, 0)}; // object x, z are -x, -z
+    for (int i = 0; i < 2; ++i) {
+        kivoEntity* dimension = entitiesOf(drawing)->entityAt(i);
+        kivoMatrix4 m;
+        kivoConversion::blockReferenceMatrix(dimension, block, kivoMatrix4(), false, m);
+        kivoVec3 placed;
+        m.transformPoint(kivoVec3(0, 0, 0), placed);
+        EXPECT_EQ(kivoVec3d(placed), expected[i]) << i;
+        kivoVec3d shift = kivoLocalOrigin::dimensionShift(dimension, block->basePoint, offset);
+        EXPECT_EQ(shift, kivoVec3d(expected[i].x + offset.x, expected[i].y + offset.y, expected[i].z + offset.z)) << i;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -511,7 +512,9 @@ struct Plan {
         Primitive p;
         p.mode = MODE_LINES;
         p.vertices = nullptr;
-        p.vertexCount = extent.points;
+        // past the int range the buffer is far beyond glTF's 4 GiB: write
+        // refuses it before any stroke is laid out again
+        p.vertexCount = static_cast<int>(std::min<long long>(extent.points, INT_MAX));
         p.source = STROKES;
         p.list = nullptr;
         p.texts = &texts;

@@ -15,8 +15,10 @@
 // The size of a text's strokes: what add would append, and the bounds of
 // its points; measure adds to it, so that one extent can take many texts.
 struct kivoStrokeExtent {
-    int points = 0;  // points appended
-    int indices = 0; // indices appended, two per segment
+    // 64-bit, since nothing is held while they are counted: a drawing may
+    // have more strokes than a list or a glTF buffer can take
+    long long points = 0;  // points appended
+    long long indices = 0; // indices appended, two per segment
     float min[3] = {INFINITY, INFINITY, INFINITY};
     float max[3] = {-INFINITY, -INFINITY, -INFINITY};
 

@@ -22,6 +22,7 @@
 #include "app/kivoConversionSetup.h"
 #include "app/kivoRun.h"
 #include "base/kivoDiagnostics.h"
+#include "base/kivoThreadPool.h"
 
 namespace {
 
@@ -124,10 +125,10 @@ int kivoRunBatch(const kivoCommandLine& settings)
         }
     };
     // -j bounds the threads of the whole batch: that many drawings at once
-    // (the usable cores without it), and each drawing's writer the threads
-    // left to it, at least one
-    size_t atOnce = std::min(static_cast<size_t>(settings.threads > 0 ? settings.threads : usableCores()),
-                             drawings.size());
+    // (the usable cores without it; at most as many as a pool starts), and
+    // each drawing's writer the threads left to it, at least one
+    int mostAtOnce = std::min(settings.threads > 0 ? settings.threads : usableCores(), kivoThreadPool::MOST_THREADS);
+    size_t atOnce = std::min(static_cast<size_t>(mostAtOnce), drawings.size());
     int threadsEach = std::max(1, threadsOf(settings) / static_cast<int>(atOnce));
     for (BatchDrawing& drawing : drawings)
         drawing.settings.threads = threadsEach;

@@ -112,6 +112,25 @@ TEST_F(BatchFolder, EveryMessageOfADrawingBeginsWithItsPath)
     EXPECT_EQ(readFile(path("road.wrl")), readFile(dataPath("e2e_road.wrl")));
 }
 
+TEST_F(BatchFolder, EveryThreadCountGivesTheScenesAndMessagesOfOne)
+{
+    // -j 1: one drawing at a time; 2: two at once, one thread each; 9:
+    // three at once, three threads each; 200: past the most at once
+    std::string colours = copyOf("e2e_colours.dxf", "colours.dxf");
+    std::string road = copyOf("e2e_road.dxf", "road.dxf");
+    std::string broken = path("broken.dxf");
+    writeFile(broken, "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nx\n");
+    for (const char* threads : {"1", "2", "9", "200"}) {
+        RunResult r = runKivo2vrml({colours, broken, road, "-j", threads});
+        EXPECT_EQ(r.status, 255) << threads;
+        EXPECT_EQ(r.err, colours + ": Illegal color number 300. Changed to 7 (white)\n" + behind(broken + ": ", unreadable) +
+                             "Converted 2 of 3 drawings\n")
+            << threads;
+        EXPECT_EQ(readFile(path("colours.wrl")), readFile(dataPath("e2e_colours.wrl"))) << threads;
+        EXPECT_EQ(readFile(path("road.wrl")), readFile(dataPath("e2e_road.wrl"))) << threads;
+    }
+}
+
 TEST_F(BatchFolder, ScenesGoToTheOutputFolderUnderTheDrawingsNames)
 {
     ASSERT_EQ(mkdir(path("in.v2").c_str(), 0777), 0);

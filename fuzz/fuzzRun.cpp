@@ -57,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.useLayerColor = (options & 0x20) != 0;
     settings.vrml1 = (options & 0x40) == 0;
     settings.flatten2d = (options & 0x80) != 0;
+    // one thread: the threaded writing gives the same bytes (its tests run
+    // under ThreadSanitizer), and a thread pool started for every input
+    // would slow the fuzzer down
+    settings.threads = 1;
     convertAs(settings, data + 1, size - 1, sink);
     // and the same drawing as CAD programs show it
     settings.drawShown = true;

@@ -114,6 +114,20 @@ bool kivoTextContent::escape(int i, uint32_t& c, int& end) const
     return false;
 }
 
+bool kivoTextContent::caretCode(int i, uint32_t& c, int& end) const
+{
+    uint32_t e = chars[i + 1];
+    if (e == ' ') {
+        end = i + 2;
+        return true;
+    }
+    if (e < '@' || e > '_')
+        return false;
+    c = e == 'I' ? ' ' : 0;
+    end = i + 2;
+    return true;
+}
+
 bool kivoTextContent::percentCode(int i, bool toggles, uint32_t& c, int& end) const
 {
     int n = chars.count();
@@ -170,14 +184,7 @@ void kivoTextContent::appendText(const char* raw, size_t length, kivoList<char>&
             if (!percentCode(i, true, c, end))
                 c = '%';
         } else if (c == '^' && i + 1 < n) {
-            // caret-encoded control characters: a tab shows as a blank, "^ " as the caret
-            uint32_t e = chars[i + 1];
-            if (e == ' ') {
-                end = i + 2;
-            } else if (e >= '@' && e <= '_') {
-                c = e == 'I' ? ' ' : 0;
-                end = i + 2;
-            }
+            caretCode(i, c, end);
         }
         if (c != 0)
             appendUtf8(c, out);
@@ -297,15 +304,9 @@ void kivoTextContent::appendMText(const char* raw, size_t length, kivoList<char>
             if (!percentCode(i, false, c, end))
                 c = '%';
         } else if (c == '^' && i + 1 < n) {
-            uint32_t e = chars[i + 1];
-            if (e == ' ') {
-                end = i + 2;
-            } else if (e >= '@' && e <= '_') {
-                c = e == 'I' ? ' ' : 0;
-                if (e == 'J')
-                    out.append('\n');
-                end = i + 2;
-            }
+            // in a laid-out text ^J (a line feed) breaks the line
+            if (caretCode(i, c, end) && chars[i + 1] == 'J')
+                out.append('\n');
         } else if (c == '\\' && i + 1 < n && !escape(i, c, end)) {
             uint32_t code = chars[i + 1];
             end = i + 2;

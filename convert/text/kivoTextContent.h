@@ -65,6 +65,11 @@ private:
     // character (0 for a toggle, which shows nothing) and its end. False
     // when none starts at i. Toggles count only when toggles is true.
     bool percentCode(int i, bool toggles, uint32_t& c, int& end) const;
+    // At chars[i] == '^' with a character after it: a caret-encoded control
+    // character (^@ to ^_) shows as nothing, ^I (a tab) as a blank, and c
+    // becomes that (0 for nothing) with its end; "^ " is the caret itself
+    // (c stays '^'). False when chars[i + 1] is neither.
+    bool caretCode(int i, uint32_t& c, int& end) const;
     // The end of the numeric argument of an MTEXT code starting at i, with
     // its optional 'x' (when relative) and ';'.
     int skipNumber(int i, bool relative) const;

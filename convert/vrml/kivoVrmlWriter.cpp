@@ -87,11 +87,8 @@ void writeIndices(kivoVrmlText& text, const kivoList<int>& indices, bool endStri
 // A material line: the text up to "Color", then " r g b\n" as "%g".
 void writeColor(kivoVrmlText& text, const char* prefix, int colorNumber)
 {
-    float r, g, b;
-    kivoColorBucket::paletteColor(colorNumber, r, g, b);
-    char line[128];
-    int length = std::snprintf(line, sizeof line, "%s %g %g %g\n", prefix, r, g, b);
-    text.text(line, static_cast<size_t>(length));
+    text.text(prefix);
+    kivoVrmlWriter::writePaletteColor(text, " ", colorNumber, "\n");
 }
 
 // The opening of a coloured shape of lines or points, up to its point list:
@@ -268,6 +265,15 @@ bool kivoVrmlWriter::writeGroupsOnThreads(FILE* stream, kivoScene& scene, int th
     for (int n = next; n <= kivoScene::COLORS; ++n)
         scene.releaseGroup(n);
     return written;
+}
+
+void kivoVrmlWriter::writePaletteColor(kivoVrmlText& text, const char* before, int colorNumber, const char* after)
+{
+    float r, g, b;
+    kivoColorBucket::paletteColor(colorNumber, r, g, b);
+    char line[192];
+    int length = std::snprintf(line, sizeof line, "%s%g %g %g%s", before, r, g, b, after);
+    text.text(line, static_cast<size_t>(length));
 }
 
 void kivoVrmlWriter::navigationOf(const kivoBounds& box, double& visibilityLimit, double* avatarSize)

@@ -46,6 +46,10 @@ public:
     // The NavigationInfo's fields for box: the visibility limit and the
     // avatar's three sizes. The X3D writer gives them too.
     static void navigationOf(const kivoBounds& box, double& visibilityLimit, double* avatarSize);
+    // The palette colour of colorNumber as "r g b" ("%g" each) right after
+    // before and followed by after: the value of a VRML material line or of
+    // an X3D colour attribute.
+    static void writePaletteColor(kivoVrmlText& text, const char* before, int colorNumber, const char* after);
     // A scene whose origin is not (0, 0, 0): everything after the header
     // (camera, groups, texts) goes inside one VRML 2.0 Transform or VRML 1.0
     // Separator whose translation, every digit of the origin's doubles,

@@ -69,11 +69,8 @@ void writeIndices(kivoVrmlText& text, const kivoList<int>& indices, bool endStri
 
 void writeColor(kivoVrmlText& text, const char* field, int colorNumber)
 {
-    float r, g, b;
-    kivoColorBucket::paletteColor(colorNumber, r, g, b);
-    char line[128];
-    int length = std::snprintf(line, sizeof line, "%s='%g %g %g'", field, r, g, b);
-    text.text(line, static_cast<size_t>(length));
+    text.text(field);
+    kivoVrmlWriter::writePaletteColor(text, "='", colorNumber, "'");
 }
 
 void writeReals(kivoVrmlText& text, const char* field, const double* values, int count, bool asFloat)

@@ -9,6 +9,7 @@
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
 #include "model/kivoEntityFactory.h"
+#include "model/kivoInsert.h"
 
 kivoBlock::kivoBlock(kivoArena* blockArena)
     : blockFlags(0), blockName(nullptr), entities(4), endBlock(nullptr), arena(blockArena), pendingName(nullptr)
@@ -31,14 +32,27 @@ bool kivoBlock::takeRecord(int groupCode, const kivoValue& value, kivoArena* val
     return kivoMapped::takeRecord(groupCode, value, valueArena);
 }
 
+void kivoBlock::forgetBlocks(kivoEntity* const* items, int count, kivoDrawing* drawing)
+{
+    if (!drawing)
+        return;
+    for (int i = 0; i < count; ++i) {
+        if (items[i]->classId() == KIVO_BLOCK_ID) {
+            kivoBlock* block = static_cast<kivoBlock*>(items[i]);
+            if (block->blockName && drawing->findBlock(block->blockName) == block)
+                drawing->registerBlock(block->blockName, nullptr);
+            forgetBlocks(block->entities.items(), block->entities.count(), drawing);
+        } else if (items[i]->classId() == KIVO_INSERT_ID) {
+            const kivoInsert* insert = static_cast<const kivoInsert*>(items[i]);
+            forgetBlocks(insert->attributes, insert->attributeCount, drawing);
+        }
+    }
+}
+
 void kivoBlock::abandonRead(kivoDrawing* drawing)
 {
-    if (drawing && blockName && drawing->findBlock(blockName) == this)
-        drawing->registerBlock(blockName, nullptr);
-    // blocks read inside this one go too: none may stay registered
-    for (int i = 0; i < entities.count(); ++i)
-        if (entities[i]->classId() == KIVO_BLOCK_ID)
-            static_cast<kivoBlock*>(entities[i])->abandonRead(drawing);
+    kivoEntity* self = this;
+    forgetBlocks(&self, 1, drawing);
     // what was read so far goes with the failed read
     destroyEntities(entities.items(), entities.count(), arena);
     entities.reserveEmpty(0);

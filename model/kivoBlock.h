@@ -47,6 +47,12 @@ public:
     kivoEntity* endBlock;           // the ENDBLK entity, or null
     kivoArena* arena;               // where the entities come from, or null
 
+    // Before entities whose read failed are destroyed: no block among them,
+    // inside them (a BLOCK read inside another, or among an INSERT's
+    // attributes) or further down stays registered in drawing's block
+    // names, so that no INSERT can be bound to a freed block.
+    static void forgetBlocks(kivoEntity* const* items, int count, kivoDrawing* drawing);
+
 private:
     // Undoes a failed read: leaves no dictionary entry pointing here and
     // destroys the entities read so far (in an arena, frees their lists).

@@ -138,7 +138,9 @@ bool kivoInsert::read(kivoReader& reader)
         }
     }
     if (!ok) {
-        // the attributes read so far belong to no one
+        // the attributes read so far belong to no one (and a block read
+        // among them leaves the drawing's names)
+        kivoBlock::forgetBlocks(list.items(), list.count(), reader.drawing());
         for (int i = 0; i < list.count(); ++i)
             destroyEntity(list[i], arena);
     }

@@ -17,6 +17,7 @@
 #include "app/kivoForeignInput.h"
 #include "app/kivoOutputFile.h"
 #include "app/kivoProgress.h"
+#include "app/kivoReadingConversion.h"
 #include "base/kivoDiagnostics.h"
 #include "convert/walk/kivoVrmlConverter.h"
 #include "io/kivoReader.h"
@@ -45,17 +46,14 @@ bool writeScene(const kivoCommandLine& settings, kivoVrmlConverter& converter, F
     return converter.writeVrml(output, settings.vrml1, settings.flatten2d);
 }
 
-// Converts the read drawing, inputSize bytes of DXF, into output, a named
-// file when namedOutput is given, else standard output. A failed write, flush, close or rename of the
-// output is reported as "Error writing file: %s\n" with outputName.
-int convertDrawing(const kivoCommandLine& settings, kivoDrawing& drawing, long long inputSize, FILE* output,
+// Writes the converted scene into output, a named file when namedOutput is
+// given, else standard output; converted false (the conversion failed) reports
+// "Error during conversion\n" instead. A failed write, flush, close or rename
+// of the output is reported as "Error writing file: %s\n" with outputName.
+int writeConverted(const kivoCommandLine& settings, kivoVrmlConverter& converter, bool converted, FILE* output,
                    kivoOutputFile* namedOutput, const char* outputName, kivoProgress& progress)
 {
-    kivoVrmlConverter converter;
-    setUpConverter(settings, drawing, inputSize, converter);
-
-    progress.showPhase("converting");
-    if (!converter.convert(drawing)) {
+    if (!converted) {
         progress.erase();
         kivoDiagnostics::print("Error during conversion\n");
         if (namedOutput)
@@ -104,8 +102,26 @@ void letGo(kivoDrawing* drawing, bool endsProcess)
         delete drawing;
 }
 
-// The run proper; kivoRun adds what holds for all of it.
-int runDrawing(const kivoCommandLine& settings, bool mayShowProgress, kivoReader& reader, kivoDrawing& drawing)
+// The status of a run that converted while reading a drawing whose order
+// asks for reading it first: the run is made again without.
+const int READ_AGAIN = 1;
+
+// The size of the input when the classic conversion can run as the input is
+// read (a regular file; a pipe cannot be read a second time should its
+// drawing need it), else -1. -a looks at the whole drawing before it draws
+// any of it.
+long long sizeToConvertWhileReading(const kivoCommandLine& settings)
+{
+    struct stat input;
+    if (settings.drawShown || !settings.inputPath || stat(settings.inputPath, &input) != 0 || !S_ISREG(input.st_mode))
+        return -1;
+    return static_cast<long long>(input.st_size);
+}
+
+// The run proper, converting while reading when whileReading; kivoRun adds
+// what holds for all of it.
+int runDrawing(const kivoCommandLine& settings, bool mayShowProgress, bool whileReading, kivoReader& reader,
+               kivoDrawing& drawing)
 {
     if (!settings.inputPath) {
         // no drawing can be typed at a terminal: say how to give one
@@ -133,31 +149,69 @@ int runDrawing(const kivoCommandLine& settings, bool mayShowProgress, kivoReader
         reader.setReadProgress(kivoProgress::readCallback, &progress);
 
     setUpDrawing(settings, drawing);
-    if (!drawing.read(reader)) {
+    kivoVrmlConverter converter;
+    long long fileSize = whileReading ? sizeToConvertWhileReading(settings) : -1;
+    kivoReadingConversion reading(settings, drawing, converter, fileSize);
+    if (fileSize >= 0) {
+        // the messages of the read come out before those of the conversion,
+        // as when the whole drawing is read first
+        drawing.entitySink = &reading;
+        kivoDiagnostics::holdMessages(kivoReadingConversion::READ_MESSAGES);
+    }
+    bool read = drawing.read(reader);
+    drawing.entitySink = nullptr;
+    kivoDiagnostics::holdMessages(-1);
+    if (fileSize >= 0 && read && !reading.holdsFor(reader)) {
+        // the second read says all again
+        kivoDiagnostics::dropHeld();
+        progress.erase();
+        return READ_AGAIN;
+    }
+    kivoDiagnostics::deliverHeld(kivoReadingConversion::READ_MESSAGES);
+    if (!read) {
+        kivoDiagnostics::dropHeld();
         progress.erase();
         kivoDiagnostics::print("DXF read error in line: %d\n", reader.lineNumber());
         explainForeignInput(reader);
         return -1;
     }
 
-    if (!settings.outputPath)
-        return convertDrawing(settings, drawing, reader.bytesTaken(), stdout, nullptr, "stdout", progress);
     kivoOutputFile output;
-    if (!output.open(settings.outputPath)) {
+    if (settings.outputPath && !output.open(settings.outputPath)) {
+        kivoDiagnostics::dropHeld();
         progress.erase();
         kivoDiagnostics::print("Error opening file for writing: %s\n", settings.outputPath);
         return -1;
     }
-    return convertDrawing(settings, drawing, reader.bytesTaken(), output.stream(), &output, settings.outputPath, progress);
+    progress.showPhase("converting");
+    bool converted = false;
+    if (fileSize >= 0) {
+        // what the read converted said first, then what it kept
+        kivoDiagnostics::deliverHeld(kivoReadingConversion::CONVERSION_MESSAGES);
+        kivoDiagnostics::dropHeld();
+        converted = reading.finish(reader.bytesTaken());
+    } else {
+        setUpConverter(settings, drawing, reader.bytesTaken(), converter);
+        converted = converter.convert(drawing);
+    }
+    if (!settings.outputPath)
+        return writeConverted(settings, converter, converted, stdout, nullptr, "stdout", progress);
+    return writeConverted(settings, converter, converted, output.stream(), &output, settings.outputPath, progress);
 }
 
 int runConversion(const kivoCommandLine& settings, bool mayShowProgress, bool endsProcess)
 {
-    kivoReader reader;
-    kivoDrawing* drawing = new kivoDrawing(false);
-    int status = runDrawing(settings, mayShowProgress, reader, *drawing);
-    letGo(drawing, endsProcess);
-    return status;
+    for (bool whileReading = true;; whileReading = false) {
+        kivoReader reader;
+        kivoDrawing* drawing = new kivoDrawing(false);
+        int status = runDrawing(settings, mayShowProgress, whileReading, reader, *drawing);
+        if (status == READ_AGAIN) {
+            delete drawing;
+            continue;
+        }
+        letGo(drawing, endsProcess);
+        return status;
+    }
 }
 
 } // namespace

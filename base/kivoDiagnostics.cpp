@@ -39,7 +39,29 @@ struct Repeats {
     long long arrivals = 0;                              // texts counted so far
 };
 
+// The held messages of one channel, in the order they came: texts, and for
+// each kind past the repeat limit (counted from the channel's own texts) one
+// entry where its first text past the limit came, which counts it and
+// every later one.
+struct LeftOutRun {
+    long long count = 0; // texts of the kind past the channel's limit
+    std::string first;   // the first of them
+    bool allSame = true; // every one of them is first
+};
+struct HeldMessage {
+    std::string format;
+    std::string text;
+    int leftOut = -1; // an entry of leftOutRuns in place of a text
+};
+struct HeldChannel {
+    std::vector<HeldMessage> messages;
+    std::vector<LeftOutRun> leftOutRuns;
+    std::unordered_map<std::string, std::pair<long long, int>> kinds; // by format: texts kept, run (or -1)
+};
+
 thread_local long long repeatLimit = 0;
+thread_local int heldChannel = -1;                 // the channel messages go to; -1: none
+thread_local std::vector<HeldChannel>* held = nullptr; // HELD_CHANNELS channels while holding
 thread_local Repeats* repeats = nullptr;
 thread_local std::unordered_set<std::string>* printedOnce = nullptr; // printOnce texts of the running walk
 
@@ -50,6 +72,8 @@ struct ThreadTables {
     {
         delete repeats;
         delete printedOnce;
+        delete held;
+        held = nullptr;
         repeats = nullptr;
         printedOnce = nullptr;
     }
@@ -86,8 +110,53 @@ bool countMessage(const char* format, const char* text, size_t length)
     return false;
 }
 
+// Holds the message in the running channel.
+void holdMessage(const char* format, const char* text, size_t length)
+{
+    HeldChannel& channel = (*held)[heldChannel];
+    auto& kind = channel.kinds.emplace(format, std::make_pair(0LL, -1)).first->second;
+    if (repeatLimit <= 0 || kind.first < repeatLimit) {
+        ++kind.first;
+        channel.messages.push_back(HeldMessage{format, std::string(text, length), -1});
+        return;
+    }
+    if (kind.second < 0) {
+        kind.second = static_cast<int>(channel.leftOutRuns.size());
+        channel.leftOutRuns.emplace_back();
+        channel.leftOutRuns.back().first.assign(text, length);
+        channel.messages.push_back(HeldMessage{format, std::string(), kind.second});
+    }
+    LeftOutRun& run = channel.leftOutRuns[kind.second];
+    if (run.count++ > 0 && run.allSame && run.first.compare(0, std::string::npos, text, length) != 0)
+        run.allSame = false;
+}
+
+// Counts a run of held texts that all came past the repeat limit, as
+// countMessage would have counted each.
+void countLeftOutRun(const std::string& format, const LeftOutRun& run)
+{
+    if (!repeats) {
+        keepTablesOfThisThread();
+        repeats = new Repeats;
+    }
+    Kind& kind = repeats->kinds[format];
+    if (kind.leftOut == 0) {
+        auto seen = repeats->printed.find(run.first);
+        kind.firstSeen = seen != repeats->printed.end() ? seen->second : repeats->arrivals++;
+        kind.first = run.first;
+        kind.allSame = run.allSame;
+    } else if (kind.allSame && !(run.allSame && run.first == kind.first)) {
+        kind.allSame = false;
+    }
+    kind.leftOut += run.count;
+}
+
 void deliver(const char* format, const char* text, size_t length)
 {
+    if (heldChannel >= 0) {
+        holdMessage(format, text, length);
+        return;
+    }
     if (repeatLimit > 0 && !countMessage(format, text, length))
         return;
     currentSink(text, length, currentUserData);
@@ -209,6 +278,40 @@ void kivoDiagnostics::reportLeftOut()
             printSummary("%lld more messages like this were left out: %s", kind->leftOut, kind->first.c_str());
     }
     delete counted;
+}
+
+void kivoDiagnostics::holdMessages(int channel)
+{
+    if (channel >= 0 && !held) {
+        keepTablesOfThisThread();
+        held = new std::vector<HeldChannel>(HELD_CHANNELS);
+    }
+    heldChannel = channel >= 0 && channel < HELD_CHANNELS ? channel : -1;
+}
+
+void kivoDiagnostics::deliverHeld(int channel)
+{
+    if (!held || channel < 0 || channel >= HELD_CHANNELS)
+        return;
+    HeldChannel delivered;
+    std::swap(delivered, (*held)[channel]);
+    // delivered past any holding: the messages reach the limit and the sink
+    int holding = heldChannel;
+    heldChannel = -1;
+    for (const HeldMessage& message : delivered.messages) {
+        if (message.leftOut >= 0)
+            countLeftOutRun(message.format, delivered.leftOutRuns[message.leftOut]);
+        else
+            deliver(message.format.c_str(), message.text.c_str(), message.text.size());
+    }
+    heldChannel = holding;
+}
+
+void kivoDiagnostics::dropHeld()
+{
+    heldChannel = -1;
+    delete held;
+    held = nullptr;
 }
 
 void kivoDiagnostics::setSink(Sink sink, void* userData)

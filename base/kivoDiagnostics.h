@@ -48,6 +48,24 @@ public:
     // the first text left out; then forgets every count.
     static void reportLeftOut();
 
+    // A program that converts a drawing as it reads it holds messages, so
+    // that they come out as if it had read the whole drawing first: held
+    // messages wait in channels (0 to HELD_CHANNELS - 1), each in the order
+    // its messages came, until the program delivers or drops them.
+    // holdMessages(channel) sends every later message of this thread to
+    // that channel; -1 delivers later messages at once again (what is held
+    // stays held). Under a repeat limit a channel keeps at most the limit's
+    // number of texts of each kind and counts the rest, so that what is
+    // held stays bounded as the limit's tables are.
+    static const int HELD_CHANNELS = 3;
+    static void holdMessages(int channel);
+    // Delivers the messages held in channel, in their order, as print would
+    // have delivered them at this point (the repeat limit counts them now),
+    // and empties it.
+    static void deliverHeld(int channel);
+    // Forgets every held message and stops holding.
+    static void dropHeld();
+
     // Makes sink receive every later message, with userData passed through;
     // a null sink restores the default (standard error).
     static void setSink(Sink sink, void* userData);

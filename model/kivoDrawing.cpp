@@ -29,7 +29,7 @@ const uint32_t LAYER_NAME_BUCKETS = 101;
 } // namespace
 
 kivoDrawing::kivoDrawing(bool arenaWanted)
-    : skipsStrayGroups(false), acceptsMissingEof(false), nextHandle(0), blockNames(nullptr), layerNames(nullptr), arena_(nullptr),
+    : skipsStrayGroups(false), acceptsMissingEof(false), entitySink(nullptr), nextHandle(0), blockNames(nullptr), layerNames(nullptr), arena_(nullptr),
       sections(4), layers(4), comments(4), commentPlaces(4), lastLayer(nullptr), useArena(arenaWanted)
 {
     makeStorage();

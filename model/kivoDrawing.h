@@ -15,6 +15,7 @@
 class kivoArena;
 class kivoBlock;
 class kivoDictionary;
+class kivoEntitySink;
 class kivoReader;
 class kivoRecord;
 class kivoSection;
@@ -130,6 +131,9 @@ public:
     // that ends before any section still fails. False (the classic
     // reading) by default.
     bool acceptsMissingEof;
+    // Offered each entity of the first ENTITIES section as it is read
+    // (kivoEntitySink); null, the default, keeps every entity. Not owned.
+    kivoEntitySink* entitySink;
 
     // The next handle a new object gets (model/kivoHandles.h), or 0 until
     // the drawing's handles have been looked at; clear() forgets it.

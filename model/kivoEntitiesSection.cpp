@@ -11,6 +11,7 @@
 #include "io/kivoWriter.h"
 #include "model/kivoDrawing.h"
 #include "model/kivoEntityFactory.h"
+#include "model/kivoEntitySink.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ bool kivoEntitiesSection::read(kivoReader& reader)
     assert(readArena == arena);
     assert(entities.count() == 0);
     entities.reserveEmpty(ENTITIES_READ_CAPACITY);
+    // the drawing's sink is offered the entities of its first ENTITIES section only
+    kivoDrawing* drawing = reader.drawing();
+    kivoEntitySink* sink = drawing && drawing->entitySink && drawing->findSection("ENTITIES") == this
+                               ? drawing->entitySink
+                               : nullptr;
     bool result = false;
     for (;;) {
         int code = 0;
@@ -61,6 +67,8 @@ bool kivoEntitiesSection::read(kivoReader& reader)
             kivoDiagnostics::print("Error reading entity: %s.\n", entity->entityName());
             break;
         }
+        if (sink && sink->take(entity))
+            entities.removeLast();
     }
     entities.trim();
     return result;

@@ -22,6 +22,7 @@
 #include "entities/kivoPolyline.h"
 #include "io/kivoValue.h"
 #include "model/kivoDrawing.h"
+#include "model/kivoEntitiesSection.h"
 #include "model/kivoHeaderSection.h"
 #include "model/kivoInsert.h"
 #include "model/kivoLayer.h"
@@ -42,7 +43,8 @@ kivoConversion::kivoConversion()
       mlineStylesRead(false), referenceLayer(nullptr), byBlockColor(7), dashedLinetypes(false), byBlockLinetype(-1),
       linetypeScale(1),
       classicPolicy(new kivoClassicWalkPolicy(*this)),
-      shownPolicy(new kivoShownWalkPolicy(*this)), policy(classicPolicy), walkedDrawing(nullptr), shiftsDimension(false),
+      shownPolicy(new kivoShownWalkPolicy(*this)), policy(classicPolicy), walkedDrawing(nullptr), topState(false, false),
+      walkPlaced(false), walkGoing(false), shiftsDimension(false),
       collected(0),
       visitsSinceRecount(0)
 {
@@ -113,6 +115,18 @@ kivoTessellation kivoConversion::tessellationAt(const kivoTraversalState& state)
 
 bool kivoConversion::convert(kivoDrawing& drawing)
 {
+    beginConversion(drawing);
+    if (kivoSection* section = drawing.findSection("ENTITIES")) {
+        kivoEntitiesSection* entities = static_cast<kivoEntitiesSection*>(section);
+        for (int i = 0; i < entities->entityCount(); ++i)
+            if (!convertTopEntity(entities->entityAt(i)))
+                break;
+    }
+    return endConversion();
+}
+
+void kivoConversion::beginConversion(kivoDrawing& drawing)
+{
     scene.clear();
     // -a shows the single points, lines in their own colour and a camera that frames the drawing
     scene.pointsShown = scene.linesUnlit = scene.framed = drawShown;
@@ -124,7 +138,20 @@ bool kivoConversion::convert(kivoDrawing& drawing)
     budget.start();
     collected = 0;
     visitsSinceRecount = 0;
-    return walkDrawing(drawing) && !budget.exceeded();
+    startWalk(drawing);
+}
+
+bool kivoConversion::convertTopEntity(kivoEntity* entity)
+{
+    if (walkGoing)
+        walkGoing = walkTopEntity(entity);
+    return walkGoing;
+}
+
+bool kivoConversion::endConversion()
+{
+    endWalk(walkGoing && !budget.exceeded());
+    return walkGoing && !budget.exceeded();
 }
 
 bool kivoConversion::writeVrml(FILE* stream, bool vrml1, bool flatten2d, int threads)

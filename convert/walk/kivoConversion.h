@@ -75,6 +75,15 @@ public:
     // Empties the buckets and converts every entity; false when the walk failed
     // or was stopped by the budget (kivoWorkBudget).
     bool convert(kivoDrawing& drawing);
+    // convert() in steps, for a drawing converted as it is read:
+    // beginConversion empties the buckets and starts the walk over drawing
+    // (what it holds then stands for the whole drawing), convertTopEntity
+    // walks one entity of its ENTITIES section as convert() does, in file
+    // order, false once the walk has been stopped (later calls walk
+    // nothing), and endConversion ends the walk with convert()'s result.
+    void beginConversion(kivoDrawing& drawing);
+    bool convertTopEntity(kivoEntity* entity);
+    bool endConversion();
     // The scene as a VRML file (kivoVrmlWriter::write): the buckets are
     // deleted as they are written, the texts forgotten; threads formats the
     // colour groups (kivoVrmlWriter::writeGroups). False when a write to
@@ -141,12 +150,15 @@ public:
                            const kivoVec3& c, const kivoVec3& major, const kivoVec3& minor, float a, float b);
 
     // The walk over the drawing (kivoDrawingWalk.cpp), one for the classic
-    // output and -a, each a kivoWalkPolicy chosen as the walk starts: the
-    // drawing's traversal hands every entity of the ENTITIES section to
-    // entityCallback with INSERTs unexpanded, walkEntity leaves out what the
-    // policy hides, expands references itself and draws the rest. False
-    // when the walk was stopped.
-    bool walkDrawing(kivoDrawing& drawing);
+    // output and -a, each a kivoWalkPolicy chosen as startWalk starts it:
+    // walkTopEntity hands an entity of the ENTITIES section (and what it
+    // holds, VERTEX by VERTEX) to entityCallback with INSERTs unexpanded,
+    // walkEntity leaves out what the policy hides, expands references
+    // itself and draws the rest; endWalk tells the policy the walk is over.
+    // False when the walk was stopped.
+    void startWalk(kivoDrawing& drawing);
+    bool walkTopEntity(kivoEntity* entity);
+    void endWalk(bool completed);
     bool walkEntity(const kivoTraversalState& state, kivoEntity* entity);
     // insert's block once per array cell, with what the policy passes on.
     bool walkReference(const kivoTraversalState& state, kivoInsert* insert, const kivoLayer* layer);
@@ -355,6 +367,9 @@ public:
     kivoWalkPolicy* shownPolicy;    // owned; -a
     kivoWalkPolicy* policy;         // the one of the running walk; classicPolicy outside a walk
     kivoDrawing* walkedDrawing;     // the drawing of the running walk, for block lookups
+    kivoTraversalState topState;    // the state the running walk hands the entities of ENTITIES over in
+    bool walkPlaced;                // the running walk draws around a local origin (placedEntityCallback)
+    bool walkGoing;                 // no entity of the running walk has stopped it
     // While a DIMENSION of ENTITIES is walked around a local origin: its
     // block, of world points, is moved in double by the origin's opposite
     // (shiftsDimension, with that opposite in blockShift); while the block

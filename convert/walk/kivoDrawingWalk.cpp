@@ -16,7 +16,7 @@
 #include "model/kivoDrawing.h"
 #include "model/kivoInsert.h"
 
-bool kivoConversion::walkDrawing(kivoDrawing& drawing)
+void kivoConversion::startWalk(kivoDrawing& drawing)
 {
     // the policy is chosen once, for the whole walk
     policy = drawShown ? shownPolicy : classicPolicy;
@@ -24,12 +24,21 @@ bool kivoConversion::walkDrawing(kivoDrawing& drawing)
     policy->start(drawing);
     // a drawing far from 0 is drawn around its local origin: each entity of
     // ENTITIES as a copy moved by the origin's opposite
-    bool placed = scene.origin[0] != 0 || scene.origin[1] != 0 || scene.origin[2] != 0;
-    bool going = drawing.traverseEntities(placed ? placedEntityCallback : entityCallback, this, false, false, false);
-    policy->finish(going && !budget.exceeded());
+    walkPlaced = scene.origin[0] != 0 || scene.origin[1] != 0 || scene.origin[2] != 0;
+    topState = kivoTraversalState(false, false);
+    walkGoing = true;
+}
+
+bool kivoConversion::walkTopEntity(kivoEntity* entity)
+{
+    return entity->traverse(topState, walkPlaced ? placedEntityCallback : entityCallback, this);
+}
+
+void kivoConversion::endWalk(bool completed)
+{
+    policy->finish(completed);
     walkedDrawing = nullptr;
     policy = classicPolicy;
-    return going;
 }
 
 bool kivoConversion::walkEntity(const kivoTraversalState& state, kivoEntity* entity)

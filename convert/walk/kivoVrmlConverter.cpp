@@ -29,13 +29,34 @@ void kivoVrmlConverter::readHeaderSettings(const kivoDrawing& drawing)
 
 bool kivoVrmlConverter::convert(kivoDrawing& drawing)
 {
+    passSettings();
+    return conversion->convert(drawing);
+}
+
+void kivoVrmlConverter::beginConversion(kivoDrawing& drawing)
+{
+    passSettings();
+    conversion->beginConversion(drawing);
+}
+
+bool kivoVrmlConverter::convertEntity(kivoEntity* entity)
+{
+    return conversion->convertTopEntity(entity);
+}
+
+bool kivoVrmlConverter::endConversion()
+{
+    return conversion->endConversion();
+}
+
+void kivoVrmlConverter::passSettings()
+{
     conversion->maxError = maxError;
     conversion->maxErrorGiven = maxErrorGiven;
     conversion->numSubdivisions = numSubdivisions;
     conversion->fillMode = fillMode;
     conversion->useLayerColor = useLayerColor;
     conversion->drawShown = drawShown;
-    return conversion->convert(drawing);
 }
 
 bool kivoVrmlConverter::writeVrml(FILE* stream, bool vrml1, bool flatten2d)

@@ -9,6 +9,7 @@
 
 class kivoConversion;
 class kivoDrawing;
+class kivoEntity;
 
 class kivoVrmlConverter {
 public:
@@ -26,6 +27,16 @@ public:
     // the references it cuts; false when the walk failed or passed a limit
     // of the work budget, whose message it printed ("Conversion stopped: ...").
     bool convert(kivoDrawing& drawing);
+    // convert() in steps, for a drawing converted as it is read (see
+    // kivoEntitySink): beginConversion forgets the last scene and starts the
+    // walk over drawing, which must then hold all it will hold but the
+    // entities of ENTITIES still to come; convertEntity converts one entity
+    // of that section as convert() does (in file order; false once the walk
+    // has been stopped, and later calls convert nothing); endConversion
+    // ends the walk and gives what convert() would have given.
+    void beginConversion(kivoDrawing& drawing);
+    bool convertEntity(kivoEntity* entity);
+    bool endConversion();
     // The scene as a VRML 1.0 (vrml1) or 2.0 file, every vertex at z = 0
     // with flatten2d; the scene is released as it is written. False when a
     // write to stream failed.
@@ -65,6 +76,9 @@ public:
     long long geometryUsed() const;
 
 private:
+    // Hands the settings above to the conversion as a walk starts.
+    void passSettings();
+
     kivoConversion* conversion; // owned
 };
 

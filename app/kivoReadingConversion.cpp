@@ -1,0 +1,144 @@
+// kivoReadingConversion: the entities of ENTITIES converted one by one as the
+// reader hands them over. What the conversion of an entity looks up (the
+// header settings, layers, blocks) must be read before it; the checks here
+// find the drawings that break that order, and the run reads those again.
+#include "app/kivoReadingConversion.h"
+
+#include "app/kivoConversionSetup.h"
+#include "base/kivoDiagnostics.h"
+#include "convert/walk/kivoVrmlConverter.h"
+#include "entities/kivoEntity.h"
+#include "io/kivoReader.h"
+#include "model/kivoBlock.h"
+#include "model/kivoBlocksSection.h"
+#include "model/kivoDrawing.h"
+#include "model/kivoEntitiesSection.h"
+#include "model/kivoInsert.h"
+#include "model/kivoSection.h"
+
+namespace {
+
+// Whether entity is a BLOCK or holds one (read among an INSERT's
+// attributes): reading it registered a block name, which may change what
+// the INSERTs read before and after it are bound to.
+bool holdsBlock(const kivoEntity* entity)
+{
+    if (entity->classId() == KIVO_BLOCK_ID)
+        return true;
+    if (entity->classId() != KIVO_INSERT_ID)
+        return false;
+    const kivoInsert* insert = static_cast<const kivoInsert*>(entity);
+    for (int i = 0; i < insert->attributeCount; ++i)
+        if (holdsBlock(insert->attributes[i]))
+            return true;
+    return false;
+}
+
+// Whether a section of this kind holds what the conversion of ENTITIES
+// looks up, or is ENTITIES itself.
+bool shapesTheConversion(const kivoSection* section)
+{
+    int id = section->classId();
+    return id == KIVO_HEADER_SECTION_ID || id == KIVO_TABLES_SECTION_ID || id == KIVO_BLOCKS_SECTION_ID ||
+           id == KIVO_ENTITIES_SECTION_ID;
+}
+
+} // namespace
+
+kivoReadingConversion::kivoReadingConversion(const kivoCommandLine& runSettings, kivoDrawing& readDrawing,
+                                             kivoVrmlConverter& runConverter, long long fileSize)
+    : settings(runSettings), drawing(readDrawing), converter(runConverter), inputSize(fileSize), started(false),
+      converted(false), keeping(false), broken(false), lastPolyline(nullptr)
+{
+}
+
+kivoReadingConversion::~kivoReadingConversion()
+{
+    if (lastPolyline)
+        destroyEntity(lastPolyline, drawing.arena());
+}
+
+void kivoReadingConversion::start()
+{
+    started = true;
+    setUpConverter(settings, drawing, inputSize, converter);
+    // the INSERTs inside blocks bound now, for the entities that expand
+    // them; an INSERT whose block is missing stays unbound, and the read's
+    // own binding at its end retries it and says so in its place
+    if (kivoSection* blocks = drawing.findSection("BLOCKS")) {
+        kivoDiagnostics::holdMessages(DROPPED_MESSAGES);
+        static_cast<kivoBlocksSection*>(blocks)->resolveReferences(&drawing);
+        kivoDiagnostics::holdMessages(READ_MESSAGES);
+    }
+    converter.beginConversion(drawing);
+}
+
+bool kivoReadingConversion::take(kivoEntity* entity)
+{
+    if (keeping || broken)
+        return false;
+    if (!started)
+        start();
+    if (holdsBlock(entity)) {
+        // a block registered now may replace one that a converted entity
+        // was drawn with
+        if (converted)
+            broken = true;
+        keeping = true;
+        return false;
+    }
+    if (entity->classId() == KIVO_INSERT_ID) {
+        const kivoInsert* insert = static_cast<const kivoInsert*>(entity);
+        if (insert->blockName && !drawing.findBlock(insert->blockName)) {
+            // its block may come later: bound and converted after the read
+            keeping = true;
+            return false;
+        }
+    }
+    entity->resolveReferences(&drawing);
+    kivoDiagnostics::holdMessages(CONVERSION_MESSAGES);
+    converter.convertEntity(entity);
+    kivoDiagnostics::holdMessages(READ_MESSAGES);
+    converted = true;
+    if (entity->classId() == KIVO_POLYLINE_ID) {
+        // the conversion draws a lone VERTEX in the colour of the last POLYLINE
+        if (lastPolyline)
+            destroyEntity(lastPolyline, drawing.arena());
+        lastPolyline = entity;
+    } else {
+        destroyEntity(entity, drawing.arena());
+    }
+    return true;
+}
+
+bool kivoReadingConversion::holdsFor(const kivoReader& reader) const
+{
+    if (!started)
+        return true;
+    if (broken || reader.bytesTaken() != inputSize)
+        return false;
+    bool afterEntities = false;
+    for (int i = 0; i < drawing.sectionCount(); ++i) {
+        const kivoSection* section = drawing.sectionAt(i);
+        if (afterEntities && shapesTheConversion(section))
+            return false;
+        if (section->classId() == KIVO_ENTITIES_SECTION_ID)
+            afterEntities = true;
+    }
+    return true;
+}
+
+bool kivoReadingConversion::finish(long long readSize)
+{
+    if (!started) {
+        setUpConverter(settings, drawing, readSize, converter);
+        return converter.convert(drawing);
+    }
+    if (kivoSection* section = drawing.findSection("ENTITIES")) {
+        kivoEntitiesSection* entities = static_cast<kivoEntitiesSection*>(section);
+        for (int i = 0; i < entities->entityCount(); ++i)
+            if (!converter.convertEntity(entities->entityAt(i)))
+                break;
+    }
+    return converter.endConversion();
+}

@@ -1,6 +1,7 @@
 // kivoDiagnostics: a program's sink receives every message whole and in
 // order, messages longer than the stack buffer included, and a null sink
-// brings standard error back.
+// brings standard error back; held messages arrive as if each channel had
+// been printed in turn.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -163,4 +164,67 @@ TEST_F(CapturedDiagnostics, PrintOnceRepeatsNothingWithinAWalk)
     kivoDiagnostics::printOnce("BLOCK %s inserts itself; reference not expanded\n", "A");
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[2], "BLOCK A inserts itself; reference not expanded\n");
+}
+
+TEST_F(CapturedDiagnostics, HeldChannelsArriveAsIfEachChannelHadBeenPrintedInTurn)
+{
+    // Messages of three kinds (a few texts each) printed into two channels
+    // in a mixed order, then delivered channel 0 first: what arrives, the
+    // repeat limit's summary included, is what printing channel 0's
+    // messages and then channel 1's gives.
+    const char* formats[] = {"A %d\n", "B %d\n", "C %d\n"};
+    for (long long limit : {0LL, 1LL, 3LL, 5LL}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            struct Message {
+                int channel, kind, number;
+            };
+            std::vector<Message> sequence;
+            unsigned state = seed;
+            for (int i = 0; i < 60; ++i) {
+                state = state * 1103515245u + 12345u;
+                unsigned r = state >> 16;
+                sequence.push_back({static_cast<int>(r % 2), static_cast<int>(r / 2 % 3), static_cast<int>(r / 6 % 3)});
+            }
+            kivoDiagnostics::setRepeatLimit(limit);
+            for (int channel = 0; channel < 2; ++channel)
+                for (const Message& m : sequence)
+                    if (m.channel == channel)
+                        kivoDiagnostics::print(formats[m.kind], m.number);
+            kivoDiagnostics::reportLeftOut();
+            std::vector<std::string> inTurn;
+            inTurn.swap(messages);
+
+            for (const Message& m : sequence) {
+                kivoDiagnostics::holdMessages(m.channel);
+                kivoDiagnostics::print(formats[m.kind], m.number);
+            }
+            kivoDiagnostics::holdMessages(-1);
+            EXPECT_TRUE(messages.empty());
+            kivoDiagnostics::deliverHeld(0);
+            kivoDiagnostics::deliverHeld(1);
+            kivoDiagnostics::dropHeld();
+            kivoDiagnostics::reportLeftOut();
+            kivoDiagnostics::setRepeatLimit(0);
+            EXPECT_EQ(messages, inTurn) << "limit " << limit << ", seed " << seed;
+            messages.clear();
+        }
+    }
+}
+
+TEST_F(CapturedDiagnostics, DroppedChannelsAreForgottenAndLaterMessagesComeAtOnce)
+{
+    kivoDiagnostics::holdMessages(0);
+    kivoDiagnostics::print("read\n");
+    kivoDiagnostics::holdMessages(2);
+    kivoDiagnostics::print("dropped\n");
+    kivoDiagnostics::holdMessages(1);
+    kivoDiagnostics::print("converted\n");
+    kivoDiagnostics::holdMessages(-1);
+    kivoDiagnostics::print("now\n");
+    kivoDiagnostics::deliverHeld(0);
+    kivoDiagnostics::dropHeld();
+    kivoDiagnostics::print("after\n");
+    kivoDiagnostics::deliverHeld(1);
+    const std::vector<std::string> expected = {"now\n", "read\n", "after\n"};
+    EXPECT_EQ(messages, expected);
 }

@@ -1,0 +1,65 @@
+// End to end: a named drawing file is converted while it is read. Whatever
+// the order of the drawing's sections and entities, the scene, the messages
+// (in the order of reading the whole drawing first) and the exit status are
+// those of the same drawing given on standard input, which is read whole
+// before it is converted, and those the fixtures hold.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kivoTestSupport.h"
+
+using kivotest::dataPath;
+using kivotest::readFile;
+using kivotest::RunResult;
+using kivotest::runKivo2vrml;
+
+TEST(E2eReadingConversion, EveryOrderOfADrawingGivesTheSceneOfReadingItFirst)
+{
+    const struct {
+        const char* drawing;
+        const char* scene; // expected standard output; null: none
+        const char* messages;
+        int status;
+    } cases[] = {
+        // read again: what ENTITIES draws depends on a section after it
+        {"reading_tables_after_entities.dxf", "reading_tables_after_entities.wrl", "", 0},
+        {"reading_blocks_after_entities.dxf", "reading_blocks_after_entities.wrl", "", 0},
+        {"reading_header_after_entities.dxf", "reading_header_after_entities.wrl", "", 0},
+        {"reading_two_entities_sections.dxf", "reading_two_entities_sections.wrl", "", 0},
+        // read again: a BLOCK among ENTITIES replaces a block already drawn
+        {"reading_block_in_entities.dxf", "reading_block_in_entities.wrl", "", 0},
+        // a VERTEX on its own takes the colour of the POLYLINE before it
+        {"reading_lone_vertex.dxf", "reading_lone_vertex.wrl", "", 0},
+        // an INSERT of a missing block: it and what follows converted after the read
+        {"reading_message_order.dxf", "reading_message_order.wrl", nullptr, 0},
+        // converted entities with messages, then a read error: the read's messages only
+        {"reading_read_error_late.dxf", nullptr,
+         "Unable to read record data for groupcode: 10\nError reading entity: LINE.\nDXF read error in line: 1153\n",
+         255},
+    };
+    for (const auto& c : cases) {
+        const std::string messages = c.messages ? c.messages : readFile(dataPath("reading_message_order.err"));
+        for (const char* threads : {"1", "2"}) {
+            RunResult named = runKivo2vrml({dataPath(c.drawing), "-j", threads});
+            EXPECT_EQ(named.status, c.status) << c.drawing;
+            EXPECT_EQ(named.out, c.scene ? readFile(dataPath(c.scene)) : "") << c.drawing;
+            EXPECT_EQ(named.err, messages) << c.drawing;
+            RunResult piped = runKivo2vrml({"-j", threads}, readFile(dataPath(c.drawing)));
+            EXPECT_EQ(piped.status, named.status) << c.drawing;
+            EXPECT_EQ(piped.out, named.out) << c.drawing;
+            EXPECT_EQ(piped.err, named.err) << c.drawing;
+        }
+    }
+}
+
+TEST(E2eReadingConversion, AnOutputThatCannotBeOpenedHidesWhatTheConversionSaid)
+{
+    // the conversion had begun while reading; its messages never come
+    RunResult run = runKivo2vrml({dataPath("reading_message_order.dxf"), "-o", "/nonexistent-folder/scene.wrl"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "BLOCK MISSING_IN_BLOCK not found!\nBLOCK NOSUCH not found!\n"
+                       "Error opening file for writing: /nonexistent-folder/scene.wrl\n");
+}

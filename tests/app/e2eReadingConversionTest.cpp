@@ -5,6 +5,8 @@
 // before it is converted, and those the fixtures hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,24 @@ using kivotest::dataPath;
 using kivotest::readFile;
 using kivotest::RunResult;
 using kivotest::runKivo2vrml;
+
+namespace {
+
+// Every drawing of tests/data and tests/data/regress, by path.
+std::vector<std::string> everyFixture()
+{
+    std::vector<std::string> paths;
+    for (const char* folder : {"", "regress"})
+        for (const auto& entry : std::filesystem::directory_iterator(dataPath(folder))) {
+            std::string path = entry.path().string();
+            if (entry.is_regular_file() && path.size() > 4 && path.compare(path.size() - 4, 4, ".dxf") == 0)
+                paths.push_back(path);
+        }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+} // namespace
 
 TEST(E2eReadingConversion, EveryOrderOfADrawingGivesTheSceneOfReadingItFirst)
 {
@@ -62,4 +82,25 @@ TEST(E2eReadingConversion, AnOutputThatCannotBeOpenedHidesWhatTheConversionSaid)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "BLOCK MISSING_IN_BLOCK not found!\nBLOCK NOSUCH not found!\n"
                        "Error opening file for writing: /nonexistent-folder/scene.wrl\n");
+}
+
+TEST(E2eReadingConversion, EveryFixtureWholeAndCutConvertsNamedAsItDoesPiped)
+{
+    // cut drawings stop the read at every kind of place: inside an entity
+    // converted while reading, between sections, inside BLOCKS
+    std::string cutPath = kivotest::scratchPath("cut.dxf");
+    for (const std::string& path : everyFixture()) {
+        const std::string drawing = readFile(path);
+        for (size_t share : {0, 3, 5, 8, 9}) {
+            std::string input = share == 0 ? drawing : drawing.substr(0, drawing.size() * share / 10);
+            kivotest::writeFile(cutPath, input);
+            RunResult named = runKivo2vrml({cutPath, "-vrml2"});
+            RunResult piped = runKivo2vrml({"-vrml2"}, input);
+            EXPECT_EQ(named.status, piped.status) << path << " cut at " << share << "/10";
+            EXPECT_EQ(named.out, piped.out) << path << " cut at " << share << "/10";
+            // the messages name the input alike: the drawing's own lines, no path
+            EXPECT_EQ(named.err, piped.err) << path << " cut at " << share << "/10";
+        }
+    }
+    std::remove(cutPath.c_str());
 }

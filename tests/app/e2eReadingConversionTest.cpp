@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -84,23 +85,36 @@ TEST(E2eReadingConversion, AnOutputThatCannotBeOpenedHidesWhatTheConversionSaid)
                        "Error opening file for writing: /nonexistent-folder/scene.wrl\n");
 }
 
-TEST(E2eReadingConversion, EveryFixtureWholeAndCutConvertsNamedAsItDoesPiped)
+class FixtureReadAtOnce : public testing::TestWithParam<std::string> {};
+
+TEST_P(FixtureReadAtOnce, WholeAndCutConvertsNamedAsItDoesPiped)
 {
     // cut drawings stop the read at every kind of place: inside an entity
     // converted while reading, between sections, inside BLOCKS
+    const std::string path = GetParam();
+    const std::string drawing = readFile(path);
     std::string cutPath = kivotest::scratchPath("cut.dxf");
-    for (const std::string& path : everyFixture()) {
-        const std::string drawing = readFile(path);
-        for (size_t share : {0, 3, 5, 8, 9}) {
-            std::string input = share == 0 ? drawing : drawing.substr(0, drawing.size() * share / 10);
-            kivotest::writeFile(cutPath, input);
-            RunResult named = runKivo2vrml({cutPath, "-vrml2"});
-            RunResult piped = runKivo2vrml({"-vrml2"}, input);
-            EXPECT_EQ(named.status, piped.status) << path << " cut at " << share << "/10";
-            EXPECT_EQ(named.out, piped.out) << path << " cut at " << share << "/10";
-            // the messages name the input alike: the drawing's own lines, no path
-            EXPECT_EQ(named.err, piped.err) << path << " cut at " << share << "/10";
-        }
+    for (size_t share : {0, 3, 5, 8, 9}) {
+        std::string input = share == 0 ? drawing : drawing.substr(0, drawing.size() * share / 10);
+        kivotest::writeFile(cutPath, input);
+        RunResult named = runKivo2vrml({cutPath, "-vrml2"});
+        RunResult piped = runKivo2vrml({"-vrml2"}, input);
+        EXPECT_EQ(named.status, piped.status) << path << " cut at " << share << "/10";
+        EXPECT_EQ(named.out, piped.out) << path << " cut at " << share << "/10";
+        // the messages name the input alike: the drawing's own lines, no path
+        EXPECT_EQ(named.err, piped.err) << path << " cut at " << share << "/10";
     }
     std::remove(cutPath.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFixture, FixtureReadAtOnce, testing::ValuesIn(everyFixture()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             // the file's name, without folder and extension, as a test name
+                             std::string name = std::filesystem::path(info.param).stem().string();
+                             if (info.param.find("/regress/") != std::string::npos)
+                                 name = "regress_" + name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });

@@ -1,12 +1,16 @@
 // kivoReadingConversion: the entities of ENTITIES converted one by one as the
 // reader hands them over. What the conversion of an entity looks up (the
-// header settings, layers, blocks) must be read before it; the checks here
+// header settings, layers, blocks, under -a the MLINE styles and the local
+// origin) must be known before it; the checks here keep what must wait and
 // find the drawings that break that order, and the run reads those again.
 #include "app/kivoReadingConversion.h"
 
+#include "app/kivoCommandLine.h"
 #include "app/kivoConversionSetup.h"
 #include "base/kivoDiagnostics.h"
 #include "convert/walk/kivoVrmlConverter.h"
+#include "entities/kivoAcadTable.h"
+#include "entities/kivoDimension.h"
 #include "entities/kivoEntity.h"
 #include "io/kivoReader.h"
 #include "model/kivoBlock.h"
@@ -32,6 +36,22 @@ bool holdsBlock(const kivoEntity* entity)
         if (holdsBlock(insert->attributes[i]))
             return true;
     return false;
+}
+
+// Whether the -a conversion of entity, an entity of ENTITIES, looks up
+// what the drawing holds only later: the MLINE styles of an OBJECTS
+// section not read yet, the block named by a DIMENSION or an ACAD_TABLE
+// that is not read yet.
+bool waitsForLaterParts(const kivoEntity* entity, const kivoDrawing& drawing)
+{
+    const char* blockName = nullptr;
+    if (entity->classId() == KIVO_MLINE_ID)
+        return !drawing.findSection("OBJECTS");
+    if (entity->classId() == KIVO_ACAD_TABLE_ID)
+        blockName = static_cast<const kivoAcadTable*>(entity)->blockName();
+    else if (entity->isKindOf(KIVO_DIMENSION_ID))
+        blockName = static_cast<const kivoDimension*>(entity)->blockName();
+    return blockName && !drawing.findBlock(blockName);
 }
 
 // Whether a section of this kind holds what the conversion of ENTITIES
@@ -75,18 +95,20 @@ void kivoReadingConversion::start()
 
 bool kivoReadingConversion::take(kivoEntity* entity)
 {
-    if (keeping || broken)
+    if (broken)
         return false;
-    if (!started)
-        start();
     if (holdsBlock(entity)) {
         // a block registered now may replace one that a converted entity
-        // was drawn with
+        // was drawn with, also once the entities after one are kept
         if (converted)
             broken = true;
         keeping = true;
         return false;
     }
+    if (keeping)
+        return false;
+    if (!started)
+        start();
     if (entity->classId() == KIVO_INSERT_ID) {
         const kivoInsert* insert = static_cast<const kivoInsert*>(entity);
         if (insert->blockName && !drawing.findBlock(insert->blockName)) {
@@ -94,6 +116,15 @@ bool kivoReadingConversion::take(kivoEntity* entity)
             keeping = true;
             return false;
         }
+    }
+    if (settings.drawShown) {
+        if (waitsForLaterParts(entity, drawing)) {
+            keeping = true;
+            return false;
+        }
+        // the local origin is that of every entity: its points are taken
+        // before it goes
+        firstPoints.add(entity);
     }
     entity->resolveReferences(&drawing);
     kivoDiagnostics::holdMessages(CONVERSION_MESSAGES);
@@ -113,10 +144,22 @@ bool kivoReadingConversion::take(kivoEntity* entity)
 
 bool kivoReadingConversion::holdsFor(const kivoReader& reader) const
 {
-    if (!started)
+    if (!started || !converted)
         return true;
-    if (broken || reader.bytesTaken() != inputSize)
+    if (broken || reader.bytesTaken() != inputSize || !converter.stylesHoldFor(drawing))
         return false;
+    if (settings.drawShown) {
+        // the entities were drawn around 0: right unless those converted
+        // and those kept give the drawing a local origin
+        kivoLocalOrigin::FirstPointBox whole = firstPoints;
+        if (kivoSection* section = drawing.findSection("ENTITIES")) {
+            kivoEntitiesSection* entities = static_cast<kivoEntitiesSection*>(section);
+            for (int i = 0; i < entities->entityCount(); ++i)
+                whole.add(entities->entityAt(i));
+        }
+        if (!(whole.origin() == kivoVec3d()))
+            return false;
+    }
     bool afterEntities = false;
     for (int i = 0; i < drawing.sectionCount(); ++i) {
         const kivoSection* section = drawing.sectionAt(i);
@@ -130,7 +173,8 @@ bool kivoReadingConversion::holdsFor(const kivoReader& reader) const
 
 bool kivoReadingConversion::finish(long long readSize)
 {
-    if (!started) {
+    if (!started || !converted) {
+        // nothing drawn yet: the drawing as read is converted whole
         setUpConverter(settings, drawing, readSize, converter);
         return converter.convert(drawing);
     }

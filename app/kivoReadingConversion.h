@@ -1,11 +1,12 @@
-// kivoReadingConversion: the classic conversion of a drawing file done while
-// the file is read. Each entity of ENTITIES is converted as soon as it is
+// kivoReadingConversion: the conversion of a drawing file, classic or -a,
+// done while the file is read. Each entity of ENTITIES is converted as soon as it is
 // read and then destroyed, so that the model never holds the drawing's
 // entities at once; the scene, its messages and the run's result are those
 // of reading the whole drawing first and converting it then.
 #ifndef KIVO_READING_CONVERSION_H
 #define KIVO_READING_CONVERSION_H
 
+#include "convert/walk/kivoLocalOrigin.h"
 #include "model/kivoEntitySink.h"
 
 struct kivoCommandLine;
@@ -34,22 +35,28 @@ public:
     kivoReadingConversion(const kivoReadingConversion&) = delete;
     kivoReadingConversion& operator=(const kivoReadingConversion&) = delete;
 
-    // The first entity starts the conversion (HEADER, TABLES and BLOCKS
-    // are read by then in a drawing of the usual order). An entity is
-    // converted and taken unless its conversion needs what is still to
-    // come (an INSERT of a block not read yet, a BLOCK among ENTITIES):
-    // that entity and every later one stay in the section for finish().
+    // The first entity that is not a BLOCK starts the conversion (HEADER,
+    // TABLES and BLOCKS are read by then in a drawing of the usual order).
+    // An entity is converted and taken unless its conversion needs what is
+    // still to come (an INSERT of a block not read yet, a BLOCK among
+    // ENTITIES; under -a an MLINE before OBJECTS, a DIMENSION or ACAD_TABLE
+    // whose block is not read yet): that entity and every later one stay
+    // in the section for finish(). -a draws around 0 and gathers the
+    // local origin's box of what it takes.
     bool take(kivoEntity* entity) override;
     // After a successful read through reader: false when what was
     // converted during the read may differ from the conversion of the
     // drawing as read (a HEADER, TABLES, BLOCKS or second ENTITIES section
     // after ENTITIES, a BLOCK among ENTITIES after converted entities, an
-    // input whose size differs from inputSize); the run then reads the
-    // drawing again and converts it afterwards.
+    // input whose size differs from inputSize, MLINE styles looked up
+    // before OBJECTS, under -a a drawing whose entities give a local origin
+    // other than 0); the run then reads the drawing again and converts it
+    // afterwards.
     bool holdsFor(const kivoReader& reader) const;
     // Converts what the read kept, in file order, and ends the conversion:
     // kivoVrmlConverter::convert()'s result for the drawing as read (a
-    // drawing with no entity is converted whole here, inputSize bytes).
+    // drawing of which nothing was converted is converted whole here,
+    // inputSize bytes).
     bool finish(long long inputSize);
 
 private:
@@ -65,6 +72,7 @@ private:
     bool keeping;               // from an entity that needs what comes later on, every entity stays
     bool broken;                // what was converted may differ: the drawing is read again
     kivoEntity* lastPolyline;   // the last POLYLINE taken: the conversion draws a lone VERTEX in its colour
+    kivoLocalOrigin::FirstPointBox firstPoints; // -a: the local origin's box of the entities taken
 };
 
 #endif

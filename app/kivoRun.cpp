@@ -106,14 +106,13 @@ void letGo(kivoDrawing* drawing, bool endsProcess)
 // asks for reading it first: the run is made again without.
 const int READ_AGAIN = 1;
 
-// The size of the input when the classic conversion can run as the input is
-// read (a regular file; a pipe cannot be read a second time should its
-// drawing need it), else -1. -a looks at the whole drawing before it draws
-// any of it.
+// The size of the input when the conversion can run as the input is read
+// (a regular file; a pipe cannot be read a second time should its drawing
+// need it), else -1.
 long long sizeToConvertWhileReading(const kivoCommandLine& settings)
 {
     struct stat input;
-    if (settings.drawShown || !settings.inputPath || stat(settings.inputPath, &input) != 0 || !S_ISREG(input.st_mode))
+    if (!settings.inputPath || stat(settings.inputPath, &input) != 0 || !S_ISREG(input.st_mode))
         return -1;
     return static_cast<long long>(input.st_size);
 }

@@ -30,6 +30,7 @@ void kivoConversion::readMLineStyles()
     mlineStyles.clear();
     mlineStylesRead = true;
     const kivoSection* section = walkedDrawing ? walkedDrawing->findSection("OBJECTS") : nullptr;
+    mlineStylesSection = section;
     if (!section || section->classId() != KIVO_UNKNOWN_SECTION_ID)
         return;
     const kivoUnknownSection* objects = static_cast<const kivoUnknownSection*>(section);

@@ -40,7 +40,8 @@ double realOf(int groupCode, const kivoValue& value)
 kivoConversion::kivoConversion()
     : maxError(0.1f), maxErrorGiven(false), drawingExtent(0), currentColor(7), currentPolyline(nullptr),
       numSubdivisions(-1), fillMode(true), useLayerColor(false), drawShown(false), textContent(kivoCodePage()), textRaw(0), textLines(0),
-      mlineStylesRead(false), referenceLayer(nullptr), byBlockColor(7), dashedLinetypes(false), byBlockLinetype(-1),
+      mlineStylesRead(false), mlineStylesSection(nullptr), referenceLayer(nullptr), byBlockColor(7),
+      dashedLinetypes(false), byBlockLinetype(-1),
       linetypeScale(1),
       classicPolicy(new kivoClassicWalkPolicy(*this)),
       shownPolicy(new kivoShownWalkPolicy(*this)), policy(classicPolicy), walkedDrawing(nullptr), topState(false, false),
@@ -115,7 +116,8 @@ kivoTessellation kivoConversion::tessellationAt(const kivoTraversalState& state)
 
 bool kivoConversion::convert(kivoDrawing& drawing)
 {
-    beginConversion(drawing);
+    // -a places a drawing far from 0 around a local origin (kivoLocalOrigin)
+    beginConversion(drawing, drawShown ? kivoLocalOrigin::of(drawing) : kivoVec3d());
     if (kivoSection* section = drawing.findSection("ENTITIES")) {
         kivoEntitiesSection* entities = static_cast<kivoEntitiesSection*>(section);
         for (int i = 0; i < entities->entityCount(); ++i)
@@ -125,13 +127,11 @@ bool kivoConversion::convert(kivoDrawing& drawing)
     return endConversion();
 }
 
-void kivoConversion::beginConversion(kivoDrawing& drawing)
+void kivoConversion::beginConversion(kivoDrawing& drawing, const kivoVec3d& origin)
 {
     scene.clear();
     // -a shows the single points, lines in their own colour and a camera that frames the drawing
     scene.pointsShown = scene.linesUnlit = scene.framed = drawShown;
-    // -a places a drawing far from 0 around a local origin (kivoLocalOrigin)
-    kivoVec3d origin = drawShown ? kivoLocalOrigin::of(drawing) : kivoVec3d();
     scene.origin[0] = origin.x;
     scene.origin[1] = origin.y;
     scene.origin[2] = origin.z;
@@ -146,6 +146,11 @@ bool kivoConversion::convertTopEntity(kivoEntity* entity)
     if (walkGoing)
         walkGoing = walkTopEntity(entity);
     return walkGoing;
+}
+
+bool kivoConversion::stylesHoldFor(const kivoDrawing& drawing) const
+{
+    return !mlineStylesRead || mlineStylesSection == drawing.findSection("OBJECTS");
 }
 
 bool kivoConversion::endConversion()

@@ -36,6 +36,7 @@ struct kivoMTextGroups;
 class kivoMLine;
 class kivoPoint;
 class kivoPolyline;
+class kivoSection;
 class kivoSpline;
 class kivoUnboundedLine;
 class kivoVertex;
@@ -77,13 +78,18 @@ public:
     bool convert(kivoDrawing& drawing);
     // convert() in steps, for a drawing converted as it is read:
     // beginConversion empties the buckets and starts the walk over drawing
-    // (what it holds then stands for the whole drawing), convertTopEntity
+    // (what it holds then stands for the whole drawing) with the scene
+    // around origin (-a; kivoLocalOrigin, 0 for none), convertTopEntity
     // walks one entity of its ENTITIES section as convert() does, in file
     // order, false once the walk has been stopped (later calls walk
     // nothing), and endConversion ends the walk with convert()'s result.
-    void beginConversion(kivoDrawing& drawing);
+    void beginConversion(kivoDrawing& drawing, const kivoVec3d& origin);
     bool convertTopEntity(kivoEntity* entity);
     bool endConversion();
+    // False when the walk over drawing has read the MLINE styles of an
+    // OBJECTS section other than the one drawing holds now (none, as the
+    // drawing was still being read): what it drew with them may differ.
+    bool stylesHoldFor(const kivoDrawing& drawing) const;
     // The scene as a VRML file (kivoVrmlWriter::write): the buckets are
     // deleted as they are written, the texts forgotten; threads formats the
     // colour groups (kivoVrmlWriter::writeGroups). False when a write to
@@ -348,6 +354,7 @@ public:
     kivoList<ShownRay> shownRays;           // the XLINEs and RAYs of the running -a walk
     kivoList<ShownMLineStyle> mlineStyles;  // the MLINESTYLEs of the walked drawing, when mlineStylesRead
     bool mlineStylesRead;                   // false as each -a walk starts
+    const kivoSection* mlineStylesSection;  // the OBJECTS section they were read from; null for none
     const kivoLayer* referenceLayer;        // what layer 0 means inside the reference being expanded; null at the top
     int byBlockColor;                       // what colour 0 means there; 7 at the top
     struct ShownLinetype {

@@ -16,6 +16,7 @@
 #include "io/kivoRecord.h"
 #include "io/kivoValue.h"
 #include "model/kivoDrawing.h"
+#include "model/kivoEntitiesSection.h"
 #include "model/kivoInsert.h"
 #include "model/kivoTraversalState.h"
 
@@ -70,17 +71,6 @@ kivoVec3d storedExtrusion(const kivoEntity* entity)
         n.z = value.doubleValue;
     return n;
 }
-
-// The box of the first points, in double.
-struct FirstPoints {
-    double min[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
-    double max[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    bool finite = true;
-    // the plane of the vertices that follow: that of the last 2D POLYLINE
-    // (its extrusion and elevation); world points after any other
-    kivoVec3d vertexExtrusion = kivoVec3d(0, 0, 1);
-    double vertexElevation = 0;
-};
 
 // The first point of entity as the box takes it: the axes it gives (x, y
 // and z; x and y of a VERTEX, whose z in a 2D polyline is not where it
@@ -158,7 +148,7 @@ int firstPoint(const kivoEntity* entity, double* point, kivoVec3d& n)
 
 bool collectFirstPoint(const kivoTraversalState&, kivoEntity* entity, void* userData)
 {
-    FirstPoints& box = *static_cast<FirstPoints*>(userData);
+    kivoLocalOrigin::FirstPointBox& box = *static_cast<kivoLocalOrigin::FirstPointBox*>(userData);
     double point[3] = {0, 0, 0};
     kivoVec3d n(0, 0, 1);
     int axes = firstPoint(entity, point, n);
@@ -297,16 +287,38 @@ namespace kivoLocalOrigin {
 
 kivoVec3d of(kivoDrawing& drawing)
 {
-    FirstPoints box;
-    drawing.traverseEntities(collectFirstPoint, &box, false, false, true);
-    if (!box.finite || !(box.min[0] <= box.max[0]))
+    FirstPointBox box;
+    if (kivoSection* section = drawing.findSection("ENTITIES")) {
+        kivoEntitiesSection* entities = static_cast<kivoEntitiesSection*>(section);
+        for (int i = 0; i < entities->entityCount(); ++i)
+            box.add(entities->entityAt(i));
+    }
+    return box.origin();
+}
+
+FirstPointBox::FirstPointBox()
+    : min{HUGE_VAL, HUGE_VAL, HUGE_VAL}, max{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, finite(true),
+      vertexExtrusion(0, 0, 1), vertexElevation(0), walkState(true, false)
+{
+}
+
+void FirstPointBox::add(kivoEntity* entity)
+{
+    kivoTraversalState state = walkState;
+    entity->traverse(state, collectFirstPoint, this);
+}
+
+kivoVec3d FirstPointBox::origin() const
+{
+    if (!finite || !(min[0] <= max[0]))
         return kivoVec3d();
-    if (!(box.min[2] <= box.max[2]))
-        box.min[2] = box.max[2] = 0; // no point gave a z
+    double low[3] = {min[0], min[1], min[2]}, high[3] = {max[0], max[1], max[2]};
+    if (!(low[2] <= high[2]))
+        low[2] = high[2] = 0; // no point gave a z
     double centre[3], size = 0, far = 0;
     for (int axis = 0; axis < 3; ++axis) {
-        centre[axis] = box.min[axis] / 2 + box.max[axis] / 2;
-        double extent = box.max[axis] - box.min[axis];
+        centre[axis] = low[axis] / 2 + high[axis] / 2;
+        double extent = high[axis] - low[axis];
         size = extent > size ? extent : size;
         far = std::fabs(centre[axis]) > far ? std::fabs(centre[axis]) : far;
     }

@@ -7,6 +7,7 @@
 #define KIVO_LOCAL_ORIGIN_H
 
 #include "base/kivoVec3d.h"
+#include "model/kivoTraversalState.h"
 
 class kivoDrawing;
 class kivoEntity;
@@ -29,6 +30,32 @@ namespace kivoLocalOrigin {
 kivoVec3d of(kivoDrawing& drawing);
 const double NEAR = 1e4;
 const double FAR = 1e15;
+
+// The box of() takes, gathered entity by entity as a drawing's ENTITIES are
+// read: the same points by the same rule, so that the origin of the
+// entities added in file order is of()'s for a drawing that holds them.
+class FirstPointBox {
+public:
+    FirstPointBox();
+    // Takes the first points of entity, an entity of ENTITIES, and of what
+    // it holds (a POLYLINE's vertices); a VERTEX handed over alone lies in
+    // the plane of the last POLYLINE added before it.
+    void add(kivoEntity* entity);
+    // The origin of the entities added so far, by of()'s rule.
+    kivoVec3d origin() const;
+
+    double min[3];                // the least x, y and z of the points; HUGE_VAL before any
+    double max[3];                // the greatest; -HUGE_VAL before any
+    bool finite;                  // no point had an axis that is not finite
+    kivoVec3d vertexExtrusion;    // the plane of the vertices that follow: the last 2D POLYLINE's extrusion,
+    double vertexElevation;       // and its elevation; world points (0, 0, 1) after any other POLYLINE
+
+private:
+    // The state each entity is walked in (vertices visited, INSERTs not
+    // expanded), made once: making one starts a walk, which would let the
+    // conversion running meanwhile report a cut block again.
+    kivoTraversalState walkState;
+};
 
 // Moves entity by offset (world coordinates; points in object coordinates
 // by offset as the entity's extrusion turns it), the way -a draws it:

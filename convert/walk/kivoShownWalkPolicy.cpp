@@ -20,6 +20,7 @@ void kivoShownWalkPolicy::start(kivoDrawing& drawing)
     converter.byBlockColor = 7;
     converter.shownRays.clear();
     converter.mlineStylesRead = false;
+    converter.mlineStylesSection = nullptr;
 }
 
 void kivoShownWalkPolicy::finish(bool completed)

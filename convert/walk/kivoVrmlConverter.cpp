@@ -2,6 +2,7 @@
 // its kivoConversion as each conversion starts.
 #include "convert/walk/kivoVrmlConverter.h"
 
+#include "base/kivoVec3d.h"
 #include "convert/walk/kivoConversion.h"
 
 kivoVrmlConverter::kivoVrmlConverter() : conversion(new kivoConversion())
@@ -36,12 +37,19 @@ bool kivoVrmlConverter::convert(kivoDrawing& drawing)
 void kivoVrmlConverter::beginConversion(kivoDrawing& drawing)
 {
     passSettings();
-    conversion->beginConversion(drawing);
+    // the entities still to come may place the drawing anywhere: the scene
+    // is drawn around 0, which the caller checks with kivoLocalOrigin
+    conversion->beginConversion(drawing, kivoVec3d());
 }
 
 bool kivoVrmlConverter::convertEntity(kivoEntity* entity)
 {
     return conversion->convertTopEntity(entity);
+}
+
+bool kivoVrmlConverter::stylesHoldFor(const kivoDrawing& drawing) const
+{
+    return conversion->stylesHoldFor(drawing);
 }
 
 bool kivoVrmlConverter::endConversion()

@@ -33,10 +33,16 @@ public:
     // entities of ENTITIES still to come; convertEntity converts one entity
     // of that section as convert() does (in file order; false once the walk
     // has been stopped, and later calls convert nothing); endConversion
-    // ends the walk and gives what convert() would have given.
+    // ends the walk and gives what convert() would have given. With
+    // drawShown the scene has no local origin: a drawing whose entities
+    // give one (kivoLocalOrigin::FirstPointBox) must be converted whole.
     void beginConversion(kivoDrawing& drawing);
     bool convertEntity(kivoEntity* entity);
     bool endConversion();
+    // Before endConversion: false when the conversion looked up styles of
+    // drawing's OBJECTS section (MLINE's, with drawShown) before that
+    // section was read, so that what it drew may differ from convert()'s.
+    bool stylesHoldFor(const kivoDrawing& drawing) const;
     // The scene as a VRML 1.0 (vrml1) or 2.0 file, every vertex at z = 0
     // with flatten2d; the scene is released as it is written. False when a
     // write to stream failed.

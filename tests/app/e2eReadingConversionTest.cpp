@@ -85,6 +85,67 @@ TEST(E2eReadingConversion, AnOutputThatCannotBeOpenedHidesWhatTheConversionSaid)
                        "Error opening file for writing: /nonexistent-folder/scene.wrl\n");
 }
 
+TEST(E2eReadingConversion, WaitsForWhatComesLater)
+{
+    // drawings whose order makes the conversion wait for what comes later
+    // (its entities kept until the read ends) or read them again, -a and
+    // classic, against the scenes of reading them first
+    // (make_reading_fixtures.py)
+    const struct {
+        const char* input;
+        bool drawShown;
+        const char* expected;
+        const char* err;
+        int status;
+    } cases[] = {
+        // the MLINE waits for its style WALL3 in OBJECTS: its elements in
+        // the style's red and green, between the LINEs in yellow and cyan
+        {"reading_mline_kept.dxf", true, "reading_mline_kept_a.wrl", "", 0},
+        // the MLINE of the block the INSERT places looked its style up
+        // before OBJECTS was read: the drawing is read again, the elements
+        // in red and green
+        {"reading_mline_in_block.dxf", true, "reading_mline_in_block_a.wrl", "", 0},
+        // the HATCH converted first gives no point to the local origin; the
+        // MLINE and LINE kept after it place the scene around
+        // (512346, 5612348): read again, drawn around that origin
+        {"reading_survey_kept.dxf", true, "reading_survey_kept_a.wrl", "", 0},
+        // the DIMENSION's block *D1 and the INSERT's MARK come in BLOCKS
+        // after ENTITIES: both drawn (-a), the INSERT's block alone in the
+        // classic output
+        {"reading_dimension_block_later.dxf", true, "reading_dimension_block_later_a.wrl", "", 0},
+        {"reading_dimension_block_later.dxf", false, "reading_dimension_block_later.wrl", "", 0},
+        // LINEs on layers without a LAYER entry drawn white and solid, as
+        // the INSERT's layer NEW2 for its block's members on layer 0; those
+        // on the layer switched off and the frozen one left out, the one
+        // on DASHES dashed in magenta
+        {"reading_layer_without_entry.dxf", true, "reading_layer_without_entry_a.wrl", "", 0},
+        // block C, defined among ENTITIES after INSERT B (whose block is
+        // not read yet) was waited for, is inserted by A's block, whose
+        // INSERT came first: C's line at (5, 0) is drawn
+        {"reading_block_after_kept.dxf", false, "reading_block_after_kept.wrl", "", 0},
+        {"reading_block_after_kept.dxf", true, "reading_block_after_kept_a.wrl", "", 0},
+        // a section cut in a LINE without EOF: -a draws the two LINEs read
+        // (the cut one from (0, 2) to 0) with the read's messages before
+        // the conversion's; the classic run refuses it
+        {"reading_cut_entities.dxf", true, "reading_cut_entities_a.wrl",
+         "Error reading entity: LINE.\n"
+         "Input ends without EOF in line 48; the drawing read so far is kept\n"
+         "Illegal color number 300. Changed to 7 (white)\n",
+         0},
+        {"reading_cut_entities.dxf", false, nullptr, "Error reading entity: LINE.\nDXF read error in line: 48\n", 255},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {dataPath(c.input)};
+        if (c.drawShown)
+            args.push_back("-a");
+        RunResult run = runKivo2vrml(args);
+        std::string name = std::string(c.input) + (c.drawShown ? " -a" : "");
+        EXPECT_EQ(run.status, c.status) << name;
+        EXPECT_EQ(run.err, c.err) << name;
+        EXPECT_EQ(run.out, c.expected ? readFile(dataPath(c.expected)) : "") << name;
+    }
+}
+
 class FixtureReadAtOnce : public testing::TestWithParam<std::string> {};
 
 TEST_P(FixtureReadAtOnce, WholeAndCutConvertsNamedAsItDoesPiped)
@@ -97,12 +158,21 @@ TEST_P(FixtureReadAtOnce, WholeAndCutConvertsNamedAsItDoesPiped)
     for (size_t share : {0, 3, 5, 8, 9}) {
         std::string input = share == 0 ? drawing : drawing.substr(0, drawing.size() * share / 10);
         kivotest::writeFile(cutPath, input);
-        RunResult named = runKivo2vrml({cutPath, "-vrml2"});
-        RunResult piped = runKivo2vrml({"-vrml2"}, input);
-        EXPECT_EQ(named.status, piped.status) << path << " cut at " << share << "/10";
-        EXPECT_EQ(named.out, piped.out) << path << " cut at " << share << "/10";
-        // the messages name the input alike: the drawing's own lines, no path
-        EXPECT_EQ(named.err, piped.err) << path << " cut at " << share << "/10";
+        // -a reads a drawing that ends without EOF as far as it goes
+        for (bool drawShown : {false, true}) {
+            std::vector<std::string> options = {"-vrml2"};
+            if (drawShown)
+                options.push_back("-a");
+            std::vector<std::string> args = options;
+            args.insert(args.begin(), cutPath);
+            RunResult named = runKivo2vrml(args);
+            RunResult piped = runKivo2vrml(options, input);
+            std::string what = path + " cut at " + std::to_string(share) + "/10" + (drawShown ? " -a" : "");
+            EXPECT_EQ(named.status, piped.status) << what;
+            EXPECT_EQ(named.out, piped.out) << what;
+            // the messages name the input alike: the drawing's own lines, no path
+            EXPECT_EQ(named.err, piped.err) << what;
+        }
     }
     std::remove(cutPath.c_str());
 }

@@ -197,9 +197,10 @@ bool kivoVrmlWriter::writeGroupsOnThreads(FILE* stream, kivoScene& scene, int th
     // queued for this thread, which writes the first job's text as it
     // comes. A window bounds the jobs begun ahead of their turn, whose
     // merged vertices and queued text wait: at most one per thread,
-    // together at most a quarter of the scene's points (so that a few large
-    // groups are merged one or two at a time, and their ranges share the
-    // threads)
+    // together at most a sixteenth of the scene's points (so that a few
+    // large groups are merged one or two at a time, and their ranges share
+    // the threads; a quarter took the plant 12 MB more at its peak, and no
+    // less time)
     struct Job {
         std::vector<kivoColorBucket*> groups; // in colour order
         long long points = 0;                 // what they collected
@@ -209,7 +210,7 @@ bool kivoVrmlWriter::writeGroupsOnThreads(FILE* stream, kivoScene& scene, int th
     for (int n = 1; n <= kivoScene::COLORS; ++n)
         if (const kivoColorBucket* group = scene.group(n))
             scenePoints += group->collectedCount();
-    const long long mostAhead = scenePoints / 4;
+    const long long mostAhead = scenePoints / 16;
     const long long jobPoints = scenePoints / (8 * threads) + 1;
     kivoThreadPool workers(threads);
     std::deque<std::unique_ptr<Job>> window;

@@ -66,9 +66,10 @@ bool shapesTheConversion(const kivoSection* section)
 } // namespace
 
 kivoReadingConversion::kivoReadingConversion(const kivoCommandLine& runSettings, kivoDrawing& readDrawing,
-                                             kivoVrmlConverter& runConverter, long long fileSize)
-    : settings(runSettings), drawing(readDrawing), converter(runConverter), inputSize(fileSize), started(false),
-      converted(false), keeping(false), broken(false), lastPolyline(nullptr)
+                                             kivoVrmlConverter& runConverter, long long fileSize,
+                                             const kivoVec3d& sceneOrigin)
+    : settings(runSettings), drawing(readDrawing), converter(runConverter), inputSize(fileSize),
+      origin(sceneOrigin), started(false), converted(false), keeping(false), broken(false), lastPolyline(nullptr)
 {
 }
 
@@ -90,7 +91,7 @@ void kivoReadingConversion::start()
         static_cast<kivoBlocksSection*>(blocks)->resolveReferences(&drawing);
         kivoDiagnostics::holdMessages(READ_MESSAGES);
     }
-    converter.beginConversion(drawing);
+    converter.beginConversion(drawing, origin);
 }
 
 bool kivoReadingConversion::take(kivoEntity* entity)
@@ -142,24 +143,13 @@ bool kivoReadingConversion::take(kivoEntity* entity)
     return true;
 }
 
-bool kivoReadingConversion::holdsFor(const kivoReader& reader) const
+bool kivoReadingConversion::holdsFor(const kivoReader& reader, kivoVec3d& drawingOrigin) const
 {
+    drawingOrigin = origin;
     if (!started || !converted)
         return true;
     if (broken || reader.bytesTaken() != inputSize || !converter.stylesHoldFor(drawing))
         return false;
-    if (settings.drawShown) {
-        // the entities were drawn around 0: right unless those converted
-        // and those kept give the drawing a local origin
-        kivoLocalOrigin::FirstPointBox whole = firstPoints;
-        if (kivoSection* section = drawing.findSection("ENTITIES")) {
-            kivoEntitiesSection* entities = static_cast<kivoEntitiesSection*>(section);
-            for (int i = 0; i < entities->entityCount(); ++i)
-                whole.add(entities->entityAt(i));
-        }
-        if (!(whole.origin() == kivoVec3d()))
-            return false;
-    }
     bool afterEntities = false;
     for (int i = 0; i < drawing.sectionCount(); ++i) {
         const kivoSection* section = drawing.sectionAt(i);
@@ -167,6 +157,18 @@ bool kivoReadingConversion::holdsFor(const kivoReader& reader) const
             return false;
         if (section->classId() == KIVO_ENTITIES_SECTION_ID)
             afterEntities = true;
+    }
+    if (settings.drawShown) {
+        // the entities were drawn around origin: right when those converted
+        // and those kept give the drawing that local origin
+        kivoLocalOrigin::FirstPointBox whole = firstPoints;
+        if (kivoSection* section = drawing.findSection("ENTITIES")) {
+            kivoEntitiesSection* entities = static_cast<kivoEntitiesSection*>(section);
+            for (int i = 0; i < entities->entityCount(); ++i)
+                whole.add(entities->entityAt(i));
+        }
+        drawingOrigin = whole.origin();
+        return drawingOrigin == origin;
     }
     return true;
 }

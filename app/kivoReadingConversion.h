@@ -26,11 +26,12 @@ public:
     static const int DROPPED_MESSAGES = 2;
 
     // Converts, with converter set up from settings, the entities of drawing
-    // as drawing.read() reads them from a file of inputSize bytes; install it
-    // as drawing.entitySink for the read, with the messages held in
+    // as drawing.read() reads them from a file of inputSize bytes, under -a
+    // around origin (kivoLocalOrigin; 0 for none); install it as
+    // drawing.entitySink for the read, with the messages held in
     // READ_MESSAGES.
     kivoReadingConversion(const kivoCommandLine& settings, kivoDrawing& drawing, kivoVrmlConverter& converter,
-                          long long inputSize);
+                          long long inputSize, const kivoVec3d& origin);
     ~kivoReadingConversion() override;
     kivoReadingConversion(const kivoReadingConversion&) = delete;
     kivoReadingConversion& operator=(const kivoReadingConversion&) = delete;
@@ -41,7 +42,7 @@ public:
     // still to come (an INSERT of a block not read yet, a BLOCK among
     // ENTITIES; under -a an MLINE before OBJECTS, a DIMENSION or ACAD_TABLE
     // whose block is not read yet): that entity and every later one stay
-    // in the section for finish(). -a draws around 0 and gathers the
+    // in the section for finish(). -a draws around origin and gathers the
     // local origin's box of what it takes.
     bool take(kivoEntity* entity) override;
     // After a successful read through reader: false when what was
@@ -50,9 +51,10 @@ public:
     // after ENTITIES, a BLOCK among ENTITIES after converted entities, an
     // input whose size differs from inputSize, MLINE styles looked up
     // before OBJECTS, under -a a drawing whose entities give a local origin
-    // other than 0); the run then reads the drawing again and converts it
-    // afterwards.
-    bool holdsFor(const kivoReader& reader) const;
+    // other than origin); the run then reads the drawing again and converts
+    // it afterwards. drawingOrigin: under -a the local origin the entities
+    // give when only it failed, else origin.
+    bool holdsFor(const kivoReader& reader, kivoVec3d& drawingOrigin) const;
     // Converts what the read kept, in file order, and ends the conversion:
     // kivoVrmlConverter::convert()'s result for the drawing as read (a
     // drawing of which nothing was converted is converted whole here,
@@ -67,6 +69,7 @@ private:
     kivoDrawing& drawing;
     kivoVrmlConverter& converter;
     long long inputSize;        // the file's size as the conversion was set up
+    kivoVec3d origin;           // -a: what the scene is drawn around
     bool started;               // the first entity has started the conversion
     bool converted;             // an entity has been converted and taken
     bool keeping;               // from an entity that needs what comes later on, every entity stays

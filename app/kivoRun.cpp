@@ -19,6 +19,7 @@
 #include "app/kivoProgress.h"
 #include "app/kivoReadingConversion.h"
 #include "base/kivoDiagnostics.h"
+#include "base/kivoVec3d.h"
 #include "convert/walk/kivoVrmlConverter.h"
 #include "io/kivoReader.h"
 #include "model/kivoDrawing.h"
@@ -103,7 +104,9 @@ void letGo(kivoDrawing* drawing, bool endsProcess)
 }
 
 // The status of a run that converted while reading a drawing whose order
-// asks for reading it first: the run is made again without.
+// asks for reading it first, or (-a) around another local origin than the
+// drawing's: the run is made again, around the drawing's origin or without
+// converting while reading.
 const int READ_AGAIN = 1;
 
 // The size of the input when the conversion can run as the input is read
@@ -117,10 +120,11 @@ long long sizeToConvertWhileReading(const kivoCommandLine& settings)
     return static_cast<long long>(input.st_size);
 }
 
-// The run proper, converting while reading when whileReading; kivoRun adds
-// what holds for all of it.
-int runDrawing(const kivoCommandLine& settings, bool mayShowProgress, bool whileReading, kivoReader& reader,
-               kivoDrawing& drawing)
+// The run proper, converting while reading when whileReading, -a around
+// origin; after READ_AGAIN origin is the drawing's own where only it
+// differed. kivoRun adds what holds for all of it.
+int runDrawing(const kivoCommandLine& settings, bool mayShowProgress, bool whileReading, kivoVec3d& origin,
+               kivoReader& reader, kivoDrawing& drawing)
 {
     if (!settings.inputPath) {
         // no drawing can be typed at a terminal: say how to give one
@@ -150,7 +154,7 @@ int runDrawing(const kivoCommandLine& settings, bool mayShowProgress, bool while
     setUpDrawing(settings, drawing);
     kivoVrmlConverter converter;
     long long fileSize = whileReading ? sizeToConvertWhileReading(settings) : -1;
-    kivoReadingConversion reading(settings, drawing, converter, fileSize);
+    kivoReadingConversion reading(settings, drawing, converter, fileSize, origin);
     if (fileSize >= 0) {
         // the messages of the read come out before those of the conversion,
         // as when the whole drawing is read first
@@ -160,7 +164,7 @@ int runDrawing(const kivoCommandLine& settings, bool mayShowProgress, bool while
     bool read = drawing.read(reader);
     drawing.entitySink = nullptr;
     kivoDiagnostics::holdMessages(-1);
-    if (fileSize >= 0 && read && !reading.holdsFor(reader)) {
+    if (fileSize >= 0 && read && !reading.holdsFor(reader, origin)) {
         // the second read says all again
         kivoDiagnostics::dropHeld();
         progress.erase();
@@ -200,12 +204,22 @@ int runDrawing(const kivoCommandLine& settings, bool mayShowProgress, bool while
 
 int runConversion(const kivoCommandLine& settings, bool mayShowProgress, bool endsProcess)
 {
-    for (bool whileReading = true;; whileReading = false) {
+    // -a converts while reading around 0 first; a drawing whose entities
+    // give it a local origin is converted while read a second time around
+    // that origin, and read a last time, converted after, should its origin
+    // differ once more (its file changed) or its order ask for it
+    bool whileReading = true, readAgain = false;
+    kivoVec3d origin;
+    for (;;) {
         kivoReader reader;
         kivoDrawing* drawing = new kivoDrawing(false);
-        int status = runDrawing(settings, mayShowProgress, whileReading, reader, *drawing);
+        kivoVec3d drawnAround = origin;
+        int status = runDrawing(settings, mayShowProgress, whileReading, origin, reader, *drawing);
         if (status == READ_AGAIN) {
             delete drawing;
+            if (readAgain || origin == drawnAround)
+                whileReading = false;
+            readAgain = true;
             continue;
         }
         letGo(drawing, endsProcess);

@@ -2,7 +2,6 @@
 // its kivoConversion as each conversion starts.
 #include "convert/walk/kivoVrmlConverter.h"
 
-#include "base/kivoVec3d.h"
 #include "convert/walk/kivoConversion.h"
 
 kivoVrmlConverter::kivoVrmlConverter() : conversion(new kivoConversion())
@@ -34,12 +33,10 @@ bool kivoVrmlConverter::convert(kivoDrawing& drawing)
     return conversion->convert(drawing);
 }
 
-void kivoVrmlConverter::beginConversion(kivoDrawing& drawing)
+void kivoVrmlConverter::beginConversion(kivoDrawing& drawing, const kivoVec3d& origin)
 {
     passSettings();
-    // the entities still to come may place the drawing anywhere: the scene
-    // is drawn around 0, which the caller checks with kivoLocalOrigin
-    conversion->beginConversion(drawing, kivoVec3d());
+    conversion->beginConversion(drawing, drawShown ? origin : kivoVec3d());
 }
 
 bool kivoVrmlConverter::convertEntity(kivoEntity* entity)

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "base/kivoVec3d.h"
+
 class kivoConversion;
 class kivoDrawing;
 class kivoEntity;
@@ -34,9 +36,10 @@ public:
     // of that section as convert() does (in file order; false once the walk
     // has been stopped, and later calls convert nothing); endConversion
     // ends the walk and gives what convert() would have given. With
-    // drawShown the scene has no local origin: a drawing whose entities
-    // give one (kivoLocalOrigin::FirstPointBox) must be converted whole.
-    void beginConversion(kivoDrawing& drawing);
+    // drawShown the scene is drawn around origin, which convert() finds
+    // from the entities (kivoLocalOrigin): the caller checks it against
+    // the entities converted (kivoLocalOrigin::FirstPointBox).
+    void beginConversion(kivoDrawing& drawing, const kivoVec3d& origin = kivoVec3d());
     bool convertEntity(kivoEntity* entity);
     bool endConversion();
     // Before endConversion: false when the conversion looked up styles of

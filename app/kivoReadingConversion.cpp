@@ -22,22 +22,6 @@
 
 namespace {
 
-// Whether entity is a BLOCK or holds one (read among an INSERT's
-// attributes): reading it registered a block name, which may change what
-// the INSERTs read before and after it are bound to.
-bool holdsBlock(const kivoEntity* entity)
-{
-    if (entity->classId() == KIVO_BLOCK_ID)
-        return true;
-    if (entity->classId() != KIVO_INSERT_ID)
-        return false;
-    const kivoInsert* insert = static_cast<const kivoInsert*>(entity);
-    for (int i = 0; i < insert->attributeCount; ++i)
-        if (holdsBlock(insert->attributes[i]))
-            return true;
-    return false;
-}
-
 // Whether the -a conversion of entity, an entity of ENTITIES, looks up
 // what the drawing holds only later: the MLINE styles of an OBJECTS
 // section not read yet, the block named by a DIMENSION or an ACAD_TABLE
@@ -98,7 +82,7 @@ bool kivoReadingConversion::take(kivoEntity* entity)
 {
     if (broken)
         return false;
-    if (holdsBlock(entity)) {
+    if (kivoBlock::isOrHoldsBlock(entity)) {
         // a block registered now may replace one that a converted entity
         // was drawn with, also once the entities after one are kept
         if (converted)
@@ -135,12 +119,17 @@ bool kivoReadingConversion::take(kivoEntity* entity)
     if (entity->classId() == KIVO_POLYLINE_ID) {
         // the conversion draws a lone VERTEX in the colour of the last POLYLINE
         if (lastPolyline)
-            destroyEntity(lastPolyline, drawing.arena());
+            release(lastPolyline, drawing.arena());
         lastPolyline = entity;
     } else {
-        destroyEntity(entity, drawing.arena());
+        release(entity, drawing.arena());
     }
     return true;
+}
+
+int kivoReadingConversion::readThreads() const
+{
+    return threadsOf(settings);
 }
 
 bool kivoReadingConversion::holdsFor(const kivoReader& reader, kivoVec3d& drawingOrigin) const

@@ -45,6 +45,8 @@ public:
     // in the section for finish(). -a draws around origin and gathers the
     // local origin's box of what it takes.
     bool take(kivoEntity* entity) override;
+    // The run's threads (-j): a file's entities are read on them.
+    int readThreads() const override;
     // After a successful read through reader: false when what was
     // converted during the read may differ from the conversion of the
     // drawing as read (a HEADER, TABLES, BLOCKS or second ENTITIES section

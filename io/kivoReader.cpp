@@ -4,6 +4,9 @@
 // byte-by-byte path serves lines that cross a refill and pushed-back bytes.
 #include "io/kivoReader.h"
 
+#include <sys/types.h>
+
+#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -308,6 +311,30 @@ bool kivoReader::detectBinary()
         putBackByte(first);
     }
     return true;
+}
+
+long long kivoReader::nextOffset() const
+{
+    if (pushedBack.count() > 0)
+        return -1;
+    return bytesRead - (filled - position);
+}
+
+int kivoReader::fileDescriptor() const
+{
+    return stream ? fileno(stream) : -1;
+}
+
+bool kivoReader::continueAt(long long offset, int line)
+{
+    assert(holdsNothing());
+    position = 0;
+    filled = 0;
+    buffer[0] = '\n';
+    bytesRead = offset;
+    counter = line;
+    endOfInput = !stream || fseeko(stream, static_cast<off_t>(offset), SEEK_SET) != 0;
+    return !endOfInput;
 }
 
 // ---- bytes

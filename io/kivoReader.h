@@ -87,6 +87,13 @@ public:
         readProgress = progress;
         readProgressData = userData;
     }
+    // Calls the progress callback with bytesRead, for a read that takes
+    // the input on past the reader (continueAt).
+    void showProgress(long long bytesRead)
+    {
+        if (readProgress)
+            readProgress(bytesRead, readProgressData);
+    }
     // Bytes taken from the stream since the open (buffered ahead of the
     // values read, so after a whole read: the input's size).
     long long bytesTaken() const { return bytesRead; }
@@ -99,6 +106,22 @@ public:
     static const int LEADING_SIZE = 16;
     // True when no byte of the input is left.
     bool atEndOfInput() { return peekByte() < 0; }
+
+    // Handing the rest of a file over to another reader and taking it back
+    // (the ENTITIES section read on threads, model/kivoParallelEntities.h).
+    // True when nothing waits between the input and the callers: no group
+    // code or byte put back, no comment held.
+    bool holdsNothing() const { return !hasPendingGroupCode && pushedBack.count() == 0 && !hasComment(); }
+    // The offset in the input of the next byte not read yet; -1 while bytes
+    // are put back.
+    long long nextOffset() const;
+    // The descriptor of the file of openFile (or the stream of openStream),
+    // or -1 for memory input.
+    int fileDescriptor() const;
+    // Goes on at offset of that file, counting from line (ASCII), as if the
+    // bytes before it had been read here; what was buffered is dropped.
+    // False when the stream cannot seek: the input then reads as ended.
+    bool continueAt(long long offset, int line);
 
     // ASCII: line ends consumed. Binary: bytes consumed. Saturates at INT32_MAX.
     int lineNumber() const { return counter; }

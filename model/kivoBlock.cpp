@@ -49,6 +49,19 @@ void kivoBlock::forgetBlocks(kivoEntity* const* items, int count, kivoDrawing* d
     }
 }
 
+bool kivoBlock::isOrHoldsBlock(const kivoEntity* entity)
+{
+    if (entity->classId() == KIVO_BLOCK_ID)
+        return true;
+    if (entity->classId() != KIVO_INSERT_ID)
+        return false;
+    const kivoInsert* insert = static_cast<const kivoInsert*>(entity);
+    for (int i = 0; i < insert->attributeCount; ++i)
+        if (isOrHoldsBlock(insert->attributes[i]))
+            return true;
+    return false;
+}
+
 void kivoBlock::abandonRead(kivoDrawing* drawing)
 {
     kivoEntity* self = this;

@@ -52,6 +52,9 @@ public:
     // attributes) or further down stays registered in drawing's block
     // names, so that no INSERT can be bound to a freed block.
     static void forgetBlocks(kivoEntity* const* items, int count, kivoDrawing* drawing);
+    // Whether entity is a BLOCK or holds one among an INSERT's attributes:
+    // reading it registered a block name.
+    static bool isOrHoldsBlock(const kivoEntity* entity);
 
 private:
     // Undoes a failed read: leaves no dictionary entry pointing here and

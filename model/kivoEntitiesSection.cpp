@@ -12,6 +12,7 @@
 #include "model/kivoDrawing.h"
 #include "model/kivoEntityFactory.h"
 #include "model/kivoEntitySink.h"
+#include "model/kivoParallelEntities.h"
 
 namespace {
 
@@ -39,6 +40,12 @@ bool kivoEntitiesSection::read(kivoReader& reader)
     kivoEntitySink* sink = drawing && drawing->entitySink && drawing->findSection("ENTITIES") == this
                                ? drawing->entitySink
                                : nullptr;
+    // a file's section read on threads, as far as it reads as on this one
+    if (sink && sink->readThreads() > 1 && !readArena && !reader.isBinary() && reader.holdsNothing() &&
+        kivoParallelEntities::read(reader, *drawing, *sink, sink->readThreads(), entities)) {
+        entities.trim();
+        return true;
+    }
     bool result = false;
     for (;;) {
         int code = 0;

@@ -76,11 +76,12 @@ public:
     kivoBlock* block;         // bound block, not owned; null until bound
     kivoArena* arena;         // where attributes come from (set while reading/cloning)
 
-private:
     // Binds blockName to the drawing's stored copy of name, and block to the
-    // block registered for it (registering a placeholder when unknown).
+    // block registered for it (registering a placeholder when unknown): the
+    // read's binding, also of an INSERT read into another drawing.
     void bindName(kivoDrawing* drawing, const char* name);
 
+private:
     char* pendingName; // private heap copy of group 2 until the read binds it
 };
 

@@ -4,6 +4,7 @@
 // with a large one-colour part and a flood of one message.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,79 @@ std::string manyColours()
     for (int n = 1; n <= 60; ++n)
         line(n, n);
     return text + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A drawing of some megabytes, so that its entities are read on threads in
+// several pieces: LINEs on layers without an entry, met in file order,
+// POLYLINEs with VERTEXes, INSERTs with ATTRIBs, comments among them; each
+// line ends with newline, and tail comes before the section's end.
+std::string largeDrawing(const std::string& newline, const std::string& tail = "")
+{
+    std::string text;
+    auto pair = [&](const char* code, const std::string& value) { text += code + newline + value + newline; };
+    pair("  0", "SECTION");
+    pair("  2", "BLOCKS");
+    pair("  0", "BLOCK");
+    pair("  2", "B");
+    pair(" 70", "2");
+    pair("  0", "CIRCLE");
+    pair(" 40", "1");
+    pair("  0", "ATTDEF");
+    pair("  1", "x");
+    pair("  2", "TAG");
+    pair("  0", "ENDBLK");
+    pair("  0", "ENDSEC");
+    pair("  0", "SECTION");
+    pair("  2", "ENTITIES");
+    for (int i = 0; text.size() < 4u << 20; ++i) {
+        std::string n = std::to_string(i);
+        switch (i % 4) {
+        case 0:
+            pair("  0", "LINE");
+            pair("  8", "L" + std::to_string(i % 53));
+            pair(" 10", n + ".5");
+            pair(" 20", std::to_string(i % 97));
+            pair(" 11", n);
+            pair(" 21", std::to_string(i % 89));
+            break;
+        case 1:
+            pair("  0", "POLYLINE");
+            pair("  8", "P" + std::to_string(i % 7));
+            pair(" 66", "1");
+            for (int v = 0; v < 3; ++v) {
+                pair("  0", "VERTEX");
+                pair("  8", "V" + std::to_string((i + v) % 29));
+                pair(" 10", std::to_string(v + i % 13));
+                pair(" 20", std::to_string(v * v));
+            }
+            pair("  0", "SEQEND");
+            break;
+        case 2:
+            pair("  0", "INSERT");
+            pair("  8", "I" + std::to_string(i % 5));
+            pair(" 66", "1");
+            pair("  2", "B");
+            pair(" 10", n);
+            pair("  0", "ATTRIB");
+            pair(" 10", n);
+            pair(" 40", "1");
+            pair("  1", "v" + std::to_string(i % 10));
+            pair("  2", "TAG");
+            pair("  0", "SEQEND");
+            break;
+        default:
+            pair("999", "comment " + n);
+            pair("  0", "CIRCLE");
+            pair(" 62", std::to_string(i % 255 + 1));
+            pair(" 10", n);
+            pair(" 40", "0.5");
+            break;
+        }
+    }
+    text += tail;
+    pair("  0", "ENDSEC");
+    pair("  0", "EOF");
+    return text;
 }
 
 } // namespace
@@ -87,4 +161,33 @@ TEST(E2eThreads, EveryThreadCountGivesTheFileAndMessagesOfOne)
         EXPECT_TRUE(byDefault.out == one.out);
         EXPECT_EQ(byDefault.err, one.err);
     }
+}
+
+TEST(E2eThreads, AFileReadOnThreadsGivesTheSceneAndMessagesOfOne)
+{
+    const struct {
+        const char* what;
+        std::string drawing;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"LF", largeDrawing("\n"), {}},
+        {"CRLF", largeDrawing("\r\n"), {"-l"}},
+        // a message, then a read error late in the section, with its line number
+        {"read error", largeDrawing("\n", "  0\nLWPOLYLINE\n 10\n1\n  0\nLINE\n 10\nx\n"), {}},
+    };
+    std::string path = kivotest::scratchPath("threads.dxf");
+    for (const auto& c : cases) {
+        kivotest::writeFile(path, c.drawing);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {path, "-j", "1"});
+        RunResult one = runKivo2vrml(args);
+        for (const char* threads : {"2", "8"}) {
+            args.back() = threads;
+            RunResult many = runKivo2vrml(args);
+            EXPECT_EQ(many.status, one.status) << c.what << " -j " << threads;
+            EXPECT_TRUE(many.out == one.out) << c.what << " -j " << threads;
+            EXPECT_EQ(many.err, one.err) << c.what << " -j " << threads;
+        }
+    }
+    std::remove(path.c_str());
 }

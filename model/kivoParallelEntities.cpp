@@ -1,0 +1,574 @@
+// kivoParallelEntities: the section's bytes read with pread, cut at entity
+// starts, parsed on a thread pool and taken back in file order. Every chunk
+// is checked to end exactly where the next begins, so that the chain of
+// chunks is the one-thread read's own cut; whatever does not check out is
+// left to that read. On the LINE drawing the read takes about half the
+// one-thread time on two threads and a sixth on eight.
+#include "model/kivoParallelEntities.h"
+
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "base/kivoDiagnostics.h"
+#include "base/kivoThreadPool.h"
+#include "entities/kivoEntity.h"
+#include "entities/kivoPolyline.h"
+#include "io/kivoReader.h"
+#include "model/kivoBlock.h"
+#include "model/kivoDrawing.h"
+#include "model/kivoEntityFactory.h"
+#include "model/kivoEntitySink.h"
+#include "model/kivoInsert.h"
+#include "model/kivoLayer.h"
+
+size_t kivoParallelEntities::chunkBytes = size_t(1) << 20;
+
+namespace {
+
+// A chunk that finds no entity start to end at grows up to this size; a
+// larger one (an entity of more bytes, a file without line feeds) is left
+// to the one-thread read.
+const size_t MOST_CHUNK_BYTES = size_t(64) << 20;
+
+// Chunks cut ahead of the one being offered: one per worker, and at least
+// this many, so that few workers do not wait for the offering thread. More
+// keep no worker busier and hold more of the drawing (on the LINE drawing
+// two per worker of eight add a fifth to the peak, and no speed).
+const int LEAST_CHUNKS_AHEAD = 4;
+
+const size_t NOT_FOUND = static_cast<size_t>(-1);
+
+// The entities offered between two calls of the reader's progress display.
+const size_t PROGRESS_STEP = 256;
+
+// Bytes of the file, grown without clearing what is read over anyway.
+struct Bytes {
+    unsigned char* data = nullptr;
+    size_t size = 0, capacity = 0;
+
+    Bytes() = default;
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+    ~Bytes() { std::free(data); }
+    bool reserve(size_t wanted)
+    {
+        if (wanted <= capacity)
+            return true;
+        void* grown = std::realloc(data, wanted);
+        if (!grown)
+            return false;
+        data = static_cast<unsigned char*>(grown);
+        capacity = wanted;
+        return true;
+    }
+    void swap(Bytes& other)
+    {
+        std::swap(data, other.data);
+        std::swap(size, other.size);
+        std::swap(capacity, other.capacity);
+    }
+};
+
+// One piece of the section: whole entities, then the group 0 line that
+// opens the next piece (or the ENDSEC), so that the last entity's read
+// ends on its group 0 as it does in the file.
+struct Chunk {
+    Bytes bytes;
+    long long offset = 0;          // in the file, of bytes.data[0]
+    long long resume = -1;         // where the read goes on after the chunk: its closing group 0
+                                   // line, or past the ENDSEC line; -1 for the file's last bytes
+    std::vector<kivoEntity*> entities; // in file order
+    std::vector<const char*> layersMade; // the names of the layers their reads made, in order
+    std::vector<size_t> layersBy;  // the count of those made by each entity and the ones before
+    int lines = 0;                 // line ends before resume
+    std::vector<kivoEntity*> spent; // those the sink is done with, for their worker to destroy
+    int worker = 0;                // the one that parses it
+    bool parsed = false;           // the worker is done with it
+    bool retired = false;          // given back to its worker, to be destroyed there
+    bool readExactly = false;      // as the one-thread read: no message, ends at resume
+    bool endsSection = false;      // holds the ENDSEC of the section
+
+    Chunk() = default;
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+    ~Chunk()
+    {
+        for (kivoEntity* entity : entities)
+            destroyEntity(entity, nullptr);
+        for (kivoEntity* entity : spent)
+            destroyEntity(entity, nullptr);
+    }
+};
+
+bool isBlank(unsigned char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Whether the line [at, end) (its line feed left out) is a group code 0.
+bool isZeroLine(const unsigned char* at, const unsigned char* end)
+{
+    while (at < end && isBlank(*at))
+        ++at;
+    if (at == end || *at != '0')
+        return false;
+    ++at;
+    while (at < end && isBlank(*at))
+        ++at;
+    while (at < end && *at == '\r')
+        ++at;
+    return at == end;
+}
+
+// The text of the line [at, end) as a name: blanks before it skipped, up to
+// its carriage return.
+const unsigned char* nameOf(const unsigned char* at, const unsigned char* end, size_t& length)
+{
+    while (at < end && isBlank(*at))
+        ++at;
+    const unsigned char* nameEnd = at;
+    while (nameEnd < end && *nameEnd != '\r')
+        ++nameEnd;
+    length = static_cast<size_t>(nameEnd - at);
+    return at;
+}
+
+bool isName(const unsigned char* name, size_t length, const char* text)
+{
+    return length == std::strlen(text) && std::memcmp(name, text, length) == 0;
+}
+
+// Whether a group 0 line followed by the line [at, end) may open a chunk:
+// the line is a name, not a number (after a value "0" comes a group code),
+// and names no entity that the one before reads as its own (VERTEX, ATTRIB,
+// SEQEND) nor the section's end.
+bool opensChunk(const unsigned char* at, const unsigned char* end)
+{
+    size_t length = 0;
+    const unsigned char* name = nameOf(at, end, length);
+    if (length == 0)
+        return false;
+    size_t digits = name[0] == '-' || name[0] == '+' ? 1 : 0;
+    while (digits < length && name[digits] >= '0' && name[digits] <= '9')
+        ++digits;
+    if (digits == length)
+        return false;
+    return !isName(name, length, "VERTEX") && !isName(name, length, "ATTRIB") && !isName(name, length, "SEQEND") &&
+           !isName(name, length, "ENDSEC");
+}
+
+// The line feed before the byte at (exclusive) in [data, at), or null.
+const unsigned char* lineFeedBefore(const unsigned char* data, const unsigned char* at)
+{
+    return at > data ? static_cast<const unsigned char*>(memrchr(data, '\n', static_cast<size_t>(at - data)))
+                     : nullptr;
+}
+
+// The last group 0 line in bytes that may open a chunk (its name line read
+// whole), after the first line and with its name's line feed past checked:
+// its offset (and in lineEnd the offset after its line feed), or NOT_FOUND.
+size_t findLastChunkStart(const Bytes& bytes, size_t checked, size_t& lineEnd)
+{
+    const unsigned char* data = bytes.data;
+    const unsigned char* nameFeed = lineFeedBefore(data, data + bytes.size);
+    const unsigned char* zeroFeed = nameFeed ? lineFeedBefore(data, nameFeed) : nullptr;
+    while (zeroFeed && static_cast<size_t>(nameFeed - data) > checked) {
+        const unsigned char* before = lineFeedBefore(data, zeroFeed);
+        if (!before)
+            return NOT_FOUND;
+        if (isZeroLine(before + 1, zeroFeed) && opensChunk(zeroFeed + 1, nameFeed)) {
+            lineEnd = static_cast<size_t>(zeroFeed + 1 - data);
+            return static_cast<size_t>(before + 1 - data);
+        }
+        nameFeed = zeroFeed;
+        zeroFeed = before;
+    }
+    return NOT_FOUND;
+}
+
+// Cuts the section's bytes, read from the file, into chunks.
+class Cutter {
+public:
+    Cutter(int descriptor, long long offset) : file(descriptor), start(offset) {}
+
+    // The next chunk into chunk: the file's bytes up to the last entity
+    // start found after chunkBytes, or its last bytes whole; false when the
+    // file ends or fails first, or no entity start comes in
+    // MOST_CHUNK_BYTES.
+    bool next(Chunk& chunk)
+    {
+        size_t wanted = kivoParallelEntities::chunkBytes;
+        for (;;) {
+            if (pending.size < wanted && !fileEnded && !readUpTo(wanted))
+                return false;
+            size_t lineEnd = 0;
+            size_t found = findLastChunkStart(pending, startsChecked, lineEnd);
+            if (found != NOT_FOUND) {
+                take(chunk, lineEnd, found);
+                return true;
+            }
+            startsChecked = pending.size;
+            if (fileEnded) {
+                // the section ends in them, or the read on one thread says why not
+                if (pending.size == 0)
+                    return false;
+                take(chunk, pending.size, pending.size);
+                chunk.resume = -1;
+                return true;
+            }
+            if (pending.size >= MOST_CHUNK_BYTES)
+                return false;
+            wanted = pending.size + kivoParallelEntities::chunkBytes;
+        }
+    }
+
+    // Hands a buffer that a chunk no longer needs back for later chunks.
+    void recycle(Bytes& bytes)
+    {
+        std::lock_guard<std::mutex> hold(sparesLock);
+        spares.emplace_back(new Bytes);
+        spares.back()->swap(bytes);
+    }
+
+private:
+    // Reads the file on until pending holds wanted bytes or the file ends.
+    bool readUpTo(size_t wanted)
+    {
+        if (!pending.reserve(wanted))
+            return false;
+        while (pending.size < wanted) {
+            ssize_t got = pread(file, pending.data + pending.size, wanted - pending.size,
+                                static_cast<off_t>(start + static_cast<long long>(pending.size)));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return false;
+            if (got == 0) {
+                fileEnded = true;
+                break;
+            }
+            pending.size += static_cast<size_t>(got);
+        }
+        return true;
+    }
+
+    // pending[0, end) becomes chunk's bytes, pending[next, ...) stays.
+    void take(Chunk& chunk, size_t end, size_t next)
+    {
+        {
+            std::lock_guard<std::mutex> hold(sparesLock);
+            if (!spares.empty()) {
+                chunk.bytes.swap(*spares.back());
+                spares.pop_back();
+            }
+        }
+        chunk.bytes.size = 0;
+        chunk.bytes.swap(pending);
+        chunk.offset = start;
+        chunk.resume = start + static_cast<long long>(next);
+        size_t rest = chunk.bytes.size - next;
+        size_t room = rest > kivoParallelEntities::chunkBytes ? rest : kivoParallelEntities::chunkBytes;
+        if (pending.reserve(room)) {
+            std::memcpy(pending.data, chunk.bytes.data + next, rest);
+        } else {
+            // no room for what follows: no chunk is cut after this one
+            rest = 0;
+            fileEnded = true;
+        }
+        pending.size = rest;
+        chunk.bytes.size = end;
+        start += static_cast<long long>(next);
+        startsChecked = 0;
+    }
+
+    int file;
+    long long start;        // the file offset of pending.data[0]
+    Bytes pending;          // read and not yet cut off
+    bool fileEnded = false;
+    size_t startsChecked = 0; // pending holds no chunk start whose name ends before this
+    std::mutex sparesLock;  // guards spares, which workers hand back
+    std::vector<std::unique_ptr<Bytes>> spares;
+};
+
+// The section's read loop on a chunk: true when it read every entity and
+// ended on the chunk's closing group 0 or read the section's ENDSEC (then
+// chunk.endsSection), with nothing held after it.
+bool readChunkEntities(kivoReader& reader, kivoDrawing& scratch, Chunk& chunk)
+{
+    int layers = scratch.layerCount();
+    for (;;) {
+        int code = 0;
+        if (!reader.readGroupCode(code) || code != 0)
+            return false;
+        if (reader.atEndOfInput())
+            return !reader.hasComment() && chunk.resume >= 0;
+        const char* name = reader.readString();
+        if (!name)
+            return false;
+        if (std::strcmp(name, "ENDSEC") == 0) {
+            long long after = reader.nextOffset();
+            chunk.endsSection = true;
+            chunk.resume = chunk.offset + after;
+            return !reader.hasComment() && after >= 0;
+        }
+        kivoEntity* entity = createEntity(name, nullptr);
+        if (!entity)
+            return false;
+        chunk.entities.push_back(entity);
+        if (!entity->read(reader) || kivoBlock::isOrHoldsBlock(entity))
+            return false;
+        for (; layers < scratch.layerCount(); ++layers)
+            chunk.layersMade.push_back(scratch.layerAt(layers)->name);
+        chunk.layersBy.push_back(chunk.layersMade.size());
+    }
+}
+
+void countMessage(const char*, size_t, void* userData)
+{
+    ++*static_cast<int*>(userData);
+}
+
+// A worker's job: parses chunk into the worker's scratch drawing, its
+// messages counted and dropped.
+void parseChunk(Chunk& chunk, kivoDrawing& scratch)
+{
+    int printed = 0;
+    kivoDiagnostics::setSink(countMessage, &printed);
+    kivoReader reader;
+    bool opened = reader.openMemory(chunk.bytes.data, chunk.bytes.size);
+    // the leading bytes that an open takes for a mark of its own are text in a section
+    const unsigned char* leading = reader.leadingBytes();
+    bool marked = reader.leadingByteCount() >= 3 && leading[0] == 0xEF && leading[1] == 0xBB && leading[2] == 0xBF;
+    reader.attachDrawing(&scratch, nullptr);
+    reader.keepComments(true);
+    bool read = opened && !reader.isBinary() && !marked && readChunkEntities(reader, scratch, chunk);
+    kivoDiagnostics::setSink(nullptr, nullptr);
+    chunk.readExactly = read && printed == 0;
+    // the closing group 0 line is the next chunk's first
+    chunk.lines = chunk.endsSection ? reader.lineNumber() : reader.lineNumber() - 1;
+}
+
+// Binds entity, read into scratch, to drawing's layers and blocks as its
+// read there would have: its layer and those of its vertices, attributes
+// and SEQEND by name, an INSERT's block through bindName.
+void moveEntity(kivoEntity* entity, kivoDrawing& drawing)
+{
+    if (!entity)
+        return;
+    if (entity->layer != defaultLayer()) {
+        kivoLayer* layer = drawing.addLayer(entity->layer->name, 7, 0);
+        entity->layer = layer ? layer : defaultLayer();
+    }
+    if (entity->classId() == KIVO_POLYLINE_ID) {
+        kivoPolyline* polyline = static_cast<kivoPolyline*>(entity);
+        for (int i = 0; i < polyline->numCoordVertices; ++i)
+            moveEntity(polyline->coordVertices[i], drawing);
+        for (int i = 0; i < polyline->numFaceRecords; ++i)
+            moveEntity(polyline->faceRecords[i], drawing);
+        for (int i = 0; i < polyline->numFrameVertices; ++i)
+            moveEntity(polyline->frameVertices[i], drawing);
+        moveEntity(polyline->seqend, drawing);
+    } else if (entity->classId() == KIVO_INSERT_ID) {
+        kivoInsert* insert = static_cast<kivoInsert*>(entity);
+        if (insert->blockName)
+            insert->bindName(&drawing, insert->blockName);
+        for (int i = 0; i < insert->attributeCount; ++i)
+            moveEntity(insert->attributes[i], drawing);
+        moveEntity(insert->seqEnd, drawing);
+    }
+}
+
+// The chunks on their way: cut on the calling thread, parsed by workers in
+// turn, taken back in file order and handed back to the worker that parsed
+// them, which destroys their entities where it made them (freed on another
+// thread, they cost the C library's locks more than their read).
+class Pipeline {
+public:
+    Pipeline(int descriptor, long long offset, int threads)
+        : cutter(descriptor, offset), stopping(false), cutToEnd(false), cutCount(0), given(nullptr)
+    {
+        int count = threads < 1 ? 1 : threads > kivoThreadPool::MOST_THREADS ? kivoThreadPool::MOST_THREADS : threads;
+        most = count > LEAST_CHUNKS_AHEAD ? count : LEAST_CHUNKS_AHEAD;
+        for (int i = 0; i < count; ++i)
+            workers.emplace_back(new Worker);
+        for (auto& worker : workers) {
+            Worker* own = worker.get();
+            own->thread = std::thread([this, own]() { work(*own); });
+        }
+    }
+    // The chunk given last goes back to its worker; the chunks not parsed
+    // yet are skipped; the workers end once their jobs are done.
+    ~Pipeline()
+    {
+        retireGiven();
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        for (auto& worker : workers)
+            worker->posted.notify_one();
+        for (auto& worker : workers)
+            worker->thread.join();
+    }
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    // The next chunk in file order once parsed, or null when no chunk is
+    // cut after the last one given; the one given before goes back to its
+    // worker.
+    Chunk* next()
+    {
+        retireGiven();
+        cutAhead();
+        if (queue.empty())
+            return nullptr;
+        given = queue.front().release();
+        queue.pop_front();
+        std::unique_lock<std::mutex> hold(lock);
+        done.wait(hold, [this]() { return given->parsed; });
+        return given;
+    }
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::deque<Chunk*> jobs;  // to parse or, retired, to destroy
+        std::condition_variable posted; // a job came, or the pipeline stops
+        kivoDrawing scratch;      // what its reads make layers and block names in; what
+                                  // the entities point at stays until they are bound anew
+    };
+
+    void retireGiven()
+    {
+        if (!given)
+            return;
+        Worker& worker = *workers[static_cast<size_t>(given->worker)];
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            given->retired = true;
+            worker.jobs.push_back(given);
+        }
+        given = nullptr;
+        worker.posted.notify_one();
+    }
+
+    void cutAhead()
+    {
+        while (!cutToEnd && static_cast<int>(queue.size()) < most) {
+            std::unique_ptr<Chunk> chunk(new Chunk);
+            if (!cutter.next(*chunk)) {
+                cutToEnd = true;
+                return;
+            }
+            cutToEnd = chunk->resume < 0;
+            chunk->worker = static_cast<int>(cutCount++ % workers.size());
+            Chunk* job = chunk.get();
+            queue.push_back(std::move(chunk));
+            Worker& worker = *workers[static_cast<size_t>(job->worker)];
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                worker.jobs.push_back(job);
+            }
+            worker.posted.notify_one();
+        }
+    }
+
+    void work(Worker& worker)
+    {
+        for (;;) {
+            Chunk* chunk = nullptr;
+            bool skip = false;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                worker.posted.wait(hold, [this, &worker]() { return stopping || !worker.jobs.empty(); });
+                if (worker.jobs.empty())
+                    return;
+                chunk = worker.jobs.front();
+                worker.jobs.pop_front();
+                skip = stopping;
+                if (chunk->retired) {
+                    hold.unlock();
+                    delete chunk;
+                    continue;
+                }
+            }
+            if (!skip)
+                parseChunk(*chunk, worker.scratch);
+            cutter.recycle(chunk->bytes);
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                chunk->parsed = true;
+            }
+            done.notify_all();
+        }
+    }
+
+    Cutter cutter;
+    std::mutex lock;                   // guards the workers' jobs, stopping and each chunk's parsed
+    std::condition_variable done;      // a chunk is parsed
+    bool stopping;                     // the workers skip what they have not parsed yet
+    std::vector<std::unique_ptr<Worker>> workers;
+    int most;                          // chunks cut ahead at most
+    bool cutToEnd;                     // no chunk is cut after the queue's last
+    size_t cutCount;                   // chunks cut so far
+    std::deque<std::unique_ptr<Chunk>> queue; // cut and not yet given, in file order
+    Chunk* given;                      // the chunk next() gave last, until it is retired
+};
+
+} // namespace
+
+bool kivoParallelEntities::read(kivoReader& reader, kivoDrawing& drawing, kivoEntitySink& sink, int threads,
+                                kivoList<kivoEntity*>& kept)
+{
+    assert(!drawing.arena() && !reader.isBinary() && reader.holdsNothing());
+    long long offset = reader.nextOffset();
+    int line = reader.lineNumber();
+    // a stream that cannot seek is read on one thread, from where it stands
+    if (offset < 0 || reader.fileDescriptor() < 0 || !reader.continueAt(offset, line))
+        return false;
+    Pipeline pipeline(reader.fileDescriptor(), offset, threads);
+    bool ended = false;
+    while (Chunk* chunk = pipeline.next()) {
+        if (!chunk->readExactly)
+            break;
+        // the layers in the order the chunk's read made them, then each
+        // entity bound to them and offered
+        sink.spentEntities = &chunk->spent;
+        size_t layer = 0;
+        size_t count = chunk->entities.size();
+        for (size_t i = 0; i < count; ++i) {
+            // a progress display goes on by the entities offered
+            if (i % PROGRESS_STEP == 0)
+                reader.showProgress(chunk->offset + (chunk->resume - chunk->offset) * static_cast<long long>(i) /
+                                                        static_cast<long long>(count));
+            for (; layer < chunk->layersBy[i]; ++layer)
+                drawing.addLayer(chunk->layersMade[layer], 7, 0);
+            kivoEntity* entity = chunk->entities[i];
+            chunk->entities[i] = nullptr;
+            moveEntity(entity, drawing);
+            if (!sink.take(entity))
+                kept.append(entity);
+        }
+        sink.spentEntities = nullptr;
+        offset = chunk->resume;
+        reader.showProgress(offset);
+        long long lines = static_cast<long long>(line) + chunk->lines;
+        line = lines < INT32_MAX ? static_cast<int>(lines) : INT32_MAX;
+        ended = chunk->endsSection;
+        if (ended)
+            break;
+    }
+    // the reader goes on after the last chunk offered (a stream that seeks
+    // once seeks again)
+    return reader.continueAt(offset, line) && ended;
+}

@@ -6,6 +6,7 @@
 // one-thread time on two threads and a sixth on eight.
 #include "model/kivoParallelEntities.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -40,6 +41,9 @@ namespace {
 // to the one-thread read.
 const size_t MOST_CHUNK_BYTES = size_t(64) << 20;
 
+// The bytes before a cut read first to find an entity start in.
+const size_t CUT_WINDOW = 4096;
+
 // Chunks cut ahead of the one being offered: one per worker, and at least
 // this many, so that few workers do not wait for the offering thread. More
 // keep no worker busier and hold more of the drawing (on the LINE drawing
@@ -47,6 +51,9 @@ const size_t MOST_CHUNK_BYTES = size_t(64) << 20;
 const int LEAST_CHUNKS_AHEAD = 4;
 
 const size_t NOT_FOUND = static_cast<size_t>(-1);
+
+// How far ahead of the entity being offered its followers are fetched.
+const size_t PREFETCHED = 8;
 
 // The entities offered between two calls of the reader's progress display.
 const size_t PROGRESS_STEP = 256;
@@ -71,20 +78,14 @@ struct Bytes {
         capacity = wanted;
         return true;
     }
-    void swap(Bytes& other)
-    {
-        std::swap(data, other.data);
-        std::swap(size, other.size);
-        std::swap(capacity, other.capacity);
-    }
 };
 
 // One piece of the section: whole entities, then the group 0 line that
 // opens the next piece (or the ENDSEC), so that the last entity's read
 // ends on its group 0 as it does in the file.
 struct Chunk {
-    Bytes bytes;
-    long long offset = 0;          // in the file, of bytes.data[0]
+    long long offset = 0;          // its bytes in the file: from offset to end
+    long long end = 0;
     long long resume = -1;         // where the read goes on after the chunk: its closing group 0
                                    // line, or past the ENDSEC line; -1 for the file's last bytes
     std::vector<kivoEntity*> entities; // in file order
@@ -174,15 +175,14 @@ const unsigned char* lineFeedBefore(const unsigned char* data, const unsigned ch
                      : nullptr;
 }
 
-// The last group 0 line in bytes that may open a chunk (its name line read
-// whole), after the first line and with its name's line feed past checked:
-// its offset (and in lineEnd the offset after its line feed), or NOT_FOUND.
-size_t findLastChunkStart(const Bytes& bytes, size_t checked, size_t& lineEnd)
+// The last group 0 line in data[0, size) that may open a chunk, its name
+// line whole and a line feed before it: its offset (and in lineEnd the
+// offset after its line feed), or NOT_FOUND.
+size_t findLastChunkStart(const unsigned char* data, size_t size, size_t& lineEnd)
 {
-    const unsigned char* data = bytes.data;
-    const unsigned char* nameFeed = lineFeedBefore(data, data + bytes.size);
+    const unsigned char* nameFeed = lineFeedBefore(data, data + size);
     const unsigned char* zeroFeed = nameFeed ? lineFeedBefore(data, nameFeed) : nullptr;
-    while (zeroFeed && static_cast<size_t>(nameFeed - data) > checked) {
+    while (zeroFeed) {
         const unsigned char* before = lineFeedBefore(data, zeroFeed);
         if (!before)
             return NOT_FOUND;
@@ -196,108 +196,90 @@ size_t findLastChunkStart(const Bytes& bytes, size_t checked, size_t& lineEnd)
     return NOT_FOUND;
 }
 
-// Cuts the section's bytes, read from the file, into chunks.
+// Reads the bytes [offset, end) of the file into bytes; false when the
+// file gives fewer.
+bool readRange(int file, long long offset, long long end, Bytes& bytes)
+{
+    size_t wanted = static_cast<size_t>(end - offset);
+    if (!bytes.reserve(wanted))
+        return false;
+    bytes.size = 0;
+    while (bytes.size < wanted) {
+        ssize_t got = pread(file, bytes.data + bytes.size, wanted - bytes.size,
+                            static_cast<off_t>(offset + static_cast<long long>(bytes.size)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes.size += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// Cuts the section into chunks of about chunkBytes: it reads only the
+// bytes before each cut, where it looks for the last entity start (the
+// workers read their chunks themselves).
 class Cutter {
 public:
-    Cutter(int descriptor, long long offset) : file(descriptor), start(offset) {}
-
-    // The next chunk into chunk: the file's bytes up to the last entity
-    // start found after chunkBytes, or its last bytes whole; false when the
-    // file ends or fails first, or no entity start comes in
-    // MOST_CHUNK_BYTES.
-    bool next(Chunk& chunk)
+    Cutter(int descriptor, long long offset) : file(descriptor), start(offset), size(-1)
     {
-        size_t wanted = kivoParallelEntities::chunkBytes;
-        for (;;) {
-            if (pending.size < wanted && !fileEnded && !readUpTo(wanted))
-                return false;
-            size_t lineEnd = 0;
-            size_t found = findLastChunkStart(pending, startsChecked, lineEnd);
-            if (found != NOT_FOUND) {
-                take(chunk, lineEnd, found);
-                return true;
-            }
-            startsChecked = pending.size;
-            if (fileEnded) {
-                // the section ends in them, or the read on one thread says why not
-                if (pending.size == 0)
-                    return false;
-                take(chunk, pending.size, pending.size);
-                chunk.resume = -1;
-                return true;
-            }
-            if (pending.size >= MOST_CHUNK_BYTES)
-                return false;
-            wanted = pending.size + kivoParallelEntities::chunkBytes;
-        }
+        struct stat status;
+        if (fstat(file, &status) == 0)
+            size = static_cast<long long>(status.st_size);
     }
 
-    // Hands a buffer that a chunk no longer needs back for later chunks.
-    void recycle(Bytes& bytes)
+    // The next chunk into chunk: up to the last entity start before start +
+    // chunkBytes, or the rest of the file whole (resume -1); false at the
+    // file's end, and when no entity start comes in MOST_CHUNK_BYTES or the
+    // file cannot be read.
+    bool next(Chunk& chunk)
     {
-        std::lock_guard<std::mutex> hold(sparesLock);
-        spares.emplace_back(new Bytes);
-        spares.back()->swap(bytes);
+        if (start >= size)
+            return false;
+        long long cut = start;
+        for (;;) {
+            long long previous = cut;
+            cut += static_cast<long long>(kivoParallelEntities::chunkBytes);
+            if (cut >= size) {
+                give(chunk, size, -1);
+                return true;
+            }
+            // ever longer looks before the cut, back to what the last look
+            // saw; then a farther cut
+            long long floor = previous - static_cast<long long>(CUT_WINDOW) > start
+                                  ? previous - static_cast<long long>(CUT_WINDOW)
+                                  : start;
+            for (long long window = CUT_WINDOW;; window *= 2) {
+                long long from = cut - window > floor ? cut - window : floor;
+                if (!readRange(file, from, cut, seen))
+                    return false;
+                size_t lineEnd = 0;
+                size_t found = findLastChunkStart(seen.data, seen.size, lineEnd);
+                if (found != NOT_FOUND) {
+                    give(chunk, from + static_cast<long long>(lineEnd), from + static_cast<long long>(found));
+                    return true;
+                }
+                if (from == floor)
+                    break;
+            }
+            if (cut - start >= static_cast<long long>(MOST_CHUNK_BYTES))
+                return false;
+        }
     }
 
 private:
-    // Reads the file on until pending holds wanted bytes or the file ends.
-    bool readUpTo(size_t wanted)
+    void give(Chunk& chunk, long long end, long long next)
     {
-        if (!pending.reserve(wanted))
-            return false;
-        while (pending.size < wanted) {
-            ssize_t got = pread(file, pending.data + pending.size, wanted - pending.size,
-                                static_cast<off_t>(start + static_cast<long long>(pending.size)));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return false;
-            if (got == 0) {
-                fileEnded = true;
-                break;
-            }
-            pending.size += static_cast<size_t>(got);
-        }
-        return true;
-    }
-
-    // pending[0, end) becomes chunk's bytes, pending[next, ...) stays.
-    void take(Chunk& chunk, size_t end, size_t next)
-    {
-        {
-            std::lock_guard<std::mutex> hold(sparesLock);
-            if (!spares.empty()) {
-                chunk.bytes.swap(*spares.back());
-                spares.pop_back();
-            }
-        }
-        chunk.bytes.size = 0;
-        chunk.bytes.swap(pending);
         chunk.offset = start;
-        chunk.resume = start + static_cast<long long>(next);
-        size_t rest = chunk.bytes.size - next;
-        size_t room = rest > kivoParallelEntities::chunkBytes ? rest : kivoParallelEntities::chunkBytes;
-        if (pending.reserve(room)) {
-            std::memcpy(pending.data, chunk.bytes.data + next, rest);
-        } else {
-            // no room for what follows: no chunk is cut after this one
-            rest = 0;
-            fileEnded = true;
-        }
-        pending.size = rest;
-        chunk.bytes.size = end;
-        start += static_cast<long long>(next);
-        startsChecked = 0;
+        chunk.end = end;
+        chunk.resume = next;
+        start = next;
     }
 
     int file;
-    long long start;        // the file offset of pending.data[0]
-    Bytes pending;          // read and not yet cut off
-    bool fileEnded = false;
-    size_t startsChecked = 0; // pending holds no chunk start whose name ends before this
-    std::mutex sparesLock;  // guards spares, which workers hand back
-    std::vector<std::unique_ptr<Bytes>> spares;
+    long long start; // the next chunk's offset in the file
+    long long size;  // the file's, or -1
+    Bytes seen;      // the bytes before a cut
 };
 
 // The section's read loop on a chunk: true when it read every entity and
@@ -340,12 +322,14 @@ void countMessage(const char*, size_t, void* userData)
 
 // A worker's job: parses chunk into the worker's scratch drawing, its
 // messages counted and dropped.
-void parseChunk(Chunk& chunk, kivoDrawing& scratch)
+void parseChunk(int file, Chunk& chunk, Bytes& bytes, kivoDrawing& scratch)
 {
+    if (!readRange(file, chunk.offset, chunk.end, bytes))
+        return;
     int printed = 0;
     kivoDiagnostics::setSink(countMessage, &printed);
     kivoReader reader;
-    bool opened = reader.openMemory(chunk.bytes.data, chunk.bytes.size);
+    bool opened = reader.openMemory(bytes.data, bytes.size);
     // the leading bytes that an open takes for a mark of its own are text in a section
     const unsigned char* leading = reader.leadingBytes();
     bool marked = reader.leadingByteCount() >= 3 && leading[0] == 0xEF && leading[1] == 0xBB && leading[2] == 0xBF;
@@ -395,7 +379,7 @@ void moveEntity(kivoEntity* entity, kivoDrawing& drawing)
 class Pipeline {
 public:
     Pipeline(int descriptor, long long offset, int threads)
-        : cutter(descriptor, offset), stopping(false), cutToEnd(false), cutCount(0), given(nullptr)
+        : file(descriptor), cutter(descriptor, offset), stopping(false), cutToEnd(false), cutCount(0), given(nullptr)
     {
         int count = threads < 1 ? 1 : threads > kivoThreadPool::MOST_THREADS ? kivoThreadPool::MOST_THREADS : threads;
         most = count > LEAST_CHUNKS_AHEAD ? count : LEAST_CHUNKS_AHEAD;
@@ -444,6 +428,7 @@ private:
         std::thread thread;
         std::deque<Chunk*> jobs;  // to parse or, retired, to destroy
         std::condition_variable posted; // a job came, or the pipeline stops
+        Bytes bytes;              // the chunk being parsed
         kivoDrawing scratch;      // what its reads make layers and block names in; what
                                   // the entities point at stays until they are bound anew
     };
@@ -503,8 +488,7 @@ private:
                 }
             }
             if (!skip)
-                parseChunk(*chunk, worker.scratch);
-            cutter.recycle(chunk->bytes);
+                parseChunk(file, *chunk, worker.bytes, worker.scratch);
             {
                 std::lock_guard<std::mutex> hold(lock);
                 chunk->parsed = true;
@@ -513,6 +497,7 @@ private:
         }
     }
 
+    int file;
     Cutter cutter;
     std::mutex lock;                   // guards the workers' jobs, stopping and each chunk's parsed
     std::condition_variable done;      // a chunk is parsed
@@ -543,6 +528,7 @@ bool kivoParallelEntities::read(kivoReader& reader, kivoDrawing& drawing, kivoEn
             break;
         // the layers in the order the chunk's read made them, then each
         // entity bound to them and offered
+        chunk->spent.reserve(chunk->entities.size());
         sink.spentEntities = &chunk->spent;
         size_t layer = 0;
         size_t count = chunk->entities.size();
@@ -553,6 +539,9 @@ bool kivoParallelEntities::read(kivoReader& reader, kivoDrawing& drawing, kivoEn
                                                         static_cast<long long>(count));
             for (; layer < chunk->layersBy[i]; ++layer)
                 drawing.addLayer(chunk->layersMade[layer], 7, 0);
+            // entities come from another core's cache: the next ones are asked for ahead
+            if (i + PREFETCHED < count)
+                __builtin_prefetch(chunk->entities[i + PREFETCHED]);
             kivoEntity* entity = chunk->entities[i];
             chunk->entities[i] = nullptr;
             moveEntity(entity, drawing);

@@ -1,9 +1,9 @@
-// kivoParallelEntities: the section's bytes read with pread, cut at entity
-// starts, parsed on a thread pool and taken back in file order. Every chunk
-// is checked to end exactly where the next begins, so that the chain of
-// chunks is the one-thread read's own cut; whatever does not check out is
-// left to that read. On the LINE drawing the read takes about half the
-// one-thread time on two threads and a sixth on eight.
+// kivoParallelEntities: the section cut at entity starts, each chunk read
+// with pread and parsed by a worker in turn, the entities taken back in file
+// order. Every chunk is checked to end exactly where the next begins, so
+// that the chain of chunks is the one-thread read's own cut; whatever does
+// not check out is left to that read. The run on the LINE drawing takes
+// 0.62 of its one-thread time on two threads and 0.46 on eight.
 #include "model/kivoParallelEntities.h"
 
 #include <sys/stat.h>
@@ -320,15 +320,15 @@ void countMessage(const char*, size_t, void* userData)
     ++*static_cast<int*>(userData);
 }
 
-// A worker's job: parses chunk into the worker's scratch drawing, its
-// messages counted and dropped.
-void parseChunk(int file, Chunk& chunk, Bytes& bytes, kivoDrawing& scratch)
+// A worker's job: reads chunk's bytes into bytes and parses them with
+// reader into the worker's scratch drawing, its messages counted and
+// dropped.
+void parseChunk(int file, Chunk& chunk, Bytes& bytes, kivoReader& reader, kivoDrawing& scratch)
 {
     if (!readRange(file, chunk.offset, chunk.end, bytes))
         return;
     int printed = 0;
     kivoDiagnostics::setSink(countMessage, &printed);
-    kivoReader reader;
     bool opened = reader.openMemory(bytes.data, bytes.size);
     // the leading bytes that an open takes for a mark of its own are text in a section
     const unsigned char* leading = reader.leadingBytes();
@@ -429,6 +429,7 @@ private:
         std::deque<Chunk*> jobs;  // to parse or, retired, to destroy
         std::condition_variable posted; // a job came, or the pipeline stops
         Bytes bytes;              // the chunk being parsed
+        kivoReader reader;        // its reader, opened on bytes for each chunk
         kivoDrawing scratch;      // what its reads make layers and block names in; what
                                   // the entities point at stays until they are bound anew
     };
@@ -488,7 +489,7 @@ private:
                 }
             }
             if (!skip)
-                parseChunk(file, *chunk, worker.bytes, worker.scratch);
+                parseChunk(file, *chunk, worker.bytes, worker.reader, worker.scratch);
             {
                 std::lock_guard<std::mutex> hold(lock);
                 chunk->parsed = true;

@@ -182,11 +182,28 @@ def summary(doc):
     return [e.dxftype() for e in doc.modelspace() if e.dxftype() != "CIRCLE"]
 
 
+def entities_sections(path):
+    """How many ENTITIES sections an ASCII DXF file holds (0 for binary)."""
+    try:
+        found, previous = 0, None
+        for code, value in pairs(path):
+            if code == 2 and value.strip() == "ENTITIES" and previous == (0, "SECTION"):
+                found += 1
+            previous = (code, value.strip())
+        return found
+    except ValueError:  # binary DXF
+        return 0
+
+
 def check_edited(original, edited):
     try:
         before = ezdxf.readfile(original)
     except Exception:  # ezdxf fails on some broken fixtures in ways of its own
         return  # what ezdxf cannot read is no test of the edit
+    if entities_sections(original) > 1:
+        # ezdxf takes the last ENTITIES section for model space, kivo the
+        # first: the two see different entities, which is no test of the edit
+        return
     after = ezdxf.readfile(edited)
     new_errors = sorted(set(audit_errors(edited)) - set(audit_errors(original)))
     if new_errors:

@@ -3,7 +3,8 @@
 // order. Every chunk is checked to end exactly where the next begins, so
 // that the chain of chunks is the one-thread read's own cut; whatever does
 // not check out is left to that read. The run on the LINE drawing takes
-// 0.62 of its one-thread time on two threads and 0.46 on eight.
+// 0.58 of its one-thread time on two threads and 0.49 on eight (0.45 s ->
+// 0.22 s), where the conversion on the calling thread is what is left.
 #include "model/kivoParallelEntities.h"
 
 #include <sys/stat.h>
@@ -32,7 +33,10 @@
 #include "model/kivoInsert.h"
 #include "model/kivoLayer.h"
 
-size_t kivoParallelEntities::chunkBytes = size_t(1) << 20;
+// Half a megabyte: as fast as larger chunks, and what eight workers hold
+// ahead of the conversion stays a fraction of the drawing (the plant's peak
+// at eight threads: 65.8 MB with chunks of 1 MB, 53.2 MB with these).
+size_t kivoParallelEntities::chunkBytes = size_t(512) << 10;
 
 namespace {
 

@@ -166,6 +166,8 @@ bool opensChunk(const unsigned char* at, const unsigned char* end)
     size_t digits = name[0] == '-' || name[0] == '+' ? 1 : 0;
     while (digits < length && name[digits] >= '0' && name[digits] <= '9')
         ++digits;
+    while (digits < length && isBlank(name[digits]))
+        ++digits;
     if (digits == length)
         return false;
     return !isName(name, length, "VERTEX") && !isName(name, length, "ATTRIB") && !isName(name, length, "SEQEND") &&

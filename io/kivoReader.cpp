@@ -99,6 +99,14 @@ inline kivoBinaryEncoding binaryEncoding(int code)
     return static_cast<kivoBinaryEncoding>(binaryEncodings.encodings[code]);
 }
 
+bool isBigEndianHost()
+{
+    uint16_t one = 1;
+    unsigned char lowByte;
+    std::memcpy(&lowByte, &one, 1);
+    return lowByte == 0;
+}
+
 // An integer read in binary input, held in kind.
 bool holdInteger(int64_t wide, kivoValueType kind, char* text, kivoValue& out)
 {
@@ -266,6 +274,20 @@ bool kivoReader::openMemory(const void* data, size_t size)
     return filled > 0;
 }
 
+bool kivoReader::openBinaryMemory(const void* data, size_t size, bool twoByteCodes)
+{
+    reset();
+    memory = static_cast<const unsigned char*>(data);
+    memorySize = data ? size : 0;
+    peekByte();
+    leadingLength = filled < LEADING_SIZE ? filled : LEADING_SIZE;
+    std::memcpy(leading, buffer, static_cast<size_t>(leadingLength));
+    binary = true;
+    twoByteGroupCodes = twoByteCodes;
+    swapBytes = isBigEndianHost();
+    return filled > 0;
+}
+
 bool kivoReader::detectBinary()
 {
     static const char sentinel[] = "AutoCAD Binary DXF";
@@ -279,10 +301,7 @@ bool kivoReader::detectBinary()
         dropByte();
         ++matched;
     }
-    uint16_t one = 1;
-    unsigned char lowByte;
-    std::memcpy(&lowByte, &one, 1);
-    swapBytes = lowByte == 0;
+    swapBytes = isBigEndianHost();
     if (matched < length) {
         // ASCII: the bytes examined are read again as text
         while (matched > 0)
@@ -311,6 +330,20 @@ bool kivoReader::detectBinary()
         putBackByte(first);
     }
     return true;
+}
+
+int kivoReader::binaryValueSize(int groupCode)
+{
+    switch (binaryEncoding(groupCode)) {
+    case BINARY_INT16: return 2;
+    case BINARY_INT32: return 4;
+    case BINARY_INT64:
+    case BINARY_DOUBLE: return 8;
+    case BINARY_BOOL: return 1;
+    case BINARY_CHUNK: return -1;
+    case BINARY_STRING: break;
+    }
+    return 0;
 }
 
 long long kivoReader::nextOffset() const

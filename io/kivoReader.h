@@ -34,6 +34,10 @@ public:
     // until the reader is closed or opened again), resets, detects binary
     // DXF. False for an empty input.
     bool openMemory(const void* data, size_t size);
+    // The same for a piece of a binary DXF file after its sentinel, read as
+    // binary with group codes of two bytes (twoByteCodes) or one, as a
+    // reader of the whole file found them; the counter starts at 0.
+    bool openBinaryMemory(const void* data, size_t size, bool twoByteCodes);
 
     // The next group code (a put-back one first). ASCII comments (999) are
     // skipped (kept for takeComment when keepComments is on). False at end
@@ -126,6 +130,12 @@ public:
     // ASCII: line ends consumed. Binary: bytes consumed. Saturates at INT32_MAX.
     int lineNumber() const { return counter; }
     bool isBinary() const { return binary; }
+    // Binary input whose group codes are 16-bit words (else single bytes).
+    bool hasTwoByteGroupCodes() const { return twoByteGroupCodes; }
+    // How a binary value after groupCode is stored: its size in bytes when
+    // fixed (1, 2, 4 or 8), 0 for text up to a zero byte, -1 for a chunk (a
+    // length byte, then that many bytes).
+    static int binaryValueSize(int groupCode);
 
     // ASCII comments (999 and its text) never reach the callers of
     // readGroupCode, whose structure has no room for them everywhere. With

@@ -41,7 +41,7 @@ bool kivoEntitiesSection::read(kivoReader& reader)
                                ? drawing->entitySink
                                : nullptr;
     // a file's section read on threads, as far as it reads as on this one
-    if (sink && sink->readThreads() > 1 && !readArena && !reader.isBinary() && reader.holdsNothing() &&
+    if (sink && sink->readThreads() > 1 && !readArena && reader.holdsNothing() &&
         kivoParallelEntities::read(reader, *drawing, *sink, sink->readThreads(), entities)) {
         entities.trim();
         return true;

@@ -4,7 +4,9 @@
 // that the chain of chunks is the one-thread read's own cut; whatever does
 // not check out is left to that read. The run on the LINE drawing takes
 // 0.58 of its one-thread time on two threads and 0.49 on eight (0.45 s ->
-// 0.22 s), where the conversion on the calling thread is what is left.
+// 0.22 s), where the conversion on the calling thread is what is left; the
+// binary plant 0.78 of it on eight, where the walk of its pairs is a tenth
+// of that thread's work.
 #include "model/kivoParallelEntities.h"
 
 #include <sys/stat.h>
@@ -47,6 +49,9 @@ const size_t MOST_CHUNK_BYTES = size_t(64) << 20;
 
 // The bytes before a cut read first to find an entity start in.
 const size_t CUT_WINDOW = 4096;
+
+// The bytes of a binary file read at once to walk its pairs in.
+const size_t BINARY_WINDOW = size_t(256) << 10;
 
 // Chunks cut ahead of the one being offered: one per worker, and at least
 // this many, so that few workers do not wait for the offering thread. More
@@ -222,26 +227,34 @@ bool readRange(int file, long long offset, long long end, Bytes& bytes)
     return true;
 }
 
-// Cuts the section into chunks of about chunkBytes: it reads only the
-// bytes before each cut, where it looks for the last entity start (the
-// workers read their chunks themselves).
+// Cuts the section into chunks of about chunkBytes. In an ASCII file it
+// reads only the bytes before each cut, where it looks for the last entity
+// start (the workers read their chunks themselves). Binary pairs cannot be
+// told from an arbitrary offset: there it walks every pair from the
+// section's start, skipping each value by its code's size.
 class Cutter {
 public:
-    Cutter(int descriptor, long long offset) : file(descriptor), start(offset), size(-1)
+    // codeBytes: 0 for ASCII, else the size of a binary file's group codes.
+    Cutter(int descriptor, long long offset, int codeBytes)
+        : file(descriptor), start(offset), size(-1), binaryCodes(codeBytes), seenFrom(0)
     {
         struct stat status;
         if (fstat(file, &status) == 0)
             size = static_cast<long long>(status.st_size);
+        for (int code = 0; code < VALUE_SIZES; ++code)
+            valueSizes[code] = static_cast<signed char>(kivoReader::binaryValueSize(code));
     }
 
     // The next chunk into chunk: up to the last entity start before start +
-    // chunkBytes, or the rest of the file whole (resume -1); false at the
-    // file's end, and when no entity start comes in MOST_CHUNK_BYTES or the
-    // file cannot be read.
+    // chunkBytes (binary: the first after it, or past the ENDSEC), or the
+    // rest of the file whole (resume -1); false at the file's end, and when
+    // no entity start comes in MOST_CHUNK_BYTES or the file cannot be read.
     bool next(Chunk& chunk)
     {
-        if (start >= size)
+        if (start < 0 || start >= size)
             return false;
+        if (binaryCodes > 0)
+            return nextBinary(chunk);
         long long cut = start;
         for (;;) {
             long long previous = cut;
@@ -282,10 +295,119 @@ private:
         start = next;
     }
 
+    // The bytes [at, at + count) of the file in seen (read on from at when
+    // they are not), or null when the file has fewer.
+    const unsigned char* bytesAt(long long at, size_t count)
+    {
+        if (at < seenFrom || at + static_cast<long long>(count) > seenFrom + static_cast<long long>(seen.size)) {
+            if (at + static_cast<long long>(count) > size)
+                return nullptr;
+            size_t wanted = count > BINARY_WINDOW ? count : BINARY_WINDOW;
+            long long end = at + static_cast<long long>(wanted) < size ? at + static_cast<long long>(wanted) : size;
+            if (!readRange(file, at, end, seen))
+                return nullptr;
+            seenFrom = at;
+        }
+        return seen.data + (at - seenFrom);
+    }
+
+    // The binary pair at at: its group code (and in at the offset after
+    // it), and the offset after its value: -1 when the file ends in it, -2
+    // for a text longer than MOST_CHUNK_BYTES.
+    // A group 0's text is given in name.
+    long long skipPair(long long& at, int& code, const unsigned char*& name, size_t& length)
+    {
+        const unsigned char* bytes = bytesAt(at, static_cast<size_t>(binaryCodes));
+        if (!bytes)
+            return -1;
+        code = binaryCodes == 2 ? bytes[0] | bytes[1] << 8 : bytes[0];
+        at += binaryCodes;
+        if (code == 255) {
+            // an escaped code: a signed 16-bit word follows
+            if (!(bytes = bytesAt(at, 2)))
+                return -1;
+            code = static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
+            at += 2;
+        }
+        int valueSize = static_cast<unsigned>(code) < static_cast<unsigned>(VALUE_SIZES)
+                            ? valueSizes[code]
+                            : kivoReader::binaryValueSize(code);
+        if (valueSize > 0)
+            return at + valueSize <= size ? at + valueSize : -1;
+        if (valueSize < 0) {
+            if (!(bytes = bytesAt(at, 1)))
+                return -1;
+            return at + 1 + bytes[0] <= size ? at + 1 + bytes[0] : -1;
+        }
+        // text up to its zero byte: in the bytes read already, else in ever
+        // larger reads from it
+        for (size_t window = BINARY_WINDOW;; window *= 2) {
+            if (window > 2 * MOST_CHUNK_BYTES)
+                return -2;
+            long long seenEnd = seenFrom + static_cast<long long>(seen.size);
+            size_t count = at >= seenFrom && at < seenEnd ? static_cast<size_t>(seenEnd - at)
+                           : at + static_cast<long long>(window) < size ? window
+                                                                          : static_cast<size_t>(size - at);
+            if (count == 0 || !(bytes = bytesAt(at, count)))
+                return -1;
+            const void* zero = std::memchr(bytes, '\0', count);
+            if (zero) {
+                name = bytes;
+                length = static_cast<size_t>(static_cast<const unsigned char*>(zero) - bytes);
+                return at + static_cast<long long>(length) + 1;
+            }
+            if (at + static_cast<long long>(count) >= size)
+                return -1;
+            // not in the bytes read: read from the text's start
+            seen.size = 0;
+        }
+    }
+
+    // Walks the pairs from start: the chunk ends before the first group 0
+    // that may open one once it holds chunkBytes, or past the ENDSEC; the
+    // rest of the file whole when it ends first.
+    bool nextBinary(Chunk& chunk)
+    {
+        long long at = start;
+        for (;;) {
+            long long pair = at;
+            int code = 0;
+            const unsigned char* name = nullptr;
+            size_t length = 0;
+            long long after = skipPair(at, code, name, length);
+            if (after == -2)
+                return false;
+            if (after < 0) {
+                give(chunk, size, -1);
+                return true;
+            }
+            if (code == 0) {
+                if (isName(name, length, "ENDSEC")) {
+                    give(chunk, after, -1);
+                    return true;
+                }
+                if (pair - start >= static_cast<long long>(kivoParallelEntities::chunkBytes) && length > 0 &&
+                    !isName(name, length, "VERTEX") && !isName(name, length, "ATTRIB") &&
+                    !isName(name, length, "SEQEND")) {
+                    give(chunk, at, pair);
+                    return true;
+                }
+            }
+            if (after - start >= static_cast<long long>(MOST_CHUNK_BYTES))
+                return false;
+            at = after;
+        }
+    }
+
     int file;
-    long long start; // the next chunk's offset in the file
-    long long size;  // the file's, or -1
-    Bytes seen;      // the bytes before a cut
+    long long start;  // the next chunk's offset in the file
+    long long size;   // the file's, or -1
+    int binaryCodes;  // 0 for ASCII, else the bytes of a binary group code
+    Bytes seen;       // the bytes before a cut (ASCII), or those walked (binary)
+    long long seenFrom; // binary: the offset of seen's first byte
+    // binaryValueSize of the codes a file holds most, looked up in the walk
+    static const int VALUE_SIZES = 1072;
+    signed char valueSizes[VALUE_SIZES];
 };
 
 // The section's read loop on a chunk: true when it read every entity and
@@ -328,24 +450,30 @@ void countMessage(const char*, size_t, void* userData)
 
 // A worker's job: reads chunk's bytes into bytes and parses them with
 // reader into the worker's scratch drawing, its messages counted and
-// dropped.
-void parseChunk(int file, Chunk& chunk, Bytes& bytes, kivoReader& reader, kivoDrawing& scratch)
+// dropped. codeBytes: 0 for ASCII, else the size of a binary group code.
+void parseChunk(int file, int codeBytes, Chunk& chunk, Bytes& bytes, kivoReader& reader, kivoDrawing& scratch)
 {
     if (!readRange(file, chunk.offset, chunk.end, bytes))
         return;
     int printed = 0;
     kivoDiagnostics::setSink(countMessage, &printed);
-    bool opened = reader.openMemory(bytes.data, bytes.size);
-    // the leading bytes that an open takes for a mark of its own are text in a section
-    const unsigned char* leading = reader.leadingBytes();
-    bool marked = reader.leadingByteCount() >= 3 && leading[0] == 0xEF && leading[1] == 0xBB && leading[2] == 0xBF;
+    bool opened = false;
+    if (codeBytes > 0) {
+        opened = reader.openBinaryMemory(bytes.data, bytes.size, codeBytes == 2);
+    } else {
+        opened = reader.openMemory(bytes.data, bytes.size);
+        // the leading bytes that an open takes for a mark of its own are text in a section
+        const unsigned char* leading = reader.leadingBytes();
+        opened = opened && !reader.isBinary() &&
+                 !(reader.leadingByteCount() >= 3 && leading[0] == 0xEF && leading[1] == 0xBB && leading[2] == 0xBF);
+    }
     reader.attachDrawing(&scratch, nullptr);
     reader.keepComments(true);
-    bool read = opened && !reader.isBinary() && !marked && readChunkEntities(reader, scratch, chunk);
+    bool read = opened && readChunkEntities(reader, scratch, chunk);
     kivoDiagnostics::setSink(nullptr, nullptr);
     chunk.readExactly = read && printed == 0;
-    // the closing group 0 line is the next chunk's first
-    chunk.lines = chunk.endsSection ? reader.lineNumber() : reader.lineNumber() - 1;
+    // the closing group 0 (a line, or a binary code's bytes) is the next chunk's first
+    chunk.lines = chunk.endsSection ? reader.lineNumber() : reader.lineNumber() - (codeBytes > 0 ? codeBytes : 1);
 }
 
 // Binds entity, read into scratch, to drawing's layers and blocks as its
@@ -384,8 +512,9 @@ void moveEntity(kivoEntity* entity, kivoDrawing& drawing)
 // thread, they cost the C library's locks more than their read).
 class Pipeline {
 public:
-    Pipeline(int descriptor, long long offset, int threads)
-        : file(descriptor), cutter(descriptor, offset), stopping(false), cutToEnd(false), cutCount(0), given(nullptr)
+    // codeBytes: 0 for an ASCII file, else the size of its binary group codes.
+    Pipeline(int descriptor, long long offset, int threads, int codeBytes)
+        : file(descriptor), binaryCodes(codeBytes), cutter(descriptor, offset, codeBytes), stopping(false), cutToEnd(false), cutCount(0), given(nullptr)
     {
         int count = threads < 1 ? 1 : threads > kivoThreadPool::MOST_THREADS ? kivoThreadPool::MOST_THREADS : threads;
         most = count > LEAST_CHUNKS_AHEAD ? count : LEAST_CHUNKS_AHEAD;
@@ -495,7 +624,7 @@ private:
                 }
             }
             if (!skip)
-                parseChunk(file, *chunk, worker.bytes, worker.reader, worker.scratch);
+                parseChunk(file, binaryCodes, *chunk, worker.bytes, worker.reader, worker.scratch);
             {
                 std::lock_guard<std::mutex> hold(lock);
                 chunk->parsed = true;
@@ -505,6 +634,7 @@ private:
     }
 
     int file;
+    int binaryCodes;                   // 0 for ASCII, else the bytes of a group code
     Cutter cutter;
     std::mutex lock;                   // guards the workers' jobs, stopping and each chunk's parsed
     std::condition_variable done;      // a chunk is parsed
@@ -522,13 +652,14 @@ private:
 bool kivoParallelEntities::read(kivoReader& reader, kivoDrawing& drawing, kivoEntitySink& sink, int threads,
                                 kivoList<kivoEntity*>& kept)
 {
-    assert(!drawing.arena() && !reader.isBinary() && reader.holdsNothing());
+    assert(!drawing.arena() && reader.holdsNothing());
     long long offset = reader.nextOffset();
     int line = reader.lineNumber();
     // a stream that cannot seek is read on one thread, from where it stands
     if (offset < 0 || reader.fileDescriptor() < 0 || !reader.continueAt(offset, line))
         return false;
-    Pipeline pipeline(reader.fileDescriptor(), offset, threads);
+    Pipeline pipeline(reader.fileDescriptor(), offset, threads,
+                      reader.isBinary() ? (reader.hasTwoByteGroupCodes() ? 2 : 1) : 0);
     bool ended = false;
     while (Chunk* chunk = pipeline.next()) {
         if (!chunk->readExactly)

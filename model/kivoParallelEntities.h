@@ -1,5 +1,5 @@
-// kivoParallelEntities: the ENTITIES section of an ASCII file read on several
-// threads. Its bytes are cut at entity starts into chunks that workers parse
+// kivoParallelEntities: the ENTITIES section of a file, ASCII or binary, read
+// on several threads. Its bytes are cut at entity starts into chunks that workers parse
 // into scratch drawings of their own; the calling thread moves each entity
 // into the drawing read and offers it to the drawing's sink in file order.
 #ifndef KIVO_PARALLEL_ENTITIES_H
@@ -17,7 +17,7 @@ class kivoReader;
 class kivoParallelEntities {
 public:
     // Reads entities of the section that reader (a file opened with
-    // openFile, ASCII, just past 2/"ENTITIES", holding nothing) reads into
+    // openFile, ASCII or binary, just past 2/"ENTITIES", holding nothing) reads into
     // drawing (without an arena), on threads workers: each entity is bound
     // to drawing's layers and blocks as its read there would have bound it
     // and offered to sink after the entities before it, and those the sink
@@ -28,14 +28,16 @@ public:
     // not read exactly as the one-thread read would (a message printed, a
     // failed read, a BLOCK, a chunk not ending where the next begins, no
     // ENDSEC) and reader goes on there, at the group 0 of that chunk's first
-    // entity with its line number (where it was when nothing was offered):
+    // entity with its line number or byte count (where it was when nothing
+    // was offered):
     // the caller's own read goes on from there and prints every message in
     // its place. Prints nothing.
     static bool read(kivoReader& reader, kivoDrawing& drawing, kivoEntitySink& sink, int threads,
                      kivoList<kivoEntity*>& kept);
 
     // A chunk holds the entities that start in this many bytes of the file
-    // (one larger entity whole); tests make it small to cut tiny drawings.
+    // (one larger entity whole; binary: and the first entity after them);
+    // tests make it small to cut tiny drawings.
     static size_t chunkBytes;
 };
 

@@ -1,13 +1,15 @@
 // End to end: -j. Every thread count gives the file, the messages (in their
 // order, the repeats past the hundredth counted) and the exit status of one
 // thread, on the fixtures' expected scenes and on a drawing of many colours
-// with a large one-colour part and a flood of one message.
+// with a large one-colour part and a flood of one message, and on large
+// drawings read on threads, ASCII and binary.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "io/kivoIoTestSupport.h"
 #include "kivoTestSupport.h"
 
 using kivotest::dataPath;
@@ -174,6 +176,9 @@ TEST(E2eThreads, AFileReadOnThreadsGivesTheSceneAndMessagesOfOne)
         {"CRLF", largeDrawing("\r\n"), {"-l"}},
         // a message, then a read error late in the section, with its line number
         {"read error", largeDrawing("\n", "  0\nLWPOLYLINE\n 10\n1\n  0\nLINE\n 10\nx\n"), {}},
+        // binary files, of two-byte and one-byte group codes, the second with a message late in the section
+        {"binary", kivotest::binaryDxfOf(largeDrawing("\n"), true), {}},
+        {"binary, message", kivotest::binaryDxfOf(largeDrawing("\n", "  0\nLWPOLYLINE\n 10\n1\n"), false), {"-a"}},
     };
     std::string path = kivotest::scratchPath("threads.dxf");
     for (const auto& c : cases) {

@@ -1,11 +1,12 @@
 // Helpers of the io tests: a reader over bytes held in memory, and a builder
 // of binary DXF files byte by byte (sentinel, group codes of one or two
-// bytes, little-endian values).
+// bytes, little-endian values) or from the pairs of ASCII DXF text.
 #ifndef KIVO_IO_TEST_SUPPORT_H
 #define KIVO_IO_TEST_SUPPORT_H
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -90,6 +91,50 @@ private:
 
     bool wide; // 16-bit group codes (release 13 and later)
 };
+
+// The binary file of the pairs in ascii (lines ended by "\n" or "\r\n"):
+// each value stored as kivoReader reads its code's (reals and integers from
+// their text, chunks from hexadecimal). Text that ends after a group code
+// ends the file there.
+inline std::string binaryDxfOf(const std::string& ascii, bool twoByteCodes)
+{
+    BinaryDxf dxf(twoByteCodes);
+    size_t at = 0;
+    auto line = [&]() {
+        size_t feed = ascii.find('\n', at);
+        std::string text = ascii.substr(at, feed == std::string::npos ? std::string::npos : feed - at);
+        at = feed == std::string::npos ? ascii.size() : feed + 1;
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        return text;
+    };
+    while (at < ascii.size()) {
+        int code = std::atoi(line().c_str());
+        dxf.code(code);
+        if (at >= ascii.size())
+            break;
+        std::string value = line();
+        switch (kivoReader::binaryValueSize(code)) {
+        case 0: dxf.str(value); break;
+        case 1: dxf.int8(std::atoi(value.c_str())); break;
+        case 2: dxf.int16(std::atoi(value.c_str())); break;
+        case 4: dxf.int32(std::strtoll(value.c_str(), nullptr, 10)); break;
+        case 8:
+            if (code >= 160 && code <= 169)
+                dxf.int64(std::strtoll(value.c_str(), nullptr, 10));
+            else
+                dxf.real(std::strtod(value.c_str(), nullptr));
+            break;
+        default: {
+            std::string data;
+            for (size_t i = 0; i + 1 < value.size(); i += 2)
+                data += static_cast<char>(std::strtol(value.substr(i, 2).c_str(), nullptr, 16));
+            dxf.chunk(data);
+        }
+        }
+    }
+    return dxf.bytes;
+}
 
 } // namespace kivotest
 

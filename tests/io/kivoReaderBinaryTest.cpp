@@ -334,6 +334,36 @@ TEST(ReaderBinary, DetectsTheCodeWidthFromAFirstComment)
     }
 }
 
+TEST(ReaderBinary, APieceOfAFileReadsAsBinaryOfItsCodeWidth)
+{
+    // the bytes after the sentinel, cut at a group code: an ASCII look (a
+    // first code 0 followed by text) and 999 taken as binary codes
+    for (bool wide : {true, false}) {
+        std::string piece = BinaryDxf(wide).pair(0, "LINE").code(10).real(1.5).pair(999, "x").code(0).bytes.substr(22);
+        kivoReader reader;
+        ASSERT_TRUE(reader.openBinaryMemory(piece.data(), piece.size(), wide));
+        EXPECT_TRUE(reader.isBinary());
+        EXPECT_EQ(reader.hasTwoByteGroupCodes(), wide);
+        EXPECT_EQ(reader.lineNumber(), 0);
+        EXPECT_EQ(readAllPairs(reader), -1) << wide; // no EOF: the read ends after the last code
+        EXPECT_EQ(reader.lineNumber(), static_cast<int>(piece.size())) << wide;
+        EXPECT_TRUE(reader.atEndOfInput());
+        ASSERT_TRUE(reader.openBinaryMemory(piece.data(), piece.size(), wide));
+        int code = -1;
+        double real = 0;
+        ASSERT_TRUE(reader.readGroupCode(code) && code == 0);
+        EXPECT_STREQ(reader.readString(), "LINE");
+        ASSERT_TRUE(reader.readGroupCode(code) && code == 10);
+        ASSERT_TRUE(reader.readFloat(real));
+        EXPECT_EQ(real, 1.5);
+        ASSERT_TRUE(reader.readGroupCode(code));
+        EXPECT_EQ(code, 999) << wide;
+        EXPECT_STREQ(reader.readString(), "x");
+    }
+    kivoReader reader;
+    EXPECT_FALSE(reader.openBinaryMemory("", 0, true));
+}
+
 TEST(ReaderMemory, ReadsBytesAsAStreamGivesThem)
 {
     // binary and ASCII bytes, one input longer than the reader's buffer

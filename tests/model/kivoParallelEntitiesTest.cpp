@@ -12,6 +12,7 @@
 
 #include "base/kivoDiagnostics.h"
 #include "entities/kivoPolyline.h"
+#include "io/kivoIoTestSupport.h"
 #include "io/kivoReader.h"
 #include "io/kivoWriter.h"
 #include "kivoTestSupport.h"
@@ -194,6 +195,15 @@ std::string drawingWith(const std::string& body, const std::string& newline, con
            (end.empty() ? "  0" + newline + "ENDSEC" + newline + "  0" + newline + "EOF" + newline : end);
 }
 
+// A POLYLINE of many chunks' bytes.
+std::string largePolyline()
+{
+    std::string polyline = "  0\nPOLYLINE\n  8\nBIG\n 66\n1\n";
+    for (int v = 0; v < 2000; ++v)
+        polyline += "  0\nVERTEX\n  8\nBIG\n 10\n" + std::to_string(v) + "\n";
+    return polyline + "  0\nSEQEND\n";
+}
+
 class ParallelEntities : public ::testing::Test {
 protected:
     void SetUp() override
@@ -271,10 +281,71 @@ TEST_F(ParallelEntities, WhatTheCutCannotReadIsReadOnOneThread)
 
 TEST_F(ParallelEntities, AnEntityLargerThanAChunkIsReadWhole)
 {
-    std::string polyline = "  0\nPOLYLINE\n  8\nBIG\n 66\n1\n";
-    for (int v = 0; v < 2000; ++v)
-        polyline += "  0\nVERTEX\n  8\nBIG\n 10\n" + std::to_string(v) + "\n";
-    polyline += "  0\nSEQEND\n";
+    const std::string polyline = largePolyline();
     std::string body = entities(50, "\n");
     expectOneThreadsReading(drawingWith(body + polyline + body, "\n"), "large POLYLINE");
+}
+
+TEST_F(ParallelEntities, ABinaryFileGivesWhatOneThreadGives)
+{
+    const std::string body = entities(300, "\n");
+    const std::string polyline = largePolyline();
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"many chunks", drawingWith(entities(400, "\n"), "\n")},
+        // a chunk whose bytes hold a group 0 LINE and an ENDSEC, which only
+        // a walk from the section's start tells from pairs
+        {"chunk value", drawingWith(body + "  0\nLINE\n310\n00004C494E4500000045\n  1\nENDSEC\n" + body, "\n")},
+        {"message", drawingWith(body + "  0\nLWPOLYLINE\n 10\n1\n" + body, "\n")},
+        {"unknown entity", drawingWith(body + "  0\nNOSUCH\n  8\n0\n" + body, "\n")},
+        {"block", drawingWith(body + "  0\nBLOCK\n  2\nLATE\n  0\nENDBLK\n" + body, "\n")},
+        // comments are groups of their own in binary files
+        {"comments", drawingWith("999\nfirst\n" + body + "999\nlast\n", "\n")},
+        {"empty", drawingWith("", "\n")},
+        {"no EOF", drawingWith(body, "\n", "  0\nENDSEC\n")},
+        {"cut file", drawingWith(body, "\n", "  0\nLINE\n 10\n")},
+        {"large POLYLINE", drawingWith(body + polyline + body, "\n")},
+        {"after", drawingWith(body, "\n",
+                              "  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS\n  0\nLINE\n  8\nAFTER\n  0\nENDSEC\n  0\nEOF\n")},
+    };
+    for (bool twoByteCodes : {true, false}) {
+        for (const auto& c : cases)
+            expectOneThreadsReading(kivotest::binaryDxfOf(c.text, twoByteCodes),
+                                    (std::string(c.what) + (twoByteCodes ? ", 2-byte codes" : ", 1-byte codes")).c_str());
+        expectOneThreadsReading(kivotest::binaryDxfOf(cases[0].text, twoByteCodes), "binary, kept", 100);
+    }
+}
+
+TEST_F(ParallelEntities, ABinarySectionIsReadOnThreadsToItsEnd)
+{
+    // LINEs with a chunk value whose bytes read as a group 0 LINE, where a
+    // cut would misplace the next chunk
+    std::string body;
+    for (int i = 0; i < 40; ++i)
+        body += entities(9, "\n") + "  0\nLINE\n310\n00004C494E450000004C494E4500\n";
+    for (bool twoByteCodes : {true, false}) {
+        kivotest::writeFile(path, kivotest::binaryDxfOf(drawingWith(body, "\n"), twoByteCodes));
+        kivoReader reader;
+        ASSERT_TRUE(reader.openFile(path.c_str()));
+        ASSERT_TRUE(reader.isBinary());
+        EXPECT_EQ(reader.hasTwoByteGroupCodes(), twoByteCodes);
+        // up to the ENTITIES section's name, as the drawing's read goes
+        int code = 0;
+        kivoValue value;
+        std::string last;
+        while (last != "ENTITIES" && reader.readGroupCode(code) && reader.readValue(code, value))
+            last = code == 2 || code == 0 ? value.stringValue : "";
+        ASSERT_EQ(last, "ENTITIES");
+        kivoDrawing drawing;
+        RecordingSink sink(drawing, 4, -1);
+        kivoList<kivoEntity*> kept;
+        EXPECT_TRUE(kivoParallelEntities::read(reader, drawing, sink, 4, kept));
+        EXPECT_EQ(sink.seen.size(), 400u);
+        // the reader goes on after the ENDSEC, its byte count the file's
+        ASSERT_TRUE(reader.readGroupCode(code) && code == 0);
+        EXPECT_STREQ(reader.readString(), "EOF");
+        EXPECT_EQ(reader.lineNumber(), static_cast<int>(kivotest::readFile(path).size()));
+    }
 }

@@ -169,11 +169,6 @@ bool kivoReadingConversion::finish(long long readSize)
         setUpConverter(settings, drawing, readSize, converter);
         return converter.convert(drawing);
     }
-    if (kivoSection* section = drawing.findSection("ENTITIES")) {
-        kivoEntitiesSection* entities = static_cast<kivoEntitiesSection*>(section);
-        for (int i = 0; i < entities->entityCount(); ++i)
-            if (!converter.convertEntity(entities->entityAt(i)))
-                break;
-    }
+    converter.convertSectionEntities(drawing);
     return converter.endConversion();
 }

@@ -85,13 +85,19 @@ void keepTablesOfThisThread()
     static_cast<void>(&threadTables);
 }
 
-// Counts one more message of format; false when the repeat limit leaves it out.
-bool countMessage(const char* format, const char* text, size_t length)
+// The repeat limit's tables of this thread, made with its first message.
+void makeRepeats()
 {
     if (!repeats) {
         keepTablesOfThisThread();
         repeats = new Repeats;
     }
+}
+
+// Counts one more message of format; false when the repeat limit leaves it out.
+bool countMessage(const char* format, const char* text, size_t length)
+{
+    makeRepeats();
     Kind& kind = repeats->kinds[format];
     std::string message(text, length);
     auto seen = repeats->printed.find(message);
@@ -135,10 +141,7 @@ void holdMessage(const char* format, const char* text, size_t length)
 // countMessage would have counted each.
 void countLeftOutRun(const std::string& format, const LeftOutRun& run)
 {
-    if (!repeats) {
-        keepTablesOfThisThread();
-        repeats = new Repeats;
-    }
+    makeRepeats();
     Kind& kind = repeats->kinds[format];
     if (kind.leftOut == 0) {
         auto seen = repeats->printed.find(run.first);

@@ -118,13 +118,19 @@ bool kivoConversion::convert(kivoDrawing& drawing)
 {
     // -a places a drawing far from 0 around a local origin (kivoLocalOrigin)
     beginConversion(drawing, drawShown ? kivoLocalOrigin::of(drawing) : kivoVec3d());
+    convertSectionEntities(drawing);
+    return endConversion();
+}
+
+bool kivoConversion::convertSectionEntities(kivoDrawing& drawing)
+{
     if (kivoSection* section = drawing.findSection("ENTITIES")) {
         kivoEntitiesSection* entities = static_cast<kivoEntitiesSection*>(section);
         for (int i = 0; i < entities->entityCount(); ++i)
             if (!convertTopEntity(entities->entityAt(i)))
                 break;
     }
-    return endConversion();
+    return walkGoing;
 }
 
 void kivoConversion::beginConversion(kivoDrawing& drawing, const kivoVec3d& origin)

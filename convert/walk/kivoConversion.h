@@ -85,6 +85,9 @@ public:
     // nothing), and endConversion ends the walk with convert()'s result.
     void beginConversion(kivoDrawing& drawing, const kivoVec3d& origin);
     bool convertTopEntity(kivoEntity* entity);
+    // convertTopEntity for each entity drawing's ENTITIES section holds, in
+    // order, up to the one that stops the walk; false once stopped.
+    bool convertSectionEntities(kivoDrawing& drawing);
     bool endConversion();
     // False when the walk over drawing has read the MLINE styles of an
     // OBJECTS section other than the one drawing holds now (none, as the

@@ -44,6 +44,11 @@ bool kivoVrmlConverter::convertEntity(kivoEntity* entity)
     return conversion->convertTopEntity(entity);
 }
 
+bool kivoVrmlConverter::convertSectionEntities(kivoDrawing& drawing)
+{
+    return conversion->convertSectionEntities(drawing);
+}
+
 bool kivoVrmlConverter::stylesHoldFor(const kivoDrawing& drawing) const
 {
     return conversion->stylesHoldFor(drawing);

@@ -41,6 +41,9 @@ public:
     // the entities converted (kivoLocalOrigin::FirstPointBox).
     void beginConversion(kivoDrawing& drawing, const kivoVec3d& origin = kivoVec3d());
     bool convertEntity(kivoEntity* entity);
+    // convertEntity for each entity drawing's ENTITIES section holds now
+    // (those a read kept), in order; false once the walk has been stopped.
+    bool convertSectionEntities(kivoDrawing& drawing);
     bool endConversion();
     // Before endConversion: false when the conversion looked up styles of
     // drawing's OBJECTS section (MLINE's, with drawShown) before that
